@@ -1,0 +1,57 @@
+// A bump allocator that owns objects for the whole run. Objects are never
+// freed one by one; destructors of non-trivial objects run when the arena
+// itself is destroyed, so containers inside nodes do not leak.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena() {
+    for (auto it = finalizers_.rbegin(); it != finalizers_.rend(); ++it) it->run(it->object);
+  }
+
+  template <class T, class... Args>
+  T* New(Args&&... args) {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned type");
+    void* place = Allocate(sizeof(T), alignof(T));
+    T* object = new (place) T(std::forward<Args>(args)...);
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      finalizers_.push_back({object, [](void* p) { static_cast<T*>(p)->~T(); }});
+    }
+    return object;
+  }
+
+ private:
+  struct Finalizer {
+    void* object;
+    void (*run)(void*);
+  };
+  static constexpr std::size_t kChunk = 64 * 1024;
+
+  // Chunks come from operator new[], aligned for any fundamental type, so
+  // aligning the offset within a chunk aligns the address.
+  void* Allocate(std::size_t size, std::size_t align) {
+    std::size_t start = (used_ + align - 1) & ~(align - 1);
+    if (chunks_.empty() || start + size > capacity_) {
+      capacity_ = size > kChunk ? size : kChunk;
+      chunks_.push_back(std::make_unique<std::byte[]>(capacity_));
+      start = 0;
+    }
+    used_ = start + size;
+    return chunks_.back().get() + start;
+  }
+
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+  std::vector<Finalizer> finalizers_;
+};

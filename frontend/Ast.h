@@ -1,0 +1,555 @@
+// The syntax tree of Modula-3 interfaces. The parser builds it; the checker
+// fills in the fields marked "checker" (resolved names, derived types,
+// constant values); the tool reads it through FrontEnd.h.
+//
+// Ownership: every node lives in the arena of the compilation context for
+// the whole run and is pointed to with raw pointers. Kinds are ordered so
+// that each abstract class covers a contiguous range (see classof).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/Casting.h"
+#include "frontend/Source.h"
+
+namespace M3 {
+
+// Interned identifier text; two symbols are equal exactly when they are the
+// same object.
+struct Symbol {
+  std::string text;
+};
+const Symbol* Intern(std::string_view text);
+
+struct Ident {
+  const Symbol* sym = nullptr;  // NIL: absent
+  Pos pos;
+};
+
+// A possibly qualified name as written: intf.sym is NIL when unqualified.
+struct QualId {
+  Ident intf;
+  Ident item;
+};
+
+// A property list on type nodes: values are found again by their class.
+class PropertyList {
+ public:
+  template <class C>
+  void Add(const C* value) {
+    entries_.push_back({Tag<C>(), value});
+  }
+  template <class C>
+  const C* Find() const {
+    for (const Entry& e : entries_)
+      if (e.cls == Tag<C>()) return static_cast<const C*>(e.value);
+    return nullptr;
+  }
+
+ private:
+  struct Entry {
+    const void* cls;
+    const void* value;
+  };
+  template <class C>
+  static const void* Tag() {
+    static const char tag = 0;
+    return &tag;
+  }
+  std::vector<Entry> entries_;
+};
+
+enum class NodeKind : std::uint8_t {
+  Unit,
+  // declarations
+  ConstDecl,
+  TypeDecl,
+  ExceptionDecl,
+  VarDecl,
+  ProcDecl,
+  Revelation,
+  // type expressions
+  NamedType,  // a reference to a type by name, not a constructor
+  PredefType,
+  RootType,
+  ArrayType,
+  PackedType,
+  EnumType,
+  ObjectType,
+  ProcedureType,
+  RecordType,
+  RefType,
+  SetType,
+  SubrangeType,
+  OpaqueType,
+  // expressions
+  NameExpr,
+  DotExpr,
+  IntLit,
+  RealLit,
+  CharLit,
+  TextLit,
+  UnaryExpr,
+  BinaryExpr,
+  CallExpr,
+  IndexExpr,
+  DerefExpr,
+  ConstructorExpr,
+  TypeExpr,
+};
+
+struct Node {
+  const NodeKind kind;
+  Pos pos;
+
+ protected:
+  explicit Node(NodeKind k) : kind(k) {}
+};
+
+struct Unit;
+struct Expr;
+struct TypeNode;
+struct ExceptionDecl;
+struct ProcedureType;
+
+// ---------------------------------------------------------------- constants
+
+// The value of a constant expression, computed by the checker. Ordinal
+// constants of every type (integers, characters, enumeration elements,
+// BOOLEAN) are Ordinal with their ordinal number.
+struct ConstValue {
+  enum class Kind : std::uint8_t {
+    Ordinal,
+    Text,
+    Real,
+    LongReal,
+    Extended,
+    Null,
+    Procedure,  // a procedure name; `decl` names it
+    Set,        // `members`: entry i for the i-th value of the range
+    Array,      // `elements`; `repeatLast` for a trailing ".."
+    Record,     // `elements` in field order
+  };
+  Kind kind = Kind::Ordinal;
+  std::int64_t ord = 0;
+  double real = 0;  // REAL values are stored rounded to float precision
+  std::string text;
+  std::vector<bool> members;
+  std::vector<const ConstValue*> elements;
+  bool repeatLast = false;
+  const Node* decl = nullptr;
+};
+
+// ------------------------------------------------------------- type nodes
+
+enum class Predef : std::uint8_t {
+  Integer,
+  Cardinal,
+  Boolean,
+  Char,
+  Real,
+  LongReal,
+  Extended,
+  Refany,
+  Address,
+  Root,
+  UntracedRoot,
+  Null,
+  Text,
+  Mutex,
+  Longint,
+  Widechar,
+};
+
+struct TypeNode : Node {
+  Unit* unit = nullptr;  // the unit whose source holds the node
+  PropertyList props;
+  static bool classof(const Node* n) {
+    return n->kind >= NodeKind::NamedType && n->kind <= NodeKind::OpaqueType;
+  }
+
+ protected:
+  using Node::Node;
+};
+
+struct NamedType : TypeNode {
+  QualId name;
+  TypeNode* resolved = nullptr;  // checker: the type node it denotes
+  NamedType() : TypeNode(NodeKind::NamedType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::NamedType; }
+};
+
+// The node of a standard type; one per Predef for the whole run.
+struct PredefType : TypeNode {
+  Predef which;
+  explicit PredefType(Predef w) : TypeNode(NodeKind::PredefType), which(w) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::PredefType; }
+};
+
+// ROOT or UNTRACED ROOT as written; resolves to the standard node.
+struct RootType : TypeNode {
+  bool untraced = false;
+  RootType() : TypeNode(NodeKind::RootType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::RootType; }
+};
+
+// One dimension: ARRAY A, B OF E is parsed as ARRAY A OF ARRAY B OF E.
+struct ArrayType : TypeNode {
+  TypeNode* index = nullptr;  // NIL: open dimension
+  TypeNode* element = nullptr;
+  ArrayType() : TypeNode(NodeKind::ArrayType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ArrayType; }
+};
+
+struct PackedType : TypeNode {
+  Expr* size = nullptr;
+  TypeNode* base = nullptr;
+  PackedType() : TypeNode(NodeKind::PackedType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::PackedType; }
+};
+
+struct EnumType : TypeNode {
+  std::vector<Ident> elements;
+  EnumType() : TypeNode(NodeKind::EnumType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::EnumType; }
+};
+
+struct SubrangeType : TypeNode {
+  Expr* lo = nullptr;
+  Expr* hi = nullptr;
+  TypeNode* base = nullptr;  // checker: the ordinal type node of the bounds
+  SubrangeType() : TypeNode(NodeKind::SubrangeType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::SubrangeType; }
+};
+
+struct SetType : TypeNode {
+  TypeNode* range = nullptr;
+  SetType() : TypeNode(NodeKind::SetType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::SetType; }
+};
+
+// BRANDED [ConstExpr]
+struct Brand {
+  bool present = false;
+  Expr* text = nullptr;  // NIL: no brand text
+  Pos pos;
+};
+
+struct RefType : TypeNode {
+  bool untraced = false;
+  Brand brand;
+  TypeNode* target = nullptr;
+  RefType() : TypeNode(NodeKind::RefType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::RefType; }
+};
+
+// Fields of records and objects; also formals, which add a mode.
+struct FieldGroup {
+  Pos pos;
+  std::vector<Ident> names;
+  TypeNode* type = nullptr;     // NIL: only a default is given
+  Expr* dflt = nullptr;         // NIL: no default
+  TypeNode* derived = nullptr;  // checker: the group's type (declared or of the default)
+};
+
+struct RecordType : TypeNode {
+  std::vector<FieldGroup> fields;
+  RecordType() : TypeNode(NodeKind::RecordType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::RecordType; }
+};
+
+struct Method {
+  Ident name;
+  ProcedureType* sig = nullptr;
+  Expr* dflt = nullptr;
+};
+
+struct Override {
+  Ident name;
+  Expr* value = nullptr;
+};
+
+struct ObjectType : TypeNode {
+  TypeNode* super = nullptr;  // NIL: below ROOT
+  Brand brand;
+  std::vector<FieldGroup> fields;
+  std::vector<Method> methods;
+  std::vector<Override> overrides;
+  ObjectType() : TypeNode(NodeKind::ObjectType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ObjectType; }
+};
+
+enum class Mode : std::uint8_t { Value, Var, Readonly };
+
+struct FormalGroup : FieldGroup {
+  Mode mode = Mode::Value;
+};
+
+enum class RaisesKind : std::uint8_t { None, Any, List };
+
+struct RaisesItem {
+  QualId name;
+  ExceptionDecl* decl = nullptr;  // checker
+};
+
+struct ProcedureType : TypeNode {
+  std::vector<FormalGroup> formals;
+  TypeNode* result = nullptr;  // NIL: proper procedure
+  RaisesKind raisesKind = RaisesKind::None;
+  std::vector<RaisesItem> raises;
+  ProcedureType() : TypeNode(NodeKind::ProcedureType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ProcedureType; }
+};
+
+struct TypeDecl;
+
+// TYPE T <: bound declares the opaque type node; its revelations are found
+// by the checker and answered through FrontEnd.h.
+struct OpaqueType : TypeNode {
+  TypeNode* bound = nullptr;
+  TypeDecl* decl = nullptr;
+  OpaqueType() : TypeNode(NodeKind::OpaqueType) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::OpaqueType; }
+};
+
+// ------------------------------------------------------------ declarations
+
+struct Decl : Node {
+  Ident name;
+  Unit* unit = nullptr;
+  static bool classof(const Node* n) {
+    return n->kind >= NodeKind::ConstDecl && n->kind <= NodeKind::ProcDecl;
+  }
+
+ protected:
+  using Node::Node;
+};
+
+struct ConstDecl : Decl {
+  TypeNode* type = nullptr;  // NIL when not written
+  Expr* value = nullptr;
+  ConstDecl() : Decl(NodeKind::ConstDecl) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ConstDecl; }
+};
+
+// TYPE T = type, or TYPE T <: bound (then `type` is an OpaqueType node).
+struct TypeDecl : Decl {
+  TypeNode* type = nullptr;
+  bool opaque = false;
+  TypeDecl() : Decl(NodeKind::TypeDecl) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::TypeDecl; }
+};
+
+struct ExceptionDecl : Decl {
+  TypeNode* arg = nullptr;  // NIL: no argument
+  ExceptionDecl() : Decl(NodeKind::ExceptionDecl) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ExceptionDecl; }
+};
+
+// One per identifier; the identifiers of one VarDecl line share type and init.
+struct VarDecl : Decl {
+  TypeNode* type = nullptr;
+  Expr* init = nullptr;
+  VarDecl() : Decl(NodeKind::VarDecl) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::VarDecl; }
+};
+
+struct ProcDecl : Decl {
+  ProcedureType* sig = nullptr;
+  ProcDecl() : Decl(NodeKind::ProcDecl) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ProcDecl; }
+};
+
+struct Revelation : Node {
+  QualId name;
+  bool full = false;  // "=" rather than "<:"
+  TypeNode* type = nullptr;
+  Unit* unit = nullptr;
+  OpaqueType* target = nullptr;  // checker: the opaque type revealed
+  Revelation() : Node(NodeKind::Revelation) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::Revelation; }
+};
+
+// ------------------------------------------------------------- expressions
+
+struct Expr : Node {
+  TypeNode* type = nullptr;          // checker: the expression's type
+  const ConstValue* value = nullptr;  // checker: the constant value, if constant
+  static bool classof(const Node* n) {
+    return n->kind >= NodeKind::NameExpr && n->kind <= NodeKind::TypeExpr;
+  }
+
+ protected:
+  using Node::Node;
+};
+
+struct NameExpr : Expr {
+  Ident name;
+  const Node* decl = nullptr;  // checker: the declaration or enum element's type
+  NameExpr() : Expr(NodeKind::NameExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::NameExpr; }
+};
+
+// base.field: a qualified name, an enumeration element, or a record field.
+struct DotExpr : Expr {
+  Expr* base = nullptr;
+  Ident field;
+  DotExpr() : Expr(NodeKind::DotExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::DotExpr; }
+};
+
+struct IntLit : Expr {
+  std::int64_t val = 0;
+  IntLit() : Expr(NodeKind::IntLit) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::IntLit; }
+};
+
+enum class RealKind : std::uint8_t { Real, LongReal, Extended };
+
+struct RealLit : Expr {
+  double val = 0;
+  RealKind realKind = RealKind::Real;
+  RealLit() : Expr(NodeKind::RealLit) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::RealLit; }
+};
+
+struct CharLit : Expr {
+  unsigned char val = 0;
+  CharLit() : Expr(NodeKind::CharLit) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::CharLit; }
+};
+
+struct TextLit : Expr {
+  std::string val;  // escapes already decoded
+  TextLit() : Expr(NodeKind::TextLit) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::TextLit; }
+};
+
+enum class Op : std::uint8_t {
+  Or, And, Not,
+  Eq, Ne, Lt, Le, Gt, Ge, In,
+  Add, Sub, Concat,
+  Mul, Slash, Div, Mod,
+  Plus, Minus,  // unary
+};
+
+struct UnaryExpr : Expr {
+  Op op = Op::Not;
+  Expr* operand = nullptr;
+  UnaryExpr() : Expr(NodeKind::UnaryExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::UnaryExpr; }
+};
+
+struct BinaryExpr : Expr {
+  Op op = Op::Add;
+  Expr* lhs = nullptr;
+  Expr* rhs = nullptr;
+  BinaryExpr() : Expr(NodeKind::BinaryExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::BinaryExpr; }
+};
+
+// Actual = Type | [Id ":="] Expr; a type stands as a TypeExpr.
+struct Actual {
+  Ident name;  // absent unless "name := value"
+  Expr* value = nullptr;
+};
+
+struct CallExpr : Expr {
+  Expr* fn = nullptr;
+  std::vector<Actual> args;
+  CallExpr() : Expr(NodeKind::CallExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::CallExpr; }
+};
+
+struct IndexExpr : Expr {
+  Expr* base = nullptr;
+  std::vector<Expr*> indexes;
+  IndexExpr() : Expr(NodeKind::IndexExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::IndexExpr; }
+};
+
+struct DerefExpr : Expr {
+  Expr* base = nullptr;
+  DerefExpr() : Expr(NodeKind::DerefExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::DerefExpr; }
+};
+
+// SetElt = Expr [".." Expr]; RecordElt = [Id ":="] Expr.
+struct ConsElt {
+  Ident name;
+  Expr* value = nullptr;
+  Expr* upper = nullptr;  // the b of a..b
+};
+
+struct ConstructorExpr : Expr {
+  TypeNode* consType = nullptr;
+  std::vector<ConsElt> elts;
+  bool dots = false;  // trailing ", .."
+  ConstructorExpr() : Expr(NodeKind::ConstructorExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ConstructorExpr; }
+};
+
+// A type in an expression position (an actual of FIRST, VAL, BITSIZE, ...).
+struct TypeExpr : Expr {
+  TypeNode* denoted = nullptr;
+  TypeExpr() : Expr(NodeKind::TypeExpr) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::TypeExpr; }
+};
+
+// ------------------------------------------------------------------- units
+
+enum class UnitKind : std::uint8_t { Interface, GenericInterface, Instance };
+
+struct Pragma {
+  Pos pos;
+  std::string_view firstWord;  // e.g. "STABLE"
+  std::string_view rest;       // the text after the first word, without "*>"
+};
+
+struct ImportItem {
+  Ident intf;
+  Ident alias;  // IMPORT X AS Y; absent otherwise
+};
+
+struct FromImport {
+  Ident intf;
+  std::vector<Ident> names;
+};
+
+struct Unit : Node {
+  UnitKind unitKind = UnitKind::Interface;
+  bool unsafe = false;
+  Ident name;
+  std::vector<Ident> genericFormals;  // GENERIC INTERFACE G(F1, F2)
+  Ident generic;                      // INTERFACE I = G(A1, A2)
+  std::vector<Ident> genericActuals;
+  std::vector<ImportItem> imports;
+  std::vector<FromImport> fromImports;
+  std::vector<Decl*> decls;
+  std::vector<Revelation*> revelations;
+  std::vector<Pragma> pragmas;  // in source order
+  std::uint32_t file = 0;
+  std::unordered_map<const Symbol*, Decl*> scope;  // checker: own declarations
+  Unit() : Node(NodeKind::Unit) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::Unit; }
+};
+
+// ------------------------------------------------------------------- walks
+
+enum class VisitMode : std::uint8_t { Entry, Exit };
+
+class NodeVisitor {
+ public:
+  virtual ~NodeVisitor() = default;
+  virtual void Visit(Node* node, VisitMode mode) = 0;
+};
+
+// Visits every node reachable from root by ownership (not through resolved
+// links), each on entry and on exit, children in source order.
+void Walk(Node* root, NodeVisitor& visitor);
+
+}  // namespace M3

@@ -1,0 +1,37 @@
+// The pretty-printing writer: texts, line ends and nested blocks in, indented
+// lines out, kept within the width where the optional breaks allow.
+// (The break rule is explained in PrettyPrinter.cpp's header comment.)
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "prettyprint/Writer.h"
+
+namespace PrettyPrinter {
+
+constexpr int kNoWidth = 2147483647;
+
+class T {
+ public:
+  // Open: a printer at column 0 of an empty first line, outside any block.
+  T(Writer& writer, int width);
+  T(const T&) = delete;
+  T& operator=(const T&) = delete;
+  ~T();
+
+  void PutText(std::string_view text, bool raw = false);
+  void NewLine(int offset, bool freshLine);
+  void BeginBlock(int offset, int width = kNoWidth);
+  void EndBlock();
+  void Break(int offset, int kind, bool freshLine);
+  void ListBreak(int offset, bool freshLine);
+  void Flush();
+  void Close();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace PrettyPrinter

@@ -1,0 +1,34 @@
+// The tool's one channel for problems: the exception for user-level errors
+// (caught only in Main::DoRun) and the three reporting procedures, all of
+// which write to the standard error stream.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace DurastubError {
+
+// A user-level error; the message has neither prefix nor line end.
+class E : public std::exception {
+ public:
+  explicit E(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+void Warning(std::string_view message);
+void Failure(std::string_view message);
+// Writes the message and the abort line, runs the cleanup set below, and
+// ends the process with status 1.
+[[noreturn]] void Fatal(std::string_view message);
+
+// What Fatal must undo before the process ends (the generation driver's
+// temporary output file); an empty function clears it.
+void SetFatalCleanup(std::function<void()> cleanup);
+
+}  // namespace DurastubError

@@ -1,0 +1,21 @@
+// Types and procedure headers as they are written into the generated module.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Type.h"
+#include "prettyprint/PrettyPrinter.h"
+
+namespace GenTypeCode {
+
+std::string ToText(const Type::T* t, bool byName = true);
+
+// Writes "PROCEDURE name(self: T; formals)" with result and raises parts and
+// optional breaks; writes neither "=" nor a line end. prefixes, when given,
+// has one entry per formal.
+void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signature& sig,
+                std::string_view suffix, const std::vector<std::string>* prefixes);
+
+}  // namespace GenTypeCode

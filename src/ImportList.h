@@ -1,0 +1,37 @@
+// The update-method list and the set of interfaces the generated module imports.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Type.h"
+
+namespace ImportList {
+
+struct MethodEntry {
+  Atom::T name = nullptr;
+  Type::Signature sig;
+};
+
+// In supertype-chain order: methods of the type nearest the root first.
+using MethodList = std::vector<MethodEntry>;
+
+// A set of interface names; iteration follows the order of first addition,
+// so the generated IMPORT line is reproducible.
+class T {
+ public:
+  void Add(Atom::T name);
+  const std::vector<Atom::T>& Members() const { return order_; }
+
+ private:
+  std::vector<Atom::T> order_;
+  std::unordered_set<Atom::T> present_;
+};
+
+void Init();
+T FromType(const Type::Object* t, const MethodList& methods);
+void Add(T& set, Atom::T name);
+std::string ToText(const T& set);
+
+}  // namespace ImportList

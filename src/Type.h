@@ -1,0 +1,288 @@
+// The generator's model of Modula-3 types. Types are compared by identity;
+// the graph may be cyclic and is owned by one arena for the run (Heap()).
+// Classes carry a kind tag; isa/dyn_cast accept subclasses.
+//
+// Fields by class (NIL marks absent):
+//   T           name (NIL: anonymous), brandsChecked, brandsOK (brand check memo)
+//   UserDefined elements: element atoms in declaration order
+//   Subrange    base (INTEGER is its own base), min, max: ordinal bounds
+//   Reference   traced, branded, brand (NIL: no brand text), revIntf (set when
+//               reached through a visible full revelation)
+//   Object      super (NIL: none declared), fields, methods (own ones only)
+//   Ref         target
+//   Opaque      super: the best known supertype
+//   Array       index (NIL exactly for OpenArray), element
+//   OpenArray   refArray (REF ARRAY OF ... of this array), openDimensions
+//   Packed      size, base
+//   Record      fields
+//   Set         range
+//   Procedure   sig
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Atom.h"
+#include "Value.h"
+#include "frontend/Arena.h"
+#include "frontend/Casting.h"
+
+namespace Type {
+
+// The arena that owns every type, descriptor and value of the run.
+Arena& Heap();
+
+template <class C, class... Args>
+C* New(Args&&... args) {
+  return Heap().New<C>(std::forward<Args>(args)...);
+}
+
+enum class Kind : std::uint8_t {
+  Char,
+  UserDefined,
+  Subrange,
+  Real,
+  LongReal,
+  Extended,
+  Reference,
+  Object,
+  Ref,
+  Opaque,
+  Array,
+  OpenArray,
+  Packed,
+  Record,
+  Set,
+  Procedure,
+};
+
+struct Qid {
+  Atom::T intf;  // emptyAtom for predefined names
+  Atom::T item;
+};
+
+struct T {
+  const Kind kind;
+  Qid* name = nullptr;
+  bool brandsChecked = false;
+  bool brandsOK = true;
+
+ protected:
+  explicit T(Kind k) : kind(k) {}
+};
+
+struct Field;
+struct Method;
+struct Formal;
+struct Exception;
+
+enum class Mode : std::uint8_t { Value, Var, Readonly };
+
+struct Signature {
+  std::vector<Formal*> formals;                  // empty for no parameters
+  T* result = nullptr;                           // NIL: proper procedure
+  std::optional<std::vector<Exception*>> raises;  // absent: RAISES ANY
+};
+
+#define DURASTUB_RANGE(First, Last) \
+  static bool classof(const T* t) { return t->kind >= Kind::First && t->kind <= Kind::Last; }
+
+struct Ordinal : T {
+  DURASTUB_RANGE(Char, Subrange)
+ protected:
+  using T::T;
+};
+
+struct Enumeration : Ordinal {
+  DURASTUB_RANGE(Char, UserDefined)
+ protected:
+  using Ordinal::Ordinal;
+};
+
+struct Char : Enumeration {
+  Char() : Enumeration(Kind::Char) {}
+  DURASTUB_RANGE(Char, Char)
+};
+
+struct UserDefined : Enumeration {
+  std::vector<Atom::T> elements;
+  UserDefined() : Enumeration(Kind::UserDefined) {}
+  DURASTUB_RANGE(UserDefined, UserDefined)
+};
+
+struct Subrange : Ordinal {
+  Ordinal* base = nullptr;
+  Value::Ordinal* min = nullptr;
+  Value::Ordinal* max = nullptr;
+  Subrange() : Ordinal(Kind::Subrange) {}
+  DURASTUB_RANGE(Subrange, Subrange)
+};
+
+struct Real : T {
+  Real() : T(Kind::Real) {}
+  DURASTUB_RANGE(Real, Real)
+};
+
+struct LongReal : T {
+  LongReal() : T(Kind::LongReal) {}
+  DURASTUB_RANGE(LongReal, LongReal)
+};
+
+struct Extended : T {
+  Extended() : T(Kind::Extended) {}
+  DURASTUB_RANGE(Extended, Extended)
+};
+
+struct Reference : T {
+  bool traced = false;
+  bool branded = false;
+  Atom::T brand = nullptr;
+  Atom::T revIntf = nullptr;
+  Reference() : T(Kind::Reference) {}
+  DURASTUB_RANGE(Reference, Opaque)
+ protected:
+  explicit Reference(Kind k) : T(k) {}
+};
+
+struct Object : Reference {
+  Reference* super = nullptr;
+  std::vector<Field*> fields;
+  std::vector<Method*> methods;
+  Object() : Reference(Kind::Object) {}
+  DURASTUB_RANGE(Object, Object)
+};
+
+struct Ref : Reference {
+  T* target = nullptr;
+  Ref() : Reference(Kind::Ref) {}
+  DURASTUB_RANGE(Ref, Ref)
+};
+
+struct Opaque : Reference {
+  Reference* super = nullptr;
+  Opaque() : Reference(Kind::Opaque) {}
+  DURASTUB_RANGE(Opaque, Opaque)
+};
+
+struct Array : T {
+  Ordinal* index = nullptr;
+  T* element = nullptr;
+  Array() : T(Kind::Array) {}
+  DURASTUB_RANGE(Array, OpenArray)
+ protected:
+  explicit Array(Kind k) : T(k) {}
+};
+
+struct OpenArray : Array {
+  Ref* refArray = nullptr;
+  int openDimensions = 1;
+  OpenArray() : Array(Kind::OpenArray) {}
+  DURASTUB_RANGE(OpenArray, OpenArray)
+};
+
+struct Packed : T {
+  std::int32_t size = 0;
+  T* base = nullptr;
+  Packed() : T(Kind::Packed) {}
+  DURASTUB_RANGE(Packed, Packed)
+};
+
+struct Record : T {
+  std::vector<Field*> fields;
+  Record() : T(Kind::Record) {}
+  DURASTUB_RANGE(Record, Record)
+};
+
+struct Set : T {
+  Ordinal* range = nullptr;
+  Set() : T(Kind::Set) {}
+  DURASTUB_RANGE(Set, Set)
+};
+
+struct Procedure : T {
+  Signature sig;
+  Procedure() : T(Kind::Procedure) {}
+  DURASTUB_RANGE(Procedure, Procedure)
+};
+
+#undef DURASTUB_RANGE
+
+struct Field {
+  Atom::T name = nullptr;
+  T* type = nullptr;
+  Value::T* default_ = nullptr;  // NIL: none declared
+};
+
+enum class MethodDefaultKind : std::uint8_t { Proc, ObjectMethod };
+
+struct MethodDefault {
+  const MethodDefaultKind kind;
+
+ protected:
+  explicit MethodDefault(MethodDefaultKind k) : kind(k) {}
+};
+
+// A default given as a procedure name.
+struct MethodDefault1 : MethodDefault {
+  Qid* qid = nullptr;
+  MethodDefault1() : MethodDefault(MethodDefaultKind::Proc) {}
+  static bool classof(const MethodDefault* d) { return d->kind == MethodDefaultKind::Proc; }
+};
+
+// A default given as obType.method.
+struct MethodDefault2 : MethodDefault {
+  Object* obType = nullptr;
+  Atom::T method = nullptr;
+  MethodDefault2() : MethodDefault(MethodDefaultKind::ObjectMethod) {}
+  static bool classof(const MethodDefault* d) {
+    return d->kind == MethodDefaultKind::ObjectMethod;
+  }
+};
+
+struct Method {
+  Atom::T name = nullptr;
+  Signature sig;
+  MethodDefault* default_ = nullptr;  // the conversion never records one
+};
+
+struct Formal {
+  Mode mode = Mode::Value;
+  bool outOnly = false;
+  Atom::T name = nullptr;
+  T* type = nullptr;
+  Value::T* default_ = nullptr;  // the conversion never records one
+};
+
+struct Exception {
+  Qid* qid = nullptr;
+  T* arg = nullptr;  // NIL: takes no argument
+};
+
+// Start-up: creates emptyAtom and the predefined types, once.
+void Init();
+
+extern Atom::T emptyAtom;
+extern Subrange* integer;
+extern Subrange* cardinal;
+extern UserDefined* boolean;
+extern Char* char_;
+extern Real* real;
+extern LongReal* longreal;
+extern Extended* extended;
+extern Reference* refany;
+extern Reference* address;
+extern Object* root;
+extern Object* untracedRoot;
+extern Reference* null;
+extern Opaque* text;
+extern Opaque* mutex;
+
+bool NamedType(const T* t);
+bool MayBeRefAny(const T* t);
+
+// The Modula-3 text of a type: its name when byName and named, else spelled out.
+std::string ToText(const T* t, bool byName);
+
+}  // namespace Type

@@ -1,0 +1,15 @@
+// Printing of constant values as Modula-3 constants (implemented in Value.cpp).
+#pragma once
+
+#include <string>
+
+#include "Type.h"
+#include "Value.h"
+
+namespace ValueProc {
+
+// The Modula-3 text of the constant v taken as a value of type (type may be
+// NIL except for array, record and set values). Throws Value::FatalError.
+std::string ToText(const Value::T* v, const Type::T* type);
+
+}  // namespace ValueProc
