@@ -1,0 +1,37 @@
+// Located error messages of the front end: "file:line:column: error: message",
+// the source line and a caret under the column. At most one error per line
+// is kept, and after a handful the front end gives up (TooMany()).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "frontend/Source.h"
+
+namespace M3 {
+
+class Diagnostics {
+ public:
+  explicit Diagnostics(std::ostream& out, int maxErrors = 10);
+
+  void Error(Pos pos, const std::string& message);
+  // A second place for the last error ("note: ..."), e.g. a first declaration.
+  void Note(Pos pos, const std::string& message);
+
+  int ErrorCount() const { return errors_; }
+  bool TooMany() const { return errors_ >= maxErrors_; }
+
+ private:
+  void Print(Pos pos, const char* label, const std::string& message);
+
+  std::ostream& out_;
+  int maxErrors_;
+  int errors_ = 0;
+  Pos lastLine_;  // file and line start of the last error, for one-per-line
+  bool lastSuppressed_ = false;
+};
+
+// Thrown when TooMany() errors were reported, to stop the front end at once.
+struct TooManyErrors {};
+
+}  // namespace M3
