@@ -14,6 +14,7 @@ class Diagnostics {
  public:
   explicit Diagnostics(std::ostream& out, int maxErrors = 10);
 
+  // A position without a file (file 0) prints "error: message" alone.
   void Error(Pos pos, const std::string& message);
   // A second place for the last error ("note: ..."), e.g. a first declaration.
   void Note(Pos pos, const std::string& message);

@@ -4,6 +4,7 @@
 // handling of opaque types and revelations.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ struct CompileOptions {
   std::vector<std::string> interfaces;  // "-i": unit names or paths to .i3 files
   std::vector<std::string> includeDirs; // "-I DIR", in order
   std::string importTable;              // "-T FILE", empty when absent
+  std::ostream* errors = nullptr;       // where messages go; NIL: the standard error stream
 };
 
 // Reads and checks the listed interfaces and all they import into ctx.
