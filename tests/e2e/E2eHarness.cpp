@@ -1,0 +1,188 @@
+// Runs the built tool on every case folder under cases/ and compares its exit
+// status, its standard error and the files it leaves with the expected ones.
+//
+// A case folder holds:
+//   args              the arguments after the program name, one per line
+//   in/               files copied into a fresh working directory
+//   expected/status   the exit status
+//   expected/stderr   the exact standard error text
+//   expected/files/   every file that must exist afterwards with its exact content,
+//                     beyond the unchanged files of in/; any other file fails the case
+// With DURASTUB_UPDATE=1 the expected/ folder is rewritten from the actual run.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> ReadArgs(const fs::path& path) {
+  std::vector<std::string> args;
+  std::istringstream lines(ReadFile(path));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) args.push_back(line);
+  return args;
+}
+
+// Every regular file below dir, by path relative to dir.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(dir)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), dir).string()] = ReadFile(entry.path());
+  return files;
+}
+
+// "" when equal, else a description of the first differing line.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  std::istringstream e(expected), a(actual);
+  std::string el, al;
+  for (int line = 1;; ++line) {
+    bool he = static_cast<bool>(std::getline(e, el));
+    bool ha = static_cast<bool>(std::getline(a, al));
+    if (!he && !ha) return "texts differ only in their final line end";
+    if (!he || !ha || el != al) {
+      return "first difference at line " + std::to_string(line) + "\n  expected: " +
+             (he ? "\"" + el + "\"" : "(end of text)") + "\n  actual:   " +
+             (ha ? "\"" + al + "\"" : "(end of text)");
+    }
+  }
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunTool(const fs::path& workDir, const std::vector<std::string>& args) {
+  fs::path outPath = workDir.parent_path() / (workDir.filename().string() + ".stdout");
+  fs::path errPath = workDir.parent_path() / (workDir.filename().string() + ".stderr");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(workDir.c_str()) != 0) _exit(127);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(DURASTUB_BINARY));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(DURASTUB_BINARY, argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return result;
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(DURASTUB_CASES))
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The files the case expects after the run: in/ with expected/files/ over it.
+std::map<std::string, std::string> ExpectedFiles(const fs::path& caseDir) {
+  std::map<std::string, std::string> files = Snapshot(caseDir / "in");
+  for (auto& [name, text] : Snapshot(caseDir / "expected" / "files")) files[name] = text;
+  return files;
+}
+
+void Update(const fs::path& caseDir, const RunResult& run,
+            const std::map<std::string, std::string>& actual) {
+  fs::path expected = caseDir / "expected";
+  fs::remove_all(expected);
+  WriteFile(expected / "status", std::to_string(run.status) + "\n");
+  WriteFile(expected / "stderr", run.err);
+  std::map<std::string, std::string> input = Snapshot(caseDir / "in");
+  for (const auto& [name, text] : actual) {
+    auto it = input.find(name);
+    if (it == input.end() || it->second != text) WriteFile(expected / "files" / name, text);
+  }
+}
+
+class E2e : public testing::TestWithParam<std::string> {};
+
+TEST_P(E2e, Case) {
+  fs::path caseDir = fs::path(DURASTUB_CASES) / GetParam();
+  std::string templ = (fs::temp_directory_path() / "durastub-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  fs::path workDir = templ;
+  if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", workDir, fs::copy_options::recursive);
+
+  RunResult run = RunTool(workDir, ReadArgs(caseDir / "args"));
+  std::map<std::string, std::string> actual = Snapshot(workDir);
+  fs::remove_all(workDir);
+
+  const char* update = std::getenv("DURASTUB_UPDATE");
+  if (update != nullptr && std::string(update) == "1") {
+    Update(caseDir, run, actual);
+    return;
+  }
+  const char* hint = "\n(to accept the actual output: DURASTUB_UPDATE=1 ctest -R E2e, then review git diff)";
+  EXPECT_EQ(run.out, "") << "the tool wrote to standard output";
+  EXPECT_EQ(std::to_string(run.status) + "\n", ReadFile(caseDir / "expected" / "status"))
+      << "exit status" << hint;
+  std::string errDiff = FirstDifference(ReadFile(caseDir / "expected" / "stderr"), run.err);
+  EXPECT_EQ(errDiff, "") << "standard error:\n" << run.err << hint;
+  std::map<std::string, std::string> expected = ExpectedFiles(caseDir);
+  for (const auto& [name, text] : expected) {
+    auto it = actual.find(name);
+    if (it == actual.end()) {
+      ADD_FAILURE() << "missing file " << name << hint;
+    } else {
+      EXPECT_EQ(FirstDifference(text, it->second), "") << "in file " << name << hint;
+    }
+  }
+  for (const auto& [name, text] : actual)
+    if (!expected.contains(name)) ADD_FAILURE() << "unexpected file left behind: " << name << hint;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, E2e, testing::ValuesIn(CaseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace
