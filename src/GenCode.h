@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "ImportList.h"
 #include "Type.h"
@@ -16,5 +19,38 @@ void Init();
 // and writes the implementation module.
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
         const std::string& implName, const std::string& repName);
+
+// The update-method names of the STABLE pragmas (possibly the one name
+// "ANY"); the hash set keeps duplicate and membership tests constant-time.
+class MethodNames {
+ public:
+  bool Contains(Atom::T name) const { return present_.contains(name); }
+  std::size_t Size() const { return list_.size(); }
+  bool Empty() const { return list_.empty(); }
+  void Push(Atom::T name) {
+    list_.push_back(name);
+    present_.insert(name);
+  }
+
+ private:
+  std::vector<Atom::T> list_;
+  std::unordered_set<Atom::T> present_;
+};
+
+// Adds the names of one pragma, given the text after the word STABLE.
+void ParsePragma(std::string_view text, MethodNames& names);
+
+void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
+            const std::string& repName, const MethodNames& names);
+bool CheckStableType(const Type::T* type);
+// Warns once per branded reference type without a brand text reachable
+// from type; TRUE when there is none.
+bool CheckBrands(Type::T* type);
+bool CheckSigBrands(const Type::Signature& sig);
+
+void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
+                   const std::string& repName, const MethodNames& names);
+// The selected methods of the supertype chain, root first.
+ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names);
 
 }  // namespace GenCode

@@ -1,0 +1,377 @@
+#include "AstToType.h"
+
+#include <string>
+
+#include "DurastubError.h"
+#include "FRefRefTbl.h"
+#include "frontend/FrontEnd.h"
+
+namespace AstToType {
+namespace {
+
+using Table = FRefRefTbl::Default;
+
+Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
+
+Atom::T UnitAtom(const M3::TypeNode* node) { return Atom::FromText(node->unit->name.sym->text); }
+
+// The model's object for a standard type; LONGINT and WIDECHAR have none.
+Type::T* Predefined(M3::Predef which) {
+  switch (which) {
+    case M3::Predef::Integer: return Type::integer;
+    case M3::Predef::Cardinal: return Type::cardinal;
+    case M3::Predef::Boolean: return Type::boolean;
+    case M3::Predef::Char: return Type::char_;
+    case M3::Predef::Real: return Type::real;
+    case M3::Predef::LongReal: return Type::longreal;
+    case M3::Predef::Extended: return Type::extended;
+    case M3::Predef::Refany: return Type::refany;
+    case M3::Predef::Address: return Type::address;
+    case M3::Predef::Root: return Type::root;
+    case M3::Predef::UntracedRoot: return Type::untracedRoot;
+    case M3::Predef::Null: return Type::null;
+    case M3::Predef::Text: return Type::text;
+    case M3::Predef::Mutex: return Type::mutex;
+    case M3::Predef::Longint:
+    case M3::Predef::Widechar: return nullptr;
+  }
+  return nullptr;
+}
+
+// Seeding the standard nodes makes CHAR, BOOLEAN, CARDINAL, TEXT and MUTEX,
+// whose nodes are of general kinds, convert to the one predefined object.
+void InitAstTable(Table& tbl) {
+  using M3::Predef;
+  for (Predef p : {Predef::Integer, Predef::Real, Predef::LongReal, Predef::Extended, Predef::Null,
+                   Predef::Refany, Predef::Address, Predef::Root, Predef::UntracedRoot,
+                   Predef::Char, Predef::Text, Predef::Cardinal, Predef::Boolean, Predef::Mutex})
+    tbl.Put(M3::StandardType(p), Predefined(p));
+}
+
+void AddToTable(Table& tbl, M3::TypeNode* node, Type::T* t) {
+  tbl.Put(node, t);
+  if (t == nullptr || t->name != nullptr) return;
+  const M3::Symbol* sym = node->props.Find<M3::Symbol>();
+  if (sym == nullptr) return;
+  t->name = Type::New<Type::Qid>(Type::Qid{UnitAtom(node), Atom::FromText(sym->text)});
+}
+
+Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
+  if (expr == nullptr) return nullptr;
+  return ProcessTypeSpec(tbl, M3::ResolveType(expr));
+}
+
+const M3::ConstValue* ConstantOf(const M3::Expr* e, M3::ConstValue::Kind kind, const char* what) {
+  if (e == nullptr || e->value == nullptr || e->value->kind != kind)
+    DurastubError::Fatal(std::string("internal error: the ") + what + " has no constant value");
+  return e->value;
+}
+
+std::int32_t ConstOrd(const M3::Expr* e, const char* what) {
+  return static_cast<std::int32_t>(ConstantOf(e, M3::ConstValue::Kind::Ordinal, what)->ord);
+}
+
+// NIL when the part has no model type; any other non-ordinal is a broken tree.
+Type::Ordinal* OrdinalPart(Type::T* t, const char* what) {
+  if (t == nullptr) return nullptr;
+  auto* ord = dyn_cast<Type::Ordinal>(t);
+  if (ord == nullptr)
+    DurastubError::Fatal(std::string("internal error: the ") + what + " is not an ordinal type: " +
+                         Type::ToText(t, true));
+  return ord;
+}
+
+Type::Reference* ReferencePart(Type::T* t, const char* what) {
+  if (t == nullptr) return nullptr;
+  auto* ref = dyn_cast<Type::Reference>(t);
+  if (ref == nullptr)
+    DurastubError::Fatal(std::string("internal error: the ") + what + " is not a reference type: " +
+                         Type::ToText(t, true));
+  return ref;
+}
+
+// ------------------------------------------------------------ constants
+
+// The type of the i-th element of an array or record constant.
+Type::T* ElementType(Type::T* type, std::size_t i) {
+  if (auto* a = dyn_cast<Type::Array>(type)) return a->element;
+  auto* r = dyn_cast<Type::Record>(type);
+  return r != nullptr && i < r->fields.size() ? r->fields[i]->type : nullptr;
+}
+
+// The number of values of an array's index type, or -1 when not known.
+long IndexCount(Type::T* arrayType) {
+  auto* a = dyn_cast<Type::Array>(arrayType);
+  if (a == nullptr || a->index == nullptr) return -1;
+  if (auto* s = dyn_cast<Type::Subrange>(a->index)) return long{s->max->ord} - s->min->ord + 1;
+  if (auto* u = dyn_cast<Type::UserDefined>(a->index)) return static_cast<long>(u->elements.size());
+  return 256;  // CHAR
+}
+
+Value::T* ProcessConst(const M3::ConstValue* v, Type::T* type);
+
+// An array constructor ending in ".." repeats its last element up to the
+// index count. NIL when an element has no value of the model.
+template <class V>
+Value::T* ProcessElements(const M3::ConstValue* v, Type::T* type) {
+  auto* result = Type::New<V>();
+  for (std::size_t i = 0; i < v->elements.size(); ++i) {
+    Value::T* e = ProcessConst(v->elements[i], ElementType(type, i));
+    if (e == nullptr) return nullptr;
+    result->elements.push_back(e);
+  }
+  if (v->repeatLast && !result->elements.empty()) {
+    long count = IndexCount(type);
+    while (static_cast<long>(result->elements.size()) < count)
+      result->elements.push_back(result->elements.back());
+  }
+  return result;
+}
+
+Value::T* ProcessConst(const M3::ConstValue* v, Type::T* type) {
+  if (v == nullptr) return nullptr;
+  using K = M3::ConstValue::Kind;
+  switch (v->kind) {
+    case K::Ordinal: return Type::New<Value::Ordinal>(static_cast<std::int32_t>(v->ord));
+    case K::Text: return Type::New<Value::Txt>(v->text);
+    case K::Real: return Type::New<Value::Float>(static_cast<float>(v->real));
+    case K::LongReal: return Type::New<Value::LongFloat>(v->real);
+    case K::Extended: return Type::New<Value::Extended>(v->real);
+    case K::Null: return Type::New<Value::Null>();
+    case K::Set: {
+      auto* s = Type::New<Value::Set>();
+      s->members = v->members;
+      return s;
+    }
+    case K::Array: return ProcessElements<Value::Array>(v, type);
+    case K::Record: return ProcessElements<Value::Record>(v, type);
+    case K::Procedure: return nullptr;
+  }
+  return nullptr;
+}
+
+// A field default; `type` is the field's converted type.
+Value::T* ProcessExp(const M3::Expr* e, Type::T* type) {
+  return ProcessConst(e->value, type);
+}
+
+// ------------------------------------------------- members of types
+
+// A group gives its type, or only a default whose type the front end derived.
+Type::T* GroupType(Table& tbl, const M3::FieldGroup& group) {
+  if (group.type != nullptr) return ProcessM3Type(tbl, group.type);
+  return ProcessTypeSpec(tbl, group.derived);
+}
+
+std::vector<Type::Field*> ProcessFields(Table& tbl, const std::vector<M3::FieldGroup>& groups) {
+  std::size_t n = 0;
+  for (const M3::FieldGroup& g : groups) n += g.names.size();
+  std::vector<Type::Field*> fields;
+  fields.reserve(n);
+  for (const M3::FieldGroup& g : groups) {
+    for (const M3::Ident& id : g.names) {
+      auto* f = Type::New<Type::Field>();
+      f->name = Atom::FromText(id.sym->text);
+      f->type = GroupType(tbl, g);
+      if (g.dflt != nullptr) f->default_ = ProcessExp(g.dflt, f->type);
+      fields.push_back(f);
+    }
+  }
+  return fields;
+}
+
+Type::Mode ModeOf(M3::Mode mode) {
+  switch (mode) {
+    case M3::Mode::Value: return Type::Mode::Value;
+    case M3::Mode::Var: return Type::Mode::Var;
+    case M3::Mode::Readonly: return Type::Mode::Readonly;
+  }
+  return Type::Mode::Value;
+}
+
+Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
+  if (item.decl == nullptr)
+    DurastubError::Fatal("internal error: the exception " + item.name.item.sym->text +
+                         " has no declaration");
+  auto* e = Type::New<Type::Exception>();
+  e->qid = Type::New<Type::Qid>(Type::Qid{Atom::FromText(item.decl->unit->name.sym->text),
+                                          Atom::FromText(item.name.item.sym->text)});
+  e->arg = ProcessM3Type(tbl, item.decl->arg);
+  return e;
+}
+
+// Formal types first, then the result, then the exceptions' argument types.
+Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
+  Type::Signature sig;
+  for (const M3::FormalGroup& g : node->formals) {
+    for (const M3::Ident& id : g.names) {
+      auto* f = Type::New<Type::Formal>();
+      f->name = Atom::FromText(id.sym->text);
+      f->type = GroupType(tbl, g);
+      f->mode = ModeOf(g.mode);
+      sig.formals.push_back(f);
+    }
+  }
+  sig.result = ProcessM3Type(tbl, node->result);
+  switch (node->raisesKind) {
+    case M3::RaisesKind::None: sig.raises.emplace(); break;
+    case M3::RaisesKind::Any: sig.raises.reset(); break;
+    case M3::RaisesKind::List:
+      sig.raises.emplace();
+      for (const M3::RaisesItem& item : node->raises)
+        sig.raises->push_back(ProcessException(tbl, item));
+      break;
+  }
+  auto* p = Type::New<Type::Procedure>();
+  p->sig = std::move(sig);
+  return p;
+}
+
+std::vector<Type::Method*> ProcessMethods(Table& tbl, const std::vector<M3::Method>& list) {
+  std::vector<Type::Method*> methods;
+  methods.reserve(list.size());
+  for (const M3::Method& m : list) {
+    auto* proc = dyn_cast<Type::Procedure>(ProcessTypeSpec(tbl, m.sig));
+    if (proc == nullptr)
+      DurastubError::Fatal("internal error: the method " + m.name.sym->text + " has no signature");
+    auto* method = Type::New<Type::Method>();
+    method->name = Atom::FromText(m.name.sym->text);
+    method->sig = proc->sig;
+    methods.push_back(method);
+  }
+  return methods;
+}
+
+// ------------------------------------------------------------ type kinds
+
+void SetBrand(Type::Reference* r, const M3::Brand& brand) {
+  r->branded = brand.present;
+  if (brand.text != nullptr)
+    r->brand = Atom::FromText(ConstantOf(brand.text, M3::ConstValue::Kind::Text, "brand")->text);
+}
+
+// Entered before its referent, so recursive declarations close on it.
+Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
+  auto* r = Type::New<Type::Ref>();
+  r->traced = !node->untraced;
+  SetBrand(r, node->brand);
+  AddToTable(tbl, node, r);
+  r->target = ProcessM3Type(tbl, node->target);
+  return r;
+}
+
+Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand) {
+  auto* o = Type::New<Type::Object>();
+  AddToTable(tbl, node, o);
+  SetBrand(o, brand);
+  o->super = ReferencePart(ProcessM3Type(tbl, node->super), "supertype");
+  o->fields = ProcessFields(tbl, node->fields);
+  o->methods = ProcessMethods(tbl, node->methods);
+  return o;
+}
+
+// A visible full revelation gives the concrete object itself, which then
+// records the interface that reveals it.
+Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
+  if (M3::TypeNode* concrete = M3::FullRevelation(node)) {
+    Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
+    if (r != nullptr) r->revIntf = UnitAtom(concrete);
+    return r;
+  }
+  auto* o = Type::New<Type::Opaque>();
+  o->super = ReferencePart(ProcessTypeSpec(tbl, M3::OpaqueSuper(node)), "supertype");
+  return o;
+}
+
+Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
+  if (node->index == nullptr) {
+    auto* open = Type::New<Type::OpenArray>();
+    open->element = ProcessM3Type(tbl, node->element);
+    auto* ref = Type::New<Type::Ref>();
+    ref->traced = true;
+    ref->target = open;
+    open->refArray = ref;
+    auto* inner = dyn_cast<Type::OpenArray>(open->element);
+    open->openDimensions = inner == nullptr ? 1 : inner->openDimensions + 1;
+    return open;
+  }
+  Type::Ordinal* index = OrdinalPart(ProcessM3Type(tbl, node->index), "array index");
+  if (index == nullptr) return nullptr;
+  auto* a = Type::New<Type::Array>();
+  a->index = index;
+  a->element = ProcessM3Type(tbl, node->element);
+  return a;
+}
+
+Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
+  Type::Ordinal* base = OrdinalPart(ProcessM3Type(tbl, node->base), "subrange base");
+  if (base == nullptr) return nullptr;
+  auto* s = Type::New<Type::Subrange>();
+  s->base = base;
+  s->min = Type::New<Value::Ordinal>(ConstOrd(node->lo, "subrange bound"));
+  s->max = Type::New<Value::Ordinal>(ConstOrd(node->hi, "subrange bound"));
+  return s;
+}
+
+Type::T* ProcessEnum(M3::EnumType* node) {
+  auto* e = Type::New<Type::UserDefined>();
+  for (const M3::Ident& id : node->elements) e->elements.push_back(Atom::FromText(id.sym->text));
+  return e;
+}
+
+Type::T* ProcessSet(Table& tbl, M3::SetType* node) {
+  Type::Ordinal* range = OrdinalPart(ProcessM3Type(tbl, node->range), "set range");
+  if (range == nullptr) return nullptr;
+  auto* s = Type::New<Type::Set>();
+  s->range = range;
+  return s;
+}
+
+Type::T* ProcessPacked(Table& tbl, M3::PackedType* node) {
+  auto* p = Type::New<Type::Packed>();
+  p->size = ConstOrd(node->size, "packed size");
+  p->base = ProcessM3Type(tbl, node->base);
+  return p;
+}
+
+Type::T* ProcessRecord(Table& tbl, M3::RecordType* node) {
+  auto* r = Type::New<Type::Record>();
+  r->fields = ProcessFields(tbl, node->fields);
+  return r;
+}
+
+// The central type switch; a kind with no model type gives NIL.
+Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
+  if (auto* p = dyn_cast<M3::PredefType>(node)) return Predefined(p->which);
+  if (auto* r = dyn_cast<M3::RootType>(node)) return r->untraced ? Type::untracedRoot : Type::root;
+  if (auto* p = dyn_cast<M3::PackedType>(node)) return ProcessPacked(tbl, p);
+  if (auto* a = dyn_cast<M3::ArrayType>(node)) return ProcessArray(tbl, a);
+  if (auto* e = dyn_cast<M3::EnumType>(node)) return ProcessEnum(e);
+  if (auto* s = dyn_cast<M3::SetType>(node)) return ProcessSet(tbl, s);
+  if (auto* s = dyn_cast<M3::SubrangeType>(node)) return ProcessSubrange(tbl, s);
+  if (auto* r = dyn_cast<M3::RecordType>(node)) return ProcessRecord(tbl, r);
+  if (auto* r = dyn_cast<M3::RefType>(node)) return ProcessRef(tbl, r);
+  if (auto* o = dyn_cast<M3::ObjectType>(node)) return ProcessObject(tbl, o, o->brand);
+  if (auto* o = dyn_cast<M3::OpaqueType>(node)) return ProcessOpaque(tbl, o);
+  if (auto* p = dyn_cast<M3::ProcedureType>(node)) return ProcessProcedure(tbl, p);
+  return nullptr;
+}
+
+Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
+  if (node == nullptr) return nullptr;
+  Type::T* known = nullptr;
+  if (tbl.Get(node, known)) return known;
+  Type::T* t = ConvertNode(tbl, node);
+  AddToTable(tbl, node, t);
+  return t;
+}
+
+}  // namespace
+
+Type::T* Convert(M3::TypeNode* expr) {
+  Table tbl(0);
+  InitAstTable(tbl);
+  return ProcessM3Type(tbl, expr);
+}
+
+}  // namespace AstToType

@@ -1,0 +1,304 @@
+#include "GenCode.h"
+
+#include <unordered_map>
+
+#include "AstToType.h"
+#include "DurastubError.h"
+#include "GenModuleCode.h"
+#include "GenTypeCode.h"
+#include "OutputFile.h"
+#include "prettyprint/PrettyPrinter.h"
+
+namespace GenCode {
+namespace {
+
+std::vector<Atom::T> fixedImports;
+std::vector<Atom::T> reservedNames;
+Atom::T anyAtom = nullptr;
+
+constexpr int kWidth = 75;
+
+std::string Text(Atom::T a) { return Atom::ToText(a); }
+
+// ---------------------------------------------------------------- pragma
+
+// Thrown by the scanner when the next characters are not the expected ones.
+struct Mismatch {};
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+  bool AtEnd() const { return pos_ == text_.size(); }
+  void SkipBlanks() {
+    while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
+  }
+  void Match(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) throw Mismatch{};
+    pos_ += word.size();
+  }
+  std::string_view ScanName() {
+    std::size_t start = pos_;
+    while (!AtEnd() && IsIdentChar(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+ private:
+  static bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  }
+  static bool IsIdentChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+namespace ParsePragmaImpl {
+
+void Add(MethodNames& names, std::string_view name) {
+  Atom::T a = Atom::FromText(name);
+  if (names.Contains(a))
+    throw DurastubError::E("duplicate entry " + std::string(name) +
+                           " in STABLE UPDATE METHODS pragma");
+  names.Push(a);
+}
+
+}  // namespace ParsePragmaImpl
+
+// ---------------------------------------------------------- brand check
+
+void BrandTest(Type::Reference* r, bool& ok) {
+  if (!r->branded || r->brand != nullptr) return;
+  DurastubError::Warning("Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true));
+  ok = false;
+}
+
+bool CheckFields(const std::vector<Type::Field*>& fields) {
+  bool ok = true;
+  for (Type::Field* f : fields) ok = CheckBrands(f->type) && ok;
+  return ok;
+}
+
+// Every part is checked even after a failure, so every offender is reported.
+bool ComputeBrands(Type::T* t) {
+  bool ok = true;
+  switch (t->kind) {
+    case Type::Kind::Ref: {
+      auto* r = static_cast<Type::Ref*>(t);
+      BrandTest(r, ok);
+      return CheckBrands(r->target) && ok;
+    }
+    case Type::Kind::Object: {
+      auto* o = static_cast<Type::Object*>(t);
+      BrandTest(o, ok);
+      ok = CheckBrands(o->super) && ok;
+      ok = CheckFields(o->fields) && ok;
+      for (Type::Method* m : o->methods) ok = CheckSigBrands(m->sig) && ok;
+      return ok;
+    }
+    case Type::Kind::Opaque: {
+      auto* o = static_cast<Type::Opaque*>(t);
+      BrandTest(o, ok);
+      return CheckBrands(o->super) && ok;
+    }
+    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok); return ok;
+    case Type::Kind::Array:
+    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element);
+    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base);
+    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields);
+    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig);
+    case Type::Kind::Char:
+    case Type::Kind::UserDefined:
+    case Type::Kind::Subrange:
+    case Type::Kind::Real:
+    case Type::Kind::LongReal:
+    case Type::Kind::Extended:
+    case Type::Kind::Set: return true;
+  }
+  return true;
+}
+
+// -------------------------------------------------------- method list
+
+struct Selection {
+  bool all = false;
+  const MethodNames* names = nullptr;
+  // Where each selected name was found, to reject a name declared twice.
+  std::unordered_map<Atom::T, const Type::Object*> declaredIn;
+
+  bool Selects(Atom::T name) const { return all || names->Contains(name); }
+};
+
+bool Reserved(Atom::T name) {
+  for (Atom::T r : reservedNames)
+    if (r == name) return true;
+  return false;
+}
+
+namespace BuildMethodsImpl {
+
+void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::Object* o,
+          const Type::Method* m) {
+  if (Reserved(m->name))
+    throw DurastubError::E(Text(m->name) + " is a reserved method name in stable objects. " +
+                           "Must not be an update method.");
+  auto [it, fresh] = sel.declaredIn.emplace(m->name, o);
+  if (!fresh)
+    throw DurastubError::E("method " + Text(m->name) + " is declared in both " +
+                           GenTypeCode::ToText(it->second, true) + " and " +
+                           GenTypeCode::ToText(o, true) + "; it cannot be an update method");
+  list[index++] = ImportList::MethodEntry{m->name, m->sig};
+}
+
+// The list is allocated at the root, once its length is known, and filled
+// on the way back down, so the root's side of the chain comes first.
+ImportList::MethodList Search(const Type::T* t, int& counter, int& index, Selection& sel) {
+  if (t == nullptr || t == Type::root)
+    return ImportList::MethodList(static_cast<std::size_t>(counter < 0 ? -counter : counter));
+  if (const auto* o = dyn_cast<Type::Object>(t)) {
+    if (sel.all) counter -= static_cast<int>(o->methods.size());
+    ImportList::MethodList list = Search(o->super, counter, index, sel);
+    for (const Type::Method* m : o->methods)
+      if (sel.Selects(m->name)) Fill(list, index, sel, o, m);
+    return list;
+  }
+  if (const auto* o = dyn_cast<Type::Opaque>(t)) return Search(o->super, counter, index, sel);
+  DurastubError::Fatal("internal error: the supertype chain holds " + GenTypeCode::ToText(t, true) +
+                       ", which is neither an object nor an opaque type");
+}
+
+}  // namespace BuildMethodsImpl
+
+void PutClosingLines(PrettyPrinter::T& pp, const std::string& implName) {
+  pp.PutText("BEGIN\n", false);
+  pp.PutText("END " + implName + ".", false);
+  pp.NewLine(0, true);
+}
+
+}  // namespace
+
+void Init() {
+  fixedImports = {Atom::FromText("StableError"), Atom::FromText("StableLog"), Atom::FromText("Rd")};
+  reservedNames.clear();
+  for (const char* n :
+       {"init", "dispose", "flushLog", "freeLog", "writeCheckpoint", "readCheckpoint", "replayLog"})
+    reservedNames.push_back(Atom::FromText(n));
+  anyAtom = Atom::FromText("ANY");
+}
+
+// Form: blanks "UPDATE" blanks "METHODS" blanks name blanks {"," blanks name blanks}.
+void ParsePragma(std::string_view text, MethodNames& names) {
+  Scanner s(text);
+  try {
+    s.SkipBlanks();
+    s.Match("UPDATE");
+    s.SkipBlanks();
+    s.Match("METHODS");
+    s.SkipBlanks();
+    if (s.AtEnd()) throw DurastubError::E("empty STABLE UPDATE METHODS pragma");
+    ParsePragmaImpl::Add(names, s.ScanName());
+    s.SkipBlanks();
+    while (!s.AtEnd()) {
+      s.Match(",");
+      s.SkipBlanks();
+      ParsePragmaImpl::Add(names, s.ScanName());
+      s.SkipBlanks();
+    }
+  } catch (const Mismatch&) {
+    throw DurastubError::E("error in pragma: STABLE " + std::string(text));
+  }
+}
+
+void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
+        const std::string& implName, const std::string& repName) {
+  const std::string& intf = Text(object.intf);
+  const std::string& item = Text(object.item);
+  M3::Unit* unit = ctx.FindInterface(intf);
+  if (unit == nullptr) throw DurastubError::E("Can not find interface " + intf);
+  MethodNames names;
+  for (const M3::Pragma& p : unit->pragmas)
+    if (p.firstWord == "STABLE") ParsePragma(p.rest, names);
+  if (names.Empty()) throw DurastubError::E("can not find STABLE UPDATE METHODS pragma");
+  const M3::Symbol* sym = M3::Intern(item);
+  M3::Unit* first = ctx.FindInterface(firstInterface);
+  if (first == nullptr) throw DurastubError::E("Can not find interface " + firstInterface);
+  M3::SelectUnit(first, false);
+  M3::Decl* decl = M3::LookUp(unit, sym);
+  if (decl == nullptr) throw DurastubError::E(intf + "." + item + " not defined.");
+  auto* typeDecl = dyn_cast<M3::TypeDecl>(decl);
+  if (typeDecl == nullptr)
+    throw DurastubError::E(item + " is not a type in" + " interface " + intf);
+  TypeDo(AstToType::Convert(typeDecl->type), object, implName, repName, names);
+  M3::SelectUnit(first, true);
+}
+
+void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
+            const std::string& repName, const MethodNames& names) {
+  while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
+  if (!CheckStableType(type))
+    throw DurastubError::E(Text(object.intf) + "." + Text(object.item) +
+                           " can not be made stable (not an object type or has" +
+                           " procedure parameters in update methods)");
+  if (!CheckBrands(type)) DurastubError::Warning("you should use explicitly branded type");
+  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names);
+}
+
+// A type with no model (NIL) cannot be made stable either.
+bool CheckStableType(const Type::T* type) { return isa<Type::Object>(type); }
+
+// The memo is set before the parts are visited: a type met again during its
+// own check passes there, and its result still joins its first caller's.
+bool CheckBrands(Type::T* type) {
+  if (type == nullptr) return true;
+  if (type->brandsChecked) return type->brandsOK;
+  type->brandsChecked = true;
+  type->brandsOK = ComputeBrands(type);
+  return type->brandsOK;
+}
+
+bool CheckSigBrands(const Type::Signature& sig) {
+  bool ok = true;
+  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type) && ok;
+  return CheckBrands(sig.result) && ok;
+}
+
+ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names) {
+  Selection sel;
+  sel.names = &names;
+  int counter = static_cast<int>(names.Size());
+  if (names.Contains(anyAtom)) {
+    if (names.Size() > 1) throw DurastubError::E("STABLE UPDATE METHODS ANY used with other methods");
+    sel.all = true;
+    counter = 0;
+  }
+  int index = 0;
+  ImportList::MethodList list = BuildMethodsImpl::Search(type, counter, index, sel);
+  if (index != (counter < 0 ? -counter : counter))
+    throw DurastubError::E("method listed in STABLE UPDATE METHODS pragma not declared");
+  return list;
+}
+
+// The method and import lists come first, so their errors touch no file;
+// the module replaces the old file only once it is written whole.
+void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
+                   const std::string& repName, const MethodNames& names) {
+  ImportList::MethodList methods = BuildMethods(type, names);
+  ImportList::T imports = ImportList::FromType(type, methods);
+  for (Atom::T a : fixedImports) ImportList::Add(imports, a);
+  ImportList::Add(imports, object.intf);
+  ImportList::Add(imports, Atom::FromText(repName));
+  OutputFile::T file(implName + ".m3");
+  PrettyPrinter::T pp(file, kWidth);
+  GenModuleCode::Header(pp, implName, methods, imports);
+  GenModuleCode::Revealation(pp, repName, methods);
+  GenModuleCode::Surrogates(pp, object, repName, methods);
+  GenModuleCode::Dispatcher(pp, methods);
+  GenModuleCode::ReplayStubs(pp, object, methods);
+  GenModuleCode::Checkpoint(pp, repName);
+  PutClosingLines(pp, implName);
+  pp.Close();
+  file.Commit();
+}
+
+}  // namespace GenCode

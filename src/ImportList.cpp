@@ -1,0 +1,159 @@
+#include "ImportList.h"
+
+#include "DurastubError.h"
+
+namespace ImportList {
+namespace {
+
+Atom::T emptyText = nullptr;
+
+void ImportFromType(T& set, const Type::T* t);
+void ImportRefsFromType(T& set, const Type::T* t);
+
+void AddNameIntf(T& set, const Type::T* t) {
+  if (t->name != nullptr && t->name->intf != emptyText) Add(set, t->name->intf);
+}
+
+[[noreturn]] void NoRule(const Type::T* t, const char* where) {
+  DurastubError::Fatal(std::string("internal error: the import list has no rule for the ") +
+                       where + " type " + Type::ToText(t, true));
+}
+
+// Along the chain every revIntf is added except that of the last object
+// before a NIL or opaque supertype, unless that object is t itself.
+void ImportRevelations(T& set, const Type::Reference* t) {
+  if (t->revIntf != nullptr) Add(set, t->revIntf);
+  const auto* c = dyn_cast<Type::Object>(t);
+  if (c == nullptr) return;
+  for (;;) {
+    const Type::Reference* s = c->super;
+    if (s == nullptr || isa<Type::Opaque>(s)) return;
+    const auto* next = dyn_cast<Type::Object>(s);
+    if (next == nullptr) NoRule(s, "supertype");
+    if (c->revIntf != nullptr) Add(set, c->revIntf);
+    c = next;
+  }
+}
+
+void ImportFromFields(T& set, const std::vector<Type::Field*>& fields) {
+  for (const Type::Field* f : fields) ImportFromType(set, f->type);
+}
+
+void ImportFromSig(T& set, const Type::Signature& sig) {
+  for (const Type::Formal* f : sig.formals) ImportFromType(set, f->type);
+  ImportFromType(set, sig.result);
+  if (!sig.raises) return;
+  for (const Type::Exception* e : *sig.raises) Add(set, e->qid->intf);
+}
+
+void ImportRefsFromSig(T& set, const Type::Signature& sig) {
+  for (const Type::Formal* f : sig.formals) ImportRefsFromType(set, f->type);
+  ImportRefsFromType(set, sig.result);
+}
+
+// A named type counts by its interface; only anonymous types are looked into.
+void ImportFromType(T& set, const Type::T* t) {
+  if (t == nullptr) return;
+  AddNameIntf(set, t);
+  if (const auto* r = dyn_cast<Type::Reference>(t)) ImportRevelations(set, r);
+  if (t->name != nullptr) return;
+  switch (t->kind) {
+    case Type::Kind::Char:
+    case Type::Kind::UserDefined:
+    case Type::Kind::Real:
+    case Type::Kind::LongReal:
+    case Type::Kind::Extended: return;
+    case Type::Kind::Subrange: return ImportFromType(set, static_cast<const Type::Subrange*>(t)->base);
+    case Type::Kind::Object: {
+      const auto* o = static_cast<const Type::Object*>(t);
+      ImportFromFields(set, o->fields);
+      for (const Type::Method* m : o->methods) ImportFromSig(set, m->sig);
+      if (o->revIntf != nullptr) Add(set, o->revIntf);
+      return;
+    }
+    case Type::Kind::Ref: return ImportFromType(set, static_cast<const Type::Ref*>(t)->target);
+    case Type::Kind::Opaque: return ImportFromType(set, static_cast<const Type::Opaque*>(t)->super);
+    case Type::Kind::Array:
+    case Type::Kind::OpenArray: {
+      const auto* a = static_cast<const Type::Array*>(t);
+      ImportFromType(set, a->index);
+      return ImportFromType(set, a->element);
+    }
+    case Type::Kind::Packed: return ImportFromType(set, static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::Record: return ImportFromFields(set, static_cast<const Type::Record*>(t)->fields);
+    case Type::Kind::Set: return ImportFromType(set, static_cast<const Type::Set*>(t)->range);
+    case Type::Kind::Procedure: return ImportFromSig(set, static_cast<const Type::Procedure*>(t)->sig);
+    case Type::Kind::Reference: NoRule(t, "anonymous reference");
+  }
+}
+
+// Looks into records, arrays and packed types, named or not, for named
+// references that cannot be REFANY and for fixed arrays' index types.
+void ImportRefsFromType(T& set, const Type::T* t) {
+  if (t == nullptr) return;
+  switch (t->kind) {
+    case Type::Kind::Char:
+    case Type::Kind::UserDefined:
+    case Type::Kind::Subrange:
+    case Type::Kind::Real:
+    case Type::Kind::LongReal:
+    case Type::Kind::Extended:
+    case Type::Kind::Set:
+    case Type::Kind::Procedure: return;
+    case Type::Kind::Reference:
+    case Type::Kind::Object:
+    case Type::Kind::Ref:
+    case Type::Kind::Opaque:
+      if (!Type::MayBeRefAny(t) && Type::NamedType(t)) ImportFromType(set, t);
+      return;
+    case Type::Kind::Array:
+    case Type::Kind::OpenArray: {
+      const auto* a = static_cast<const Type::Array*>(t);
+      ImportFromType(set, a->index);
+      return ImportRefsFromType(set, a->element);
+    }
+    case Type::Kind::Packed: return ImportRefsFromType(set, static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::Record:
+      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
+        ImportRefsFromType(set, f->type);
+      return;
+  }
+}
+
+}  // namespace
+
+void T::Add(Atom::T name) {
+  if (present_.insert(name).second) order_.push_back(name);
+}
+
+void Init() { emptyText = Atom::FromText(""); }
+
+T FromType(const Type::Object* t, const MethodList& methods) {
+  T set;
+  AddNameIntf(set, t);
+  ImportRevelations(set, t);
+  for (const MethodEntry& m : methods) {
+    ImportFromSig(set, m.sig);
+    ImportRefsFromSig(set, m.sig);
+  }
+  for (const Type::T* c = t; isa<Type::Object>(c); c = static_cast<const Type::Object*>(c)->super) {
+    const auto* o = static_cast<const Type::Object*>(c);
+    if (o->revIntf != nullptr) Add(set, o->revIntf);
+  }
+  return set;
+}
+
+void Add(T& set, Atom::T name) { set.Add(name); }
+
+std::string ToText(const T& set) {
+  std::string text;
+  const char* separator = "";
+  for (Atom::T a : set.Members()) {
+    text += separator;
+    text += Atom::ToText(a);
+    separator = ", ";
+  }
+  return text;
+}
+
+}  // namespace ImportList

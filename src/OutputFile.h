@@ -1,0 +1,44 @@
+// The generated module's file, replaced atomically: the text goes to a
+// temporary file beside it, which is renamed over the target only by Commit.
+// Until then an existing file of that name stays exactly as it was, and a
+// temporary file is never left behind (Fatal removes it as well).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "prettyprint/Writer.h"
+
+namespace OutputFile {
+
+class T : public PrettyPrinter::Writer {
+ public:
+  // Creates the temporary file; DurastubError::E when that fails.
+  explicit T(std::string path);
+  T(const T&) = delete;
+  T& operator=(const T&) = delete;
+  ~T() override;
+
+  // A failed write is remembered, not thrown (the printer may write while
+  // an exception unwinds); Commit reports it.
+  void Write(std::string_view text) override;
+  void Flush() override;
+  void Close() override;
+
+  // Closes the file and renames it over the target; DurastubError::E naming
+  // the target and the system's reason when anything failed.
+  void Commit();
+
+ private:
+  void Fail();
+  void Discard();
+
+  std::string path_;
+  std::string temp_;
+  std::FILE* file_ = nullptr;
+  int error_ = 0;  // errno of the first failure
+  bool done_ = false;
+};
+
+}  // namespace OutputFile

@@ -1,0 +1,39 @@
+#include "TypeNames.h"
+
+namespace TypeNames {
+namespace {
+
+// Attaches a declared identifier to the constructor on the right of its
+// declaration; TYPE B = A names nothing, so A's constructor keeps its name.
+class NodeVisitor : public M3::NodeVisitor {
+ public:
+  void Visit(M3::Node* node, M3::VisitMode mode) override { Node(node, mode); }
+
+  static void Node(M3::Node* node, M3::VisitMode mode) {
+    if (mode != M3::VisitMode::Entry) return;
+    auto* decl = dyn_cast<M3::TypeDecl>(node);
+    if (decl == nullptr) return;
+    M3::TypeNode* rhs = decl->type;
+    if (rhs == nullptr || isa<M3::NamedType>(rhs)) return;
+    rhs->props.Add(decl->name.sym);
+  }
+};
+
+class ContextClosure : public M3::UnitVisitor {
+ public:
+  void VisitUnit(M3::UnitKind kind, const M3::Symbol*, M3::Unit* unit) override {
+    M3::Unit* walked = M3::MapUnit(unit, kind);
+    if (walked == nullptr) return;
+    NodeVisitor visitor;
+    M3::Walk(walked, visitor);
+  }
+};
+
+}  // namespace
+
+void Preprocess(M3::Context& ctx) {
+  ContextClosure closure;
+  M3::ForEachUnit(ctx, closure, false);
+}
+
+}  // namespace TypeNames
