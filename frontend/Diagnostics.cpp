@@ -1,0 +1,47 @@
+#include "frontend/Diagnostics.h"
+
+#include <ostream>
+
+namespace M3 {
+
+Diagnostics::Diagnostics(std::ostream& out, int maxErrors) : out_(out), maxErrors_(maxErrors) {}
+
+void Diagnostics::Error(Pos pos, const std::string& message) {
+  if (pos.file != 0) {
+    const SourceFile& f = Source::File(pos.file);
+    Pos lineStart{pos.file, f.lineStarts[static_cast<std::size_t>(Source::Locate(pos).line - 1)]};
+    if (errors_ > 0 && lineStart.file == lastLine_.file && lineStart.offset == lastLine_.offset) {
+      lastSuppressed_ = true;
+      return;
+    }
+    lastLine_ = lineStart;
+  }
+  lastSuppressed_ = false;
+  Print(pos, "error", message);
+  ++errors_;
+  if (TooMany()) throw TooManyErrors{};
+}
+
+void Diagnostics::Note(Pos pos, const std::string& message) {
+  if (lastSuppressed_) return;
+  Print(pos, "note", message);
+}
+
+void Diagnostics::Print(Pos pos, const char* label, const std::string& message) {
+  if (pos.file == 0) {
+    out_ << label << ": " << message << '\n';
+    return;
+  }
+  LineCol lc = Source::Locate(pos);
+  out_ << Source::File(pos.file).path << ':' << lc.line << ':' << lc.column << ": " << label << ": "
+       << message << '\n';
+  std::string_view line = Source::LineText(pos);
+  out_ << line << '\n';
+  // TABs before the column are repeated so the caret lines up however they expand.
+  std::string caret;
+  for (int i = 0; i + 1 < lc.column; ++i)
+    caret += static_cast<std::size_t>(i) < line.size() && line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
+  out_ << caret << "^\n";
+}
+
+}  // namespace M3

@@ -1,0 +1,426 @@
+#include "frontend/Lexer.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace M3 {
+namespace {
+
+enum CharClass : std::uint8_t { kOther, kBlank, kLetter, kDigit, kIllegal };
+
+// Classes of the 256 byte values; bytes outside ASCII and control
+// characters other than blanks cannot stand outside comments and literals.
+constexpr std::array<CharClass, 256> MakeClasses() {
+  std::array<CharClass, 256> c{};
+  for (int i = 0; i < 256; ++i) c[i] = (i < 0x20 || i >= 0x7f) ? kIllegal : kOther;
+  for (int i : {' ', '\t', '\n', '\r', '\f', '\v'}) c[i] = kBlank;
+  for (int i = 'a'; i <= 'z'; ++i) c[i] = kLetter;
+  for (int i = 'A'; i <= 'Z'; ++i) c[i] = kLetter;
+  for (int i = '0'; i <= '9'; ++i) c[i] = kDigit;
+  return c;
+}
+constexpr std::array<CharClass, 256> kClass = MakeClasses();
+
+CharClass ClassOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
+bool IsIdentChar(char c) { return ClassOf(c) == kLetter || ClassOf(c) == kDigit || c == '_'; }
+bool IsDigit(char c) { return ClassOf(c) == kDigit; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The keyword table: open addressing over the spellings of the keyword
+// range, probed only for identifiers of capitals of keyword length.
+class Keywords {
+ public:
+  Keywords() {
+    slots_.fill(Tok::Eof);
+    for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k) {
+      std::size_t h = Hash(Spelling(static_cast<Tok>(k)));
+      while (slots_[h] != Tok::Eof) h = (h + 1) & kMask;
+      slots_[h] = static_cast<Tok>(k);
+    }
+  }
+  Tok Find(std::string_view word) const {
+    for (std::size_t h = Hash(word); slots_[h] != Tok::Eof; h = (h + 1) & kMask)
+      if (Spelling(slots_[h]) == word) return slots_[h];
+    return Tok::Ident;
+  }
+  static constexpr std::size_t kMaxLength = 9;
+
+ private:
+  static constexpr std::size_t kMask = 255;
+  static std::size_t Hash(std::string_view w) {
+    return (static_cast<std::size_t>(w[0]) * 31 + static_cast<std::size_t>(w[1]) * 7 +
+            static_cast<std::size_t>(w.back()) * 3 + w.size() * 131) &
+           kMask;
+  }
+  std::array<Tok, kMask + 1> slots_;
+};
+
+const Keywords& KeywordTable() {
+  static const Keywords table;
+  return table;
+}
+
+std::string Hex(unsigned char c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\x%02x", c);
+  return buf;
+}
+
+constexpr std::int64_t kMaxInteger = 2147483647;
+constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
+
+}  // namespace
+
+Lexer::Lexer(std::uint32_t file, Diagnostics& diags, std::vector<Pragma>* pragmas)
+    : file_(file), diags_(diags), pragmas_(pragmas) {
+  const std::string& text = Source::File(file).text;
+  begin_ = text.data();
+  p_ = begin_;
+  end_ = begin_ + text.size();
+  // A NUL anywhere means the file is not text at all: refuse it at once.
+  if (const void* nul = std::memchr(begin_, '\0', text.size())) {
+    p_ = static_cast<const char*>(nul);
+    nulFound_ = true;
+  }
+}
+
+void Lexer::Error(const char* at, const std::string& message) { diags_.Error({file_, Offset(at)}, message); }
+
+Token Lexer::StopToken() const {
+  Token t;
+  t.kind = Tok::Stop;
+  t.offset = Offset(p_);
+  return t;
+}
+
+Token Lexer::StopHere(const std::string& message) {
+  Error(p_, message);
+  stopped_ = true;
+  return StopToken();
+}
+
+Token Lexer::Next() {
+  if (nulFound_) {
+    nulFound_ = false;
+    return StopHere("file is not text");
+  }
+  if (stopped_ || !SkipBlanks()) return StopToken();
+  Token t;
+  t.offset = Offset(p_);
+  if (p_ == end_) return t;
+  char c = *p_;
+  switch (ClassOf(c)) {
+    case kLetter:
+      ScanIdent(t);
+      return t;
+    case kDigit:
+      ScanNumber(t);
+      return t;
+    case kIllegal:
+      return StopHere("illegal character '" + Hex(static_cast<unsigned char>(c)) + "'");
+    case kBlank:
+    case kOther:
+      break;
+  }
+  char n = p_ + 1 < end_ ? p_[1] : '\0';
+  auto two = [&](Tok kind) {
+    p_ += 2;
+    t.kind = kind;
+    return t;
+  };
+  auto one = [&](Tok kind) {
+    p_ += 1;
+    t.kind = kind;
+    return t;
+  };
+  switch (c) {
+    case '+': return one(Tok::Plus);
+    case '-': return one(Tok::Minus);
+    case '*': return one(Tok::Star);
+    case '/': return one(Tok::Slash);
+    case '&': return one(Tok::Amp);
+    case '^': return one(Tok::Caret);
+    case '#': return one(Tok::Hash);
+    case ',': return one(Tok::Comma);
+    case ';': return one(Tok::Semi);
+    case '|': return one(Tok::Bar);
+    case '(': return one(Tok::LParen);
+    case ')': return one(Tok::RParen);
+    case '[': return one(Tok::LBracket);
+    case ']': return one(Tok::RBracket);
+    case '{': return one(Tok::LBrace);
+    case '}': return one(Tok::RBrace);
+    case '=': return n == '>' ? two(Tok::Arrow) : one(Tok::Equal);
+    case '<': return n == '=' ? two(Tok::LessEq) : n == ':' ? two(Tok::Subtype) : one(Tok::Less);
+    case '>': return n == '=' ? two(Tok::GreaterEq) : one(Tok::Greater);
+    case ':': return n == '=' ? two(Tok::Assign) : one(Tok::Colon);
+    case '.': return n == '.' ? two(Tok::DotDot) : one(Tok::Dot);
+    case '\'':
+      ScanChar(t);
+      return t;
+    case '"':
+      ScanText(t);
+      return t;
+    default:
+      // A stray printable character: report it and read on.
+      Error(p_, std::string("illegal character '") + c + "'");
+      ++p_;
+      return Next();
+  }
+}
+
+bool Lexer::SkipBlanks() {
+  for (;;) {
+    while (p_ < end_ && ClassOf(*p_) == kBlank) ++p_;
+    if (end_ - p_ < 2) return true;
+    if (p_[0] == '(' && p_[1] == '*') {
+      if (!SkipComment()) return false;
+    } else if (p_[0] == '<' && p_[1] == '*') {
+      if (!ScanPragma()) return false;
+    } else {
+      return true;
+    }
+  }
+}
+
+// Comments nest; anything, pragma brackets too, may stand inside.
+bool Lexer::SkipComment() {
+  const char* start = p_;
+  int depth = 0;
+  while (p_ + 1 < end_) {
+    if (p_[0] == '(' && p_[1] == '*') {
+      ++depth;
+      p_ += 2;
+    } else if (p_[0] == '*' && p_[1] == ')') {
+      p_ += 2;
+      if (--depth == 0) return true;
+    } else {
+      ++p_;
+    }
+  }
+  p_ = start;
+  StopHere("unterminated comment");
+  return false;
+}
+
+// <* word rest *>: recorded for the tool, never seen by the parser.
+bool Lexer::ScanPragma() {
+  const char* start = p_;
+  const char* q = p_ + 2;
+  while (q + 1 < end_ && !(q[0] == '*' && q[1] == '>')) ++q;
+  if (q + 1 >= end_) {
+    StopHere("unterminated pragma");
+    return false;
+  }
+  const char* w = start + 2;
+  while (w < q && ClassOf(*w) == kBlank) ++w;
+  const char* r = w;
+  while (r < q && IsIdentChar(*r)) ++r;
+  if (pragmas_ != nullptr)
+    pragmas_->push_back({{file_, Offset(start)},
+                         std::string_view(w, static_cast<std::size_t>(r - w)),
+                         std::string_view(r, static_cast<std::size_t>(q - r))});
+  p_ = q + 2;
+  return true;
+}
+
+void Lexer::ScanIdent(Token& t) {
+  const char* start = p_;
+  bool capitals = true;
+  while (p_ < end_ && IsIdentChar(*p_)) {
+    capitals = capitals && IsUpper(*p_);
+    ++p_;
+  }
+  std::string_view word(start, static_cast<std::size_t>(p_ - start));
+  if (capitals && word.size() >= 2 && word.size() <= Keywords::kMaxLength) {
+    t.kind = KeywordTable().Find(word);
+    if (t.kind != Tok::Ident) return;
+  }
+  t.kind = Tok::Ident;
+  t.sym = Intern(word);
+}
+
+// Number = Digits | Digits "_" BasedDigits | Digits "." Digits [Exponent] .
+void Lexer::ScanNumber(Token& t) {
+  const char* start = p_;
+  std::int64_t value = 0;
+  bool tooLarge = false;
+  while (p_ < end_ && IsDigit(*p_)) {
+    value = value * 10 + (*p_ - '0');
+    if (value > kMaxInteger) {
+      tooLarge = true;
+      value = kMaxInteger;
+    }
+    ++p_;
+  }
+  if (p_ < end_ && *p_ == '_') {
+    ++p_;
+    ScanBased(t, tooLarge ? 0 : static_cast<std::uint64_t>(value));
+    return;
+  }
+  if (p_ < end_ && *p_ == '.' && !(p_ + 1 < end_ && p_[1] == '.')) {
+    p_ = start;
+    ScanReal(t);
+    return;
+  }
+  if (tooLarge) Error(start, "integer literal too large");
+  t.kind = Tok::Int;
+  t.intVal = value;
+}
+
+// The digits after "base_"; the value is a bit pattern of up to 32 bits,
+// taken as the INTEGER with that two's-complement representation.
+void Lexer::ScanBased(Token& t, std::uint64_t base) {
+  const char* start = begin_ + t.offset;
+  t.kind = Tok::Int;
+  if (base < 2 || base > 16) {
+    Error(start, "illegal base in integer literal");
+    base = 16;
+  }
+  const char* digits = p_;
+  std::uint64_t value = 0;
+  bool tooLarge = false;
+  bool badDigit = false;
+  while (p_ < end_ && IsIdentChar(*p_)) {
+    char c = *p_;
+    std::uint64_t d = IsDigit(c) ? static_cast<std::uint64_t>(c - '0')
+                      : (c >= 'a' && c <= 'f') ? static_cast<std::uint64_t>(c - 'a' + 10)
+                      : (c >= 'A' && c <= 'F') ? static_cast<std::uint64_t>(c - 'A' + 10)
+                                               : 99;
+    if (d >= base && !badDigit) {
+      Error(p_, std::string("illegal digit '") + c + "' in base " + std::to_string(base));
+      badDigit = true;
+    }
+    value = value * base + (d < base ? d : 0);
+    if (value > kMaxBased) {
+      tooLarge = true;
+      value = kMaxBased;
+    }
+    ++p_;
+  }
+  if (p_ == digits)
+    Error(start, "expected digits after '_' in integer literal");
+  else if (tooLarge && !badDigit)
+    Error(start, "integer literal too large");
+  t.intVal = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// The exponent letter gives the type of a real literal.
+static bool ExponentKind(char c, RealKind& kind) {
+  switch (c) {
+    case 'E': case 'e': kind = RealKind::Real; return true;
+    case 'D': case 'd': kind = RealKind::LongReal; return true;
+    case 'X': case 'x': kind = RealKind::Extended; return true;
+    default: return false;
+  }
+}
+
+// Real = Digits "." Digits [("E"|"D"|"X") ["+"|"-"] Digits] . Without an
+// exponent the literal is a REAL.
+void Lexer::ScanReal(Token& t) {
+  const char* start = p_;
+  t.kind = Tok::Real;
+  while (IsDigit(*p_)) ++p_;
+  ++p_;  // the '.'
+  if (p_ == end_ || !IsDigit(*p_)) {
+    Error(start, "expected a digit after '.' in real literal");
+    t.realVal = std::strtod(std::string(start, p_).c_str(), nullptr);
+    return;
+  }
+  while (p_ < end_ && IsDigit(*p_)) ++p_;
+  std::string spelled(start, p_);
+  if (p_ < end_ && ExponentKind(*p_, t.realKind)) {
+    spelled += 'e';
+    ++p_;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) spelled += *p_++;
+    if (p_ == end_ || !IsDigit(*p_)) {
+      Error(start, "expected a digit in the exponent of real literal");
+      spelled += '0';
+    }
+    while (p_ < end_ && IsDigit(*p_)) spelled += *p_++;
+  }
+  t.realVal = std::strtod(spelled.c_str(), nullptr);
+  bool tooLarge = t.realKind == RealKind::Real ? t.realVal > FLT_MAX : std::isinf(t.realVal);
+  if (tooLarge) Error(start, "real literal too large");
+}
+
+// A character of a char or text literal; p_ is on it and moves past it.
+bool Lexer::ScanLiteralChar(unsigned char& c) {
+  if (*p_ != '\\') {
+    c = static_cast<unsigned char>(*p_++);
+    return true;
+  }
+  const char* esc = p_++;
+  char e = p_ < end_ ? *p_ : '\n';
+  switch (e) {
+    case 'n': c = '\n'; break;
+    case 't': c = '\t'; break;
+    case 'r': c = '\r'; break;
+    case 'f': c = '\f'; break;
+    case '\\': c = '\\'; break;
+    case '\'': c = '\''; break;
+    case '"': c = '"'; break;
+    default: {
+      int v = 0;
+      int n = 0;
+      while (n < 3 && p_ + n < end_ && p_[n] >= '0' && p_[n] <= '7') v = v * 8 + (p_[n++] - '0');
+      if (n < 3 || v > 255) {
+        Error(esc, "illegal escape in literal");
+        if (e != '\n' && e != '\r') ++p_;
+        return false;
+      }
+      c = static_cast<unsigned char>(v);
+      p_ += 3;
+      return true;
+    }
+  }
+  ++p_;
+  return true;
+}
+
+void Lexer::ScanChar(Token& t) {
+  const char* start = p_++;
+  t.kind = Tok::Char;
+  if (p_ == end_ || *p_ == '\n' || *p_ == '\r' || *p_ == '\'') {
+    Error(start, p_ < end_ && *p_ == '\'' ? "empty character literal" : "unterminated character literal");
+    if (p_ < end_ && *p_ == '\'') ++p_;
+    return;
+  }
+  unsigned char c = 0;
+  ScanLiteralChar(c);
+  t.intVal = c;
+  if (p_ < end_ && *p_ == '\'') {
+    ++p_;
+    return;
+  }
+  Error(start, "unterminated character literal");
+}
+
+void Lexer::ScanText(Token& t) {
+  const char* start = p_++;
+  t.kind = Tok::Text;
+  const char* body = p_;
+  while (p_ < end_ && *p_ != '"' && *p_ != '\\' && *p_ != '\n' && *p_ != '\r') ++p_;
+  if (p_ < end_ && *p_ == '"') {
+    t.text = std::string_view(body, static_cast<std::size_t>(p_ - body));
+    ++p_;
+    return;
+  }
+  buffer_.assign(body, p_);
+  while (p_ < end_ && *p_ != '"' && *p_ != '\n' && *p_ != '\r') {
+    unsigned char c = 0;
+    if (ScanLiteralChar(c)) buffer_ += static_cast<char>(c);
+  }
+  t.text = buffer_;
+  if (p_ < end_ && *p_ == '"') {
+    ++p_;
+    return;
+  }
+  Error(start, "unterminated text literal");
+}
+
+}  // namespace M3

@@ -1,0 +1,67 @@
+// The lexer: turns the text of one registered source file into tokens on
+// demand. Comments and blanks are skipped; pragmas are not tokens but are
+// recorded, in source order, in the vector the caller gives. Identifiers are
+// interned; text literals without escapes are views into the file text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/Ast.h"
+#include "frontend/Diagnostics.h"
+#include "frontend/Token.h"
+
+namespace M3 {
+
+struct Token {
+  Tok kind = Tok::Eof;
+  std::uint32_t offset = 0;
+  const Symbol* sym = nullptr;  // Ident
+  std::int64_t intVal = 0;      // Int; Char: the character's code
+  double realVal = 0;           // Real
+  RealKind realKind = RealKind::Real;
+  std::string_view text;  // Text: the decoded value, valid until the next token
+};
+
+class Lexer {
+ public:
+  // Errors go to diags; pragmas are appended to *pragmas (may be NIL).
+  Lexer(std::uint32_t file, Diagnostics& diags, std::vector<Pragma>* pragmas);
+
+  // The next token; Eof at the end, and Stop for ever after input that
+  // cannot be read on (not text, unterminated comment or pragma).
+  Token Next();
+
+ private:
+  // Skips blanks, comments and pragmas; false when the input must stop.
+  bool SkipBlanks();
+  bool SkipComment();
+  bool ScanPragma();
+  void ScanIdent(Token& t);
+  void ScanNumber(Token& t);
+  void ScanBased(Token& t, std::uint64_t base);
+  void ScanReal(Token& t);
+  void ScanChar(Token& t);
+  void ScanText(Token& t);
+  // One character of a literal, escapes decoded; false at an illegal escape.
+  bool ScanLiteralChar(unsigned char& c);
+  Token StopHere(const std::string& message);
+  Token StopToken() const;
+
+  void Error(const char* at, const std::string& message);
+  std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }
+
+  std::uint32_t file_;
+  Diagnostics& diags_;
+  std::vector<Pragma>* pragmas_;
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  bool stopped_ = false;
+  bool nulFound_ = false;
+  std::string buffer_;  // decoded text literal with escapes
+};
+
+}  // namespace M3

@@ -1,0 +1,1035 @@
+#include "frontend/Parser.h"
+
+#include <string>
+
+#include "frontend/Lexer.h"
+
+namespace M3 {
+namespace {
+
+// Unwinds to the declaration being parsed; the error has been reported.
+struct SyntaxError {};
+// Ends the parse of the unit: the input cannot be read on.
+struct GiveUp {};
+
+// Binary operators by precedence, lowest first; NOT and the unary signs
+// are prefixes at the levels kNotLevel and kSignLevel.
+constexpr int kNotLevel = 3;
+constexpr int kSignLevel = 7;
+
+struct BinaryOp {
+  int level = 0;  // 0: not a binary operator
+  Op op = Op::Or;
+};
+
+BinaryOp BinaryOperator(Tok kind) {
+  switch (kind) {
+    case Tok::Or: return {1, Op::Or};
+    case Tok::And: return {2, Op::And};
+    case Tok::Equal: return {4, Op::Eq};
+    case Tok::Hash: return {4, Op::Ne};
+    case Tok::Less: return {4, Op::Lt};
+    case Tok::LessEq: return {4, Op::Le};
+    case Tok::Greater: return {4, Op::Gt};
+    case Tok::GreaterEq: return {4, Op::Ge};
+    case Tok::In: return {4, Op::In};
+    case Tok::Plus: return {5, Op::Add};
+    case Tok::Minus: return {5, Op::Sub};
+    case Tok::Amp: return {5, Op::Concat};
+    case Tok::Star: return {6, Op::Mul};
+    case Tok::Slash: return {6, Op::Slash};
+    case Tok::Div: return {6, Op::Div};
+    case Tok::Mod: return {6, Op::Mod};
+    default: return {};
+  }
+}
+
+// Tokens that begin a type constructor (a type that is not a plain name).
+bool StartsTypeConstructor(Tok kind) {
+  switch (kind) {
+    case Tok::Array:
+    case Tok::Bits:
+    case Tok::Branded:
+    case Tok::LBrace:
+    case Tok::Object:
+    case Tok::Procedure:
+    case Tok::Record:
+    case Tok::Ref:
+    case Tok::Root:
+    case Tok::Set:
+    case Tok::LBracket:
+    case Tok::Untraced:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where recovery after a syntax error stops.
+bool IsSyncToken(Tok kind) {
+  switch (kind) {
+    case Tok::Semi:
+    case Tok::Const:
+    case Tok::Type:
+    case Tok::Var:
+    case Tok::Procedure:
+    case Tok::Exception:
+    case Tok::Reveal:
+    case Tok::End:
+    case Tok::Eof:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::size_t kMaxShownName = 40;
+
+class Parser {
+ public:
+  Parser(Arena& arena, std::uint32_t file, Diagnostics& diags)
+      : arena_(arena), file_(file), diags_(diags), unit_(arena.New<Unit>()),
+        lexer_(file, diags, &unit_->pragmas) {
+    unit_->file = file;
+  }
+
+  Unit* Run();
+
+ private:
+  // The depth of the tree being built, in types and expressions; each
+  // Depth counts one level, and Deeper() one more for every node that a
+  // loop wraps around the previous one (a + b + c, a.b.c, ARRAY A, B).
+  class Depth {
+   public:
+    explicit Depth(Parser& p) : p_(p) { Deeper(); }
+    ~Depth() { p_.depth_ -= count_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    void Deeper() {
+      ++count_;
+      if (++p_.depth_ > kMaxNesting) p_.TooDeep();
+    }
+
+   private:
+    Parser& p_;
+    int count_ = 0;
+  };
+
+  // ---- tokens
+  void Next();
+  const Token& Peek();
+  bool Got(Tok kind);
+  void Expect(Tok kind);
+  Ident ExpectIdent();
+  Pos Here() const { return {file_, cur_.offset}; }
+  std::string Describe(const Token& t) const;
+  [[noreturn]] void Fail(const std::string& expected);
+  [[noreturn]] void TooDeep();
+  template <class F>
+  void Guarded(F parse);
+  void Recover();
+
+  template <class T>
+  T* NewType(Pos pos) {
+    T* t = arena_.New<T>();
+    t->pos = pos;
+    t->unit = unit_;
+    return t;
+  }
+  template <class T>
+  T* NewNode(Pos pos) {
+    T* n = arena_.New<T>();
+    n->pos = pos;
+    return n;
+  }
+  template <class D>
+  D* NewDecl(Ident name) {
+    D* d = NewNode<D>(name.pos);
+    d->name = name;
+    d->unit = unit_;
+    return d;
+  }
+
+  // ---- units and declarations
+  void ParseUnitText();
+  void ParseInstance();
+  void ParseEnd();
+  void ParseImports();
+  void ParseImport();
+  void ParseFromImport();
+  void ParseDecls();
+  template <class F>
+  void ParseSection(F parseOne);
+  void ParseConstDecl();
+  void ParseTypeDecl();
+  void ParseExceptionDecl();
+  void ParseVarDecl();
+  void ParseProcDecl();
+  void ParseRevelation();
+  std::vector<Ident> ParseIdList();
+  QualId ParseQualId();
+
+  // ---- types
+  TypeNode* ParseType();
+  TypeNode* ParseTypeName();
+  TypeNode* ParseUntraced();
+  TypeNode* ParseBranded(Pos pos, bool untraced);
+  ArrayType* ParseArrayType();
+  PackedType* ParsePackedType();
+  EnumType* ParseEnumType();
+  SubrangeType* ParseSubrangeType();
+  SetType* ParseSetType();
+  RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
+  RecordType* ParseRecordType();
+  ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
+  Brand ParseBrand();
+  template <class Group>
+  void ParseFieldGroup(Group& g);
+  void ParseFields(std::vector<FieldGroup>& fields);
+  void ParseMethods(std::vector<Method>& methods);
+  void ParseOverrides(std::vector<Override>& overrides);
+  ProcedureType* ParseSignature(Pos pos);
+  void ParseFormals(std::vector<FormalGroup>& formals);
+  void ParseRaises(ProcedureType* sig);
+
+  // ---- expressions
+  Expr* ParseExpr() { return ParseBinary(1); }
+  Expr* ParseBinary(int level);
+  Expr* ParseOperand(int level);
+  Expr* ParsePostfix();
+  Expr* ParsePrimary();
+  Expr* ParseTypeInExpr();
+  ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
+  static bool AsQualId(const Expr* e, QualId& name);
+  void ParseActuals(CallExpr* call);
+  Expr* ParseLiteral();
+
+  Arena& arena_;
+  std::uint32_t file_;
+  Diagnostics& diags_;
+  Unit* unit_;
+  Lexer lexer_;
+  Token cur_;
+  Token peek_;
+  bool hasPeek_ = false;
+  int depth_ = 0;
+};
+
+// ------------------------------------------------------------------ tokens
+
+void Parser::Next() {
+  if (hasPeek_) {
+    cur_ = peek_;
+    hasPeek_ = false;
+  } else {
+    cur_ = lexer_.Next();
+  }
+  if (cur_.kind == Tok::Stop) throw GiveUp{};
+}
+
+// A text literal's decoded value lives in the lexer until its next token,
+// so only identifiers are ever looked ahead of (Id ":=").
+const Token& Parser::Peek() {
+  if (!hasPeek_) {
+    peek_ = lexer_.Next();
+    hasPeek_ = true;
+  }
+  return peek_;
+}
+
+bool Parser::Got(Tok kind) {
+  if (cur_.kind != kind) return false;
+  Next();
+  return true;
+}
+
+std::string Parser::Describe(const Token& t) const {
+  switch (t.kind) {
+    case Tok::Ident: {
+      const std::string& name = t.sym->text;
+      if (name.size() <= kMaxShownName) return "'" + name + "'";
+      return "'" + name.substr(0, kMaxShownName) + "...'";
+    }
+    case Tok::Int:
+    case Tok::Real:
+    case Tok::Char:
+    case Tok::Text:
+    case Tok::Eof:
+    case Tok::Stop:
+      return std::string(Spelling(t.kind));
+    default:
+      if (IsOperator(t.kind)) return "'" + std::string(Spelling(t.kind)) + "'";
+      return std::string(Spelling(t.kind));
+  }
+}
+
+void Parser::Fail(const std::string& expected) {
+  diags_.Error(Here(), "expected " + expected + ", found " + Describe(cur_));
+  throw SyntaxError{};
+}
+
+void Parser::TooDeep() {
+  diags_.Error(Here(), "nesting too deep");
+  throw GiveUp{};
+}
+
+// Reports "expected X" unless the token is X; the caller's recovery then
+// skips on from here, so every error moves the parse forward.
+void Parser::Expect(Tok kind) {
+  if (Got(kind)) return;
+  Fail(IsOperator(kind) ? "'" + std::string(Spelling(kind)) + "'" : std::string(Spelling(kind)));
+}
+
+Ident Parser::ExpectIdent() {
+  if (cur_.kind != Tok::Ident) Fail("identifier");
+  Ident id{cur_.sym, Here()};
+  Next();
+  return id;
+}
+
+// Parses one declaration (or import); after an error skips to the next
+// ";" (consumed) or declaration keyword.
+template <class F>
+void Parser::Guarded(F parse) {
+  try {
+    parse();
+  } catch (SyntaxError&) {
+    Recover();
+  }
+}
+
+void Parser::Recover() {
+  while (!IsSyncToken(cur_.kind)) Next();
+  if (cur_.kind == Tok::Semi) Next();
+}
+
+// ------------------------------------------------------------------- units
+
+Unit* Parser::Run() {
+  try {
+    Next();
+    ParseUnitText();
+  } catch (GiveUp&) {
+    return nullptr;
+  } catch (SyntaxError&) {
+    // An error in the heading or at the end: keep what was read, if the
+    // unit has a name at all.
+    if (unit_->name.sym == nullptr) return nullptr;
+  }
+  return unit_;
+}
+
+// Unit      = [UNSAFE] Interface | GenericInterface | Instance .
+// Interface = INTERFACE Id ";" {Import} {Decl} END Id "." .
+// GenericInterface = GENERIC INTERFACE Id "(" [IdList] ")" ";" {Import} {Decl} END Id "." .
+void Parser::ParseUnitText() {
+  unit_->pos = Here();
+  if (Got(Tok::Generic)) {
+    unit_->unitKind = UnitKind::GenericInterface;
+    Expect(Tok::Interface);
+    unit_->name = ExpectIdent();
+    Expect(Tok::LParen);
+    if (cur_.kind != Tok::RParen) unit_->genericFormals = ParseIdList();
+    Expect(Tok::RParen);
+  } else {
+    unit_->unsafe = Got(Tok::Unsafe);
+    Expect(Tok::Interface);
+    unit_->name = ExpectIdent();
+    if (cur_.kind == Tok::Equal) {
+      ParseInstance();
+      return;
+    }
+  }
+  Expect(Tok::Semi);
+  ParseImports();
+  ParseDecls();
+  ParseEnd();
+}
+
+// Instance = [UNSAFE] INTERFACE Id "=" Id "(" [IdList] ")" END Id "." .
+void Parser::ParseInstance() {
+  unit_->unitKind = UnitKind::Instance;
+  Expect(Tok::Equal);
+  unit_->generic = ExpectIdent();
+  Expect(Tok::LParen);
+  if (cur_.kind != Tok::RParen) unit_->genericActuals = ParseIdList();
+  Expect(Tok::RParen);
+  ParseEnd();
+}
+
+// END Id "." ; only pragmas may follow.
+void Parser::ParseEnd() {
+  Expect(Tok::End);
+  if (cur_.kind == Tok::Ident && cur_.sym == unit_->name.sym) {
+    Next();
+  } else {
+    diags_.Error(Here(), "unit name '" + unit_->name.sym->text + "' expected after END, found " +
+                             Describe(cur_));
+    if (cur_.kind == Tok::Ident) Next();
+  }
+  Expect(Tok::Dot);
+  if (cur_.kind != Tok::Eof) Fail("end of file");
+}
+
+// Import = IMPORT ImportItem {"," ImportItem} ";" | FROM Id IMPORT IdList ";" .
+void Parser::ParseImports() {
+  for (;;) {
+    if (cur_.kind == Tok::Import)
+      Guarded([&] { ParseImport(); });
+    else if (cur_.kind == Tok::From)
+      Guarded([&] { ParseFromImport(); });
+    else
+      return;
+  }
+}
+
+// IMPORT ImportItem {"," ImportItem} ";"   with   ImportItem = Id [AS Id] .
+void Parser::ParseImport() {
+  Expect(Tok::Import);
+  do {
+    ImportItem item;
+    item.intf = ExpectIdent();
+    if (Got(Tok::As)) item.alias = ExpectIdent();
+    unit_->imports.push_back(item);
+  } while (Got(Tok::Comma));
+  Expect(Tok::Semi);
+}
+
+// FROM Id IMPORT IdList ";"
+void Parser::ParseFromImport() {
+  Expect(Tok::From);
+  FromImport from;
+  from.intf = ExpectIdent();
+  Expect(Tok::Import);
+  from.names = ParseIdList();
+  Expect(Tok::Semi);
+  unit_->fromImports.push_back(std::move(from));
+}
+
+// Decl = CONST {ConstDecl ";"} | TYPE {TypeDecl ";"} | EXCEPTION {ExceptionDecl ";"}
+//      | VAR {VarDecl ";"} | PROCEDURE Id Signature ";" | REVEAL {Revelation ";"} .
+void Parser::ParseDecls() {
+  for (;;) {
+    switch (cur_.kind) {
+      case Tok::Const: ParseSection([&] { ParseConstDecl(); }); break;
+      case Tok::Type: ParseSection([&] { ParseTypeDecl(); }); break;
+      case Tok::Exception: ParseSection([&] { ParseExceptionDecl(); }); break;
+      case Tok::Var: ParseSection([&] { ParseVarDecl(); }); break;
+      case Tok::Reveal: ParseSection([&] { ParseRevelation(); }); break;
+      case Tok::Procedure: Guarded([&] { ParseProcDecl(); }); break;
+      case Tok::End:
+      case Tok::Eof:
+        return;
+      default:
+        Guarded([&] { Fail("declaration"); });
+        break;
+    }
+  }
+}
+
+// Keyword {Item ";"}: the items of a CONST, TYPE, EXCEPTION, VAR or REVEAL section.
+template <class F>
+void Parser::ParseSection(F parseOne) {
+  Next();
+  while (cur_.kind == Tok::Ident) {
+    Guarded([&] {
+      parseOne();
+      Expect(Tok::Semi);
+    });
+  }
+}
+
+// ConstDecl = Id [":" Type] "=" ConstExpr .
+void Parser::ParseConstDecl() {
+  auto* d = NewDecl<ConstDecl>(ExpectIdent());
+  unit_->decls.push_back(d);
+  if (Got(Tok::Colon)) d->type = ParseType();
+  Expect(Tok::Equal);
+  d->value = ParseExpr();
+}
+
+// TypeDecl = Id "=" Type | Id "<:" Type .
+void Parser::ParseTypeDecl() {
+  auto* d = NewDecl<TypeDecl>(ExpectIdent());
+  unit_->decls.push_back(d);
+  if (Got(Tok::Subtype)) {
+    auto* opaque = NewType<OpaqueType>(d->pos);
+    opaque->decl = d;
+    d->opaque = true;
+    d->type = opaque;
+    opaque->bound = ParseType();
+    return;
+  }
+  Expect(Tok::Equal);
+  d->type = ParseType();
+}
+
+// ExceptionDecl = Id ["(" Type ")"] .
+void Parser::ParseExceptionDecl() {
+  auto* d = NewDecl<ExceptionDecl>(ExpectIdent());
+  unit_->decls.push_back(d);
+  if (Got(Tok::LParen)) {
+    d->arg = ParseType();
+    Expect(Tok::RParen);
+  }
+}
+
+// VarDecl = IdList (":" Type | ":=" Expr | ":" Type ":=" Expr) .
+void Parser::ParseVarDecl() {
+  std::vector<Ident> names = ParseIdList();
+  TypeNode* type = nullptr;
+  Expr* init = nullptr;
+  if (Got(Tok::Colon)) {
+    type = ParseType();
+    if (Got(Tok::Assign)) init = ParseExpr();
+  } else if (Got(Tok::Assign)) {
+    init = ParseExpr();
+  } else {
+    Fail("':' or ':='");
+  }
+  for (const Ident& name : names) {
+    auto* d = NewDecl<VarDecl>(name);
+    d->type = type;
+    d->init = init;
+    unit_->decls.push_back(d);
+  }
+}
+
+// PROCEDURE Id Signature ";"
+void Parser::ParseProcDecl() {
+  Expect(Tok::Procedure);
+  auto* d = NewDecl<ProcDecl>(ExpectIdent());
+  unit_->decls.push_back(d);
+  d->sig = ParseSignature(Here());
+  Expect(Tok::Semi);
+}
+
+// Revelation = QualId "=" Type | QualId "<:" Type .
+void Parser::ParseRevelation() {
+  auto* r = NewNode<Revelation>(Here());
+  r->unit = unit_;
+  r->name = ParseQualId();
+  unit_->revelations.push_back(r);
+  if (Got(Tok::Equal))
+    r->full = true;
+  else if (!Got(Tok::Subtype))
+    Fail("'=' or '<:'");
+  r->type = ParseType();
+}
+
+// IdList = Id {"," Id} .
+std::vector<Ident> Parser::ParseIdList() {
+  std::vector<Ident> ids{ExpectIdent()};
+  while (Got(Tok::Comma)) ids.push_back(ExpectIdent());
+  return ids;
+}
+
+// QualId = Id ["." Id] .
+QualId Parser::ParseQualId() {
+  QualId q;
+  q.item = ExpectIdent();
+  if (Got(Tok::Dot)) {
+    q.intf = q.item;
+    q.item = ExpectIdent();
+  }
+  return q;
+}
+
+// ------------------------------------------------------------------- types
+
+// Type = TypeName | ArrayType | PackedType | EnumType | ObjectType | ProcedureType
+//      | RecordType | RefType | SetType | SubrangeType | "(" Type ")" .
+// A type name or an object type may be the supertype of an object type
+// that follows it: T OBJECT ... END, OBJECT ... END OBJECT ... END.
+TypeNode* Parser::ParseType() {
+  Depth depth(*this);
+  Pos pos = Here();
+  TypeNode* t = nullptr;
+  switch (cur_.kind) {
+    case Tok::LParen:
+      Next();
+      t = ParseType();
+      Expect(Tok::RParen);
+      return t;
+    case Tok::Ident:
+    case Tok::Root: t = ParseTypeName(); break;
+    case Tok::Untraced: t = ParseUntraced(); break;
+    case Tok::Branded: t = ParseBranded(pos, false); break;
+    case Tok::Ref: t = ParseRefType(pos, false, Brand{}); break;
+    case Tok::Object: t = ParseObjectType(nullptr, pos, Brand{}); break;
+    case Tok::Array: return ParseArrayType();
+    case Tok::Bits: return ParsePackedType();
+    case Tok::LBrace: return ParseEnumType();
+    case Tok::Procedure: Next(); return ParseSignature(pos);
+    case Tok::Record: return ParseRecordType();
+    case Tok::Set: return ParseSetType();
+    case Tok::LBracket: return ParseSubrangeType();
+    default: Fail("type");
+  }
+  while ((cur_.kind == Tok::Object || cur_.kind == Tok::Branded) &&
+         (isa<NamedType>(t) || isa<RootType>(t) || isa<ObjectType>(t))) {
+    depth.Deeper();
+    Pos objPos = Here();
+    t = ParseObjectType(t, objPos, ParseBrand());
+  }
+  return t;
+}
+
+// TypeName = QualId | ROOT | UNTRACED ROOT .
+TypeNode* Parser::ParseTypeName() {
+  Pos pos = Here();
+  if (Got(Tok::Root)) return NewType<RootType>(pos);
+  auto* t = NewType<NamedType>(pos);
+  t->name = ParseQualId();
+  return t;
+}
+
+// UNTRACED ROOT | UNTRACED [Brand] REF Type
+TypeNode* Parser::ParseUntraced() {
+  Pos pos = Here();
+  Expect(Tok::Untraced);
+  if (Got(Tok::Root)) {
+    auto* root = NewType<RootType>(pos);
+    root->untraced = true;
+    return root;
+  }
+  if (cur_.kind == Tok::Branded) return ParseBranded(pos, true);
+  return ParseRefType(pos, true, Brand{});
+}
+
+// Brand (REF Type | OBJECT ...), the brand of a reference or object type.
+TypeNode* Parser::ParseBranded(Pos pos, bool untraced) {
+  Brand brand = ParseBrand();
+  if (cur_.kind == Tok::Ref) return ParseRefType(pos, untraced, brand);
+  if (cur_.kind == Tok::Object && !untraced) return ParseObjectType(nullptr, pos, brand);
+  Fail(untraced ? "REF" : "REF or OBJECT");
+}
+
+// Brand = BRANDED [ConstExpr] .   (empty when BRANDED is absent)
+Brand Parser::ParseBrand() {
+  Brand b;
+  b.pos = Here();
+  if (!Got(Tok::Branded)) return b;
+  b.present = true;
+  if (cur_.kind != Tok::Ref && cur_.kind != Tok::Object) b.text = ParseExpr();
+  return b;
+}
+
+// ArrayType = ARRAY [Type {"," Type}] OF Type .  One node per dimension.
+ArrayType* Parser::ParseArrayType() {
+  Depth depth(*this);
+  auto* outer = NewType<ArrayType>(Here());
+  Expect(Tok::Array);
+  ArrayType* inner = outer;
+  if (cur_.kind != Tok::Of) {
+    inner->index = ParseType();
+    while (Got(Tok::Comma)) {
+      depth.Deeper();
+      auto* dim = NewType<ArrayType>(Here());
+      dim->index = ParseType();
+      inner->element = dim;
+      inner = dim;
+    }
+  }
+  Expect(Tok::Of);
+  inner->element = ParseType();
+  return outer;
+}
+
+// PackedType = BITS ConstExpr FOR Type .
+PackedType* Parser::ParsePackedType() {
+  auto* t = NewType<PackedType>(Here());
+  Expect(Tok::Bits);
+  t->size = ParseExpr();
+  Expect(Tok::For);
+  t->base = ParseType();
+  return t;
+}
+
+// EnumType = "{" [IdList] "}" .
+EnumType* Parser::ParseEnumType() {
+  auto* t = NewType<EnumType>(Here());
+  Expect(Tok::LBrace);
+  if (cur_.kind != Tok::RBrace) t->elements = ParseIdList();
+  Expect(Tok::RBrace);
+  return t;
+}
+
+// SubrangeType = "[" ConstExpr ".." ConstExpr "]" .
+SubrangeType* Parser::ParseSubrangeType() {
+  auto* t = NewType<SubrangeType>(Here());
+  Expect(Tok::LBracket);
+  t->lo = ParseExpr();
+  Expect(Tok::DotDot);
+  t->hi = ParseExpr();
+  Expect(Tok::RBracket);
+  return t;
+}
+
+// SetType = SET OF Type .
+SetType* Parser::ParseSetType() {
+  auto* t = NewType<SetType>(Here());
+  Expect(Tok::Set);
+  Expect(Tok::Of);
+  t->range = ParseType();
+  return t;
+}
+
+// RefType = [UNTRACED] [Brand] REF Type .  (UNTRACED and Brand already read)
+RefType* Parser::ParseRefType(Pos pos, bool untraced, Brand brand) {
+  auto* t = NewType<RefType>(pos);
+  t->untraced = untraced;
+  t->brand = brand;
+  Expect(Tok::Ref);
+  t->target = ParseType();
+  return t;
+}
+
+// RecordType = RECORD Fields END .
+RecordType* Parser::ParseRecordType() {
+  auto* t = NewType<RecordType>(Here());
+  Expect(Tok::Record);
+  ParseFields(t->fields);
+  Expect(Tok::End);
+  return t;
+}
+
+// ObjectType = [TypeName | ObjectType] [Brand] OBJECT Fields
+//              [METHODS Methods] [OVERRIDES Overrides] END .
+// The supertype and the brand have been read; pos is the first of BRANDED
+// or OBJECT.
+ObjectType* Parser::ParseObjectType(TypeNode* super, Pos pos, Brand brand) {
+  auto* t = NewType<ObjectType>(pos);
+  t->super = super;
+  t->brand = brand;
+  Expect(Tok::Object);
+  ParseFields(t->fields);
+  if (Got(Tok::Methods)) ParseMethods(t->methods);
+  if (Got(Tok::Overrides)) ParseOverrides(t->overrides);
+  Expect(Tok::End);
+  return t;
+}
+
+// Field = IdList (":" Type | ":=" ConstExpr | ":" Type ":=" ConstExpr) .
+// Formals share the form after their mode.
+template <class Group>
+void Parser::ParseFieldGroup(Group& g) {
+  g.pos = Here();
+  g.names = ParseIdList();
+  if (Got(Tok::Colon)) {
+    g.type = ParseType();
+    if (Got(Tok::Assign)) g.dflt = ParseExpr();
+  } else if (Got(Tok::Assign)) {
+    g.dflt = ParseExpr();
+  } else {
+    Fail("':' or ':='");
+  }
+}
+
+// Fields = [Field {";" Field} [";"]] .
+void Parser::ParseFields(std::vector<FieldGroup>& fields) {
+  while (cur_.kind == Tok::Ident) {
+    ParseFieldGroup(fields.emplace_back());
+    if (!Got(Tok::Semi)) return;
+  }
+}
+
+// Methods = [Method {";" Method} [";"]] .   Method = Id Signature [":=" ConstExpr] .
+void Parser::ParseMethods(std::vector<Method>& methods) {
+  while (cur_.kind == Tok::Ident) {
+    Method& m = methods.emplace_back();
+    m.name = ExpectIdent();
+    m.sig = ParseSignature(Here());
+    if (Got(Tok::Assign)) m.dflt = ParseExpr();
+    if (!Got(Tok::Semi)) return;
+  }
+}
+
+// Overrides = [Override {";" Override} [";"]] .   Override = Id ":=" ConstExpr .
+void Parser::ParseOverrides(std::vector<Override>& overrides) {
+  while (cur_.kind == Tok::Ident) {
+    Override& o = overrides.emplace_back();
+    o.name = ExpectIdent();
+    Expect(Tok::Assign);
+    o.value = ParseExpr();
+    if (!Got(Tok::Semi)) return;
+  }
+}
+
+// Signature = "(" Formals ")" [":" Type] [RAISES Raises] .
+ProcedureType* Parser::ParseSignature(Pos pos) {
+  auto* sig = NewType<ProcedureType>(pos);
+  Expect(Tok::LParen);
+  ParseFormals(sig->formals);
+  Expect(Tok::RParen);
+  if (Got(Tok::Colon)) sig->result = ParseType();
+  if (Got(Tok::Raises)) ParseRaises(sig);
+  return sig;
+}
+
+// Formals = [Formal {";" Formal} [";"]] .
+// Formal  = [VALUE | VAR | READONLY] IdList (":" Type | ":=" ConstExpr | ":" Type ":=" ConstExpr) .
+void Parser::ParseFormals(std::vector<FormalGroup>& formals) {
+  for (;;) {
+    Mode mode = Mode::Value;
+    Pos pos = Here();
+    if (Got(Tok::Var))
+      mode = Mode::Var;
+    else if (Got(Tok::Readonly))
+      mode = Mode::Readonly;
+    else if (!Got(Tok::Value) && cur_.kind != Tok::Ident)
+      return;
+    FormalGroup& g = formals.emplace_back();
+    ParseFieldGroup(g);
+    g.mode = mode;
+    g.pos = pos;
+    if (!Got(Tok::Semi)) return;
+  }
+}
+
+// Raises = "{" [QualId {"," QualId}] "}" | ANY .
+void Parser::ParseRaises(ProcedureType* sig) {
+  if (Got(Tok::Any)) {
+    sig->raisesKind = RaisesKind::Any;
+    return;
+  }
+  sig->raisesKind = RaisesKind::List;
+  Expect(Tok::LBrace);
+  if (cur_.kind != Tok::RBrace) {
+    do sig->raises.push_back({ParseQualId(), nullptr});
+    while (Got(Tok::Comma));
+  }
+  Expect(Tok::RBrace);
+}
+
+// ------------------------------------------------------------- expressions
+
+// Expr = E1 {OR E1} .   E1 = E2 {AND E2} .   E2 = {NOT} E3 .
+// E3 = E4 {("=" | "#" | "<" | "<=" | ">" | ">=" | IN) E4} .
+// E4 = E5 {("+" | "-" | "&") E5} .   E5 = E6 {("*" | "/" | DIV | MOD) E6} .
+// E6 = {"+" | "-"} E7 .
+// One function climbs the levels: an operand, then the binary operators
+// of the given level or higher, each taking a right operand one level up.
+Expr* Parser::ParseBinary(int level) {
+  Depth depth(*this);
+  Expr* lhs = ParseOperand(level);
+  for (;;) {
+    BinaryOp b = BinaryOperator(cur_.kind);
+    if (b.level == 0 || b.level < level) return lhs;
+    depth.Deeper();
+    auto* e = NewNode<BinaryExpr>(Here());
+    e->op = b.op;
+    Next();
+    e->lhs = lhs;
+    e->rhs = ParseBinary(b.level + 1);
+    lhs = e;
+  }
+}
+
+// The prefixes NOT (E2) and "+", "-" (E6) where the level allows them.
+Expr* Parser::ParseOperand(int level) {
+  Op op = Op::Not;
+  if (cur_.kind == Tok::Not && level <= kNotLevel)
+    op = Op::Not;
+  else if (cur_.kind == Tok::Plus && level <= kSignLevel)
+    op = Op::Plus;
+  else if (cur_.kind == Tok::Minus && level <= kSignLevel)
+    op = Op::Minus;
+  else
+    return ParsePostfix();
+  auto* u = NewNode<UnaryExpr>(Here());
+  u->op = op;
+  Next();
+  u->operand = ParseBinary(op == Op::Not ? kNotLevel : kSignLevel);
+  return u;
+}
+
+// E7 = E8 {Selector} .
+// Selector = "^" | "." Id | "[" Expr {"," Expr} "]" | "(" [Actual {"," Actual}] ")" .
+// A name or qualified name followed by "{" is the type of a constructor.
+Expr* Parser::ParsePostfix() {
+  Depth depth(*this);
+  Pos pos = Here();
+  Expr* e = ParsePrimary();
+  for (;; depth.Deeper()) {
+    switch (cur_.kind) {
+      case Tok::Caret: {
+        auto* d = NewNode<DerefExpr>(pos);
+        d->base = e;
+        Next();
+        e = d;
+        break;
+      }
+      case Tok::Dot: {
+        auto* d = NewNode<DotExpr>(pos);
+        d->base = e;
+        Next();
+        d->field = ExpectIdent();
+        e = d;
+        break;
+      }
+      case Tok::LBracket: {
+        auto* x = NewNode<IndexExpr>(pos);
+        x->base = e;
+        Next();
+        do x->indexes.push_back(ParseExpr());
+        while (Got(Tok::Comma));
+        Expect(Tok::RBracket);
+        e = x;
+        break;
+      }
+      case Tok::LParen: {
+        auto* call = NewNode<CallExpr>(pos);
+        call->fn = e;
+        ParseActuals(call);
+        e = call;
+        break;
+      }
+      case Tok::LBrace: {
+        QualId name;
+        if (!AsQualId(e, name)) return e;
+        auto* t = NewType<NamedType>(pos);
+        t->name = name;
+        e = ParseConstructor(t, pos);
+        break;
+      }
+      default:
+        return e;
+    }
+  }
+}
+
+// Whether e is a name or a qualified name, as the type of a constructor.
+bool Parser::AsQualId(const Expr* e, QualId& name) {
+  if (const auto* n = dyn_cast<NameExpr>(e)) {
+    name = QualId{Ident{}, n->name};
+    return true;
+  }
+  const auto* dot = dyn_cast<DotExpr>(e);
+  const auto* intf = dot != nullptr ? dyn_cast<NameExpr>(dot->base) : nullptr;
+  if (intf == nullptr) return false;
+  name = QualId{intf->name, dot->field};
+  return true;
+}
+
+// "(" [Actual {"," Actual}] ")"   with   Actual = Type | [Id ":="] Expr .
+// A type that is not a plain name arrives as a TypeExpr from ParsePrimary.
+void Parser::ParseActuals(CallExpr* call) {
+  Expect(Tok::LParen);
+  if (cur_.kind != Tok::RParen) {
+    do {
+      Actual& a = call->args.emplace_back();
+      if (cur_.kind == Tok::Ident && Peek().kind == Tok::Assign) {
+        a.name = ExpectIdent();
+        Next();
+      }
+      a.value = ParseExpr();
+    } while (Got(Tok::Comma));
+  }
+  Expect(Tok::RParen);
+}
+
+// E8 = Id | Number | CharLiteral | TextLiteral | Constructor | "(" Expr ")" .
+Expr* Parser::ParsePrimary() {
+  Pos pos = Here();
+  switch (cur_.kind) {
+    case Tok::Ident: {
+      auto* n = NewNode<NameExpr>(pos);
+      n->name = ExpectIdent();
+      return n;
+    }
+    case Tok::LParen: {
+      Next();
+      Expr* e = ParseExpr();
+      Expect(Tok::RParen);
+      return e;
+    }
+    case Tok::Int:
+    case Tok::Real:
+    case Tok::Char:
+    case Tok::Text:
+      return ParseLiteral();
+    default:
+      if (StartsTypeConstructor(cur_.kind)) return ParseTypeInExpr();
+      Fail("expression");
+  }
+}
+
+Expr* Parser::ParseLiteral() {
+  Pos pos = Here();
+  Expr* e = nullptr;
+  switch (cur_.kind) {
+    case Tok::Int: {
+      auto* lit = NewNode<IntLit>(pos);
+      lit->val = cur_.intVal;
+      e = lit;
+      break;
+    }
+    case Tok::Real: {
+      auto* lit = NewNode<RealLit>(pos);
+      lit->val = cur_.realVal;
+      lit->realKind = cur_.realKind;
+      e = lit;
+      break;
+    }
+    case Tok::Char: {
+      auto* lit = NewNode<CharLit>(pos);
+      lit->val = static_cast<unsigned char>(cur_.intVal);
+      e = lit;
+      break;
+    }
+    default: {
+      auto* lit = NewNode<TextLit>(pos);
+      lit->val = std::string(cur_.text);
+      e = lit;
+      break;
+    }
+  }
+  Next();
+  return e;
+}
+
+// Constructor = Type "{" ... "}" with a type constructor, or a type in an
+// actual (FIRST(ARRAY ...), BITSIZE(REF T)); the checker rejects a type
+// where a value must stand.
+Expr* Parser::ParseTypeInExpr() {
+  Pos pos = Here();
+  TypeNode* t = ParseType();
+  if (cur_.kind == Tok::LBrace) return ParseConstructor(t, pos);
+  auto* e = NewNode<TypeExpr>(pos);
+  e->denoted = t;
+  return e;
+}
+
+// Constructor = Type "{" [SetElt {"," SetElt} | RecordElt {"," RecordElt}
+//               | Expr {"," Expr} ["," ".."]] "}" .
+// SetElt = Expr [".." Expr] .   RecordElt = [Id ":="] Expr .
+ConstructorExpr* Parser::ParseConstructor(TypeNode* type, Pos pos) {
+  auto* c = NewNode<ConstructorExpr>(pos);
+  c->consType = type;
+  Expect(Tok::LBrace);
+  while (cur_.kind != Tok::RBrace) {
+    ConsElt& elt = c->elts.emplace_back();
+    if (cur_.kind == Tok::Ident && Peek().kind == Tok::Assign) {
+      elt.name = ExpectIdent();
+      Next();
+    }
+    elt.value = ParseExpr();
+    if (Got(Tok::DotDot)) elt.upper = ParseExpr();
+    if (!Got(Tok::Comma)) break;
+    if (Got(Tok::DotDot)) {
+      c->dots = true;
+      break;
+    }
+  }
+  Expect(Tok::RBrace);
+  return c;
+}
+
+}  // namespace
+
+Unit* ParseUnit(Arena& arena, std::uint32_t file, Diagnostics& diags) {
+  return Parser(arena, file, diags).Run();
+}
+
+}  // namespace M3

@@ -1,0 +1,66 @@
+#include "frontend/Source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+namespace M3::Source {
+namespace {
+
+// A deque keeps every file where it is, so views into a file's text stay
+// valid while more files are added.
+std::deque<SourceFile>& Files() {
+  static std::deque<SourceFile> files;
+  return files;
+}
+
+std::vector<std::uint32_t> LineStarts(const std::string& text) {
+  std::vector<std::uint32_t> starts{0};
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* p = begin; p < end;) {
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (nl == nullptr) break;
+    p = static_cast<const char*>(nl) + 1;
+    starts.push_back(static_cast<std::uint32_t>(p - begin));
+  }
+  return starts;
+}
+
+// Index of the line holding offset in the file's table.
+std::size_t LineIndex(const SourceFile& f, std::uint32_t offset) {
+  auto it = std::upper_bound(f.lineStarts.begin(), f.lineStarts.end(), offset);
+  return static_cast<std::size_t>(it - f.lineStarts.begin()) - 1;
+}
+
+}  // namespace
+
+std::uint32_t Add(std::string path, std::string text) {
+  std::deque<SourceFile>& files = Files();
+  SourceFile& f = files.emplace_back();
+  f.path = std::move(path);
+  f.text = std::move(text);
+  f.lineStarts = LineStarts(f.text);
+  return static_cast<std::uint32_t>(files.size());
+}
+
+const SourceFile& File(std::uint32_t file) { return Files().at(file - 1); }
+
+LineCol Locate(Pos pos) {
+  if (pos.file == 0) return {};
+  const SourceFile& f = File(pos.file);
+  std::size_t line = LineIndex(f, pos.offset);
+  return {static_cast<int>(line + 1), static_cast<int>(pos.offset - f.lineStarts[line] + 1)};
+}
+
+std::string_view LineText(Pos pos) {
+  if (pos.file == 0) return {};
+  const SourceFile& f = File(pos.file);
+  std::size_t line = LineIndex(f, pos.offset);
+  std::size_t start = f.lineStarts[line];
+  std::size_t end = line + 1 < f.lineStarts.size() ? f.lineStarts[line + 1] - 1 : f.text.size();
+  if (end > start && f.text[end - 1] == '\r') --end;
+  return std::string_view(f.text).substr(start, end - start);
+}
+
+}  // namespace M3::Source
