@@ -76,8 +76,7 @@ Type::Ordinal* OrdinalPart(Type::T* t, const char* what) {
   if (t == nullptr) return nullptr;
   auto* ord = dyn_cast<Type::Ordinal>(t);
   if (ord == nullptr)
-    DurastubError::Fatal(std::string("internal error: the ") + what + " is not an ordinal type: " +
-                         Type::ToText(t, true));
+    DurastubError::Fatal(std::string("internal error: the ") + what + " is not an ordinal type");
   return ord;
 }
 
@@ -85,8 +84,7 @@ Type::Reference* ReferencePart(Type::T* t, const char* what) {
   if (t == nullptr) return nullptr;
   auto* ref = dyn_cast<Type::Reference>(t);
   if (ref == nullptr)
-    DurastubError::Fatal(std::string("internal error: the ") + what + " is not a reference type: " +
-                         Type::ToText(t, true));
+    DurastubError::Fatal(std::string("internal error: the ") + what + " is not a reference type");
   return ref;
 }
 

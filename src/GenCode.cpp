@@ -164,8 +164,8 @@ ImportList::MethodList Search(const Type::T* t, int& counter, int& index, Select
     return list;
   }
   if (const auto* o = dyn_cast<Type::Opaque>(t)) return Search(o->super, counter, index, sel);
-  DurastubError::Fatal("internal error: the supertype chain holds " + GenTypeCode::ToText(t, true) +
-                       ", which is neither an object nor an opaque type");
+  DurastubError::Fatal(
+      "internal error: the supertype chain holds a type that is neither an object nor an opaque type");
 }
 
 }  // namespace BuildMethodsImpl

@@ -14,9 +14,8 @@ void AddNameIntf(T& set, const Type::T* t) {
   if (t->name != nullptr && t->name->intf != emptyText) Add(set, t->name->intf);
 }
 
-[[noreturn]] void NoRule(const Type::T* t, const char* where) {
-  DurastubError::Fatal(std::string("internal error: the import list has no rule for the ") +
-                       where + " type " + Type::ToText(t, true));
+[[noreturn]] void NoRule(const char* what) {
+  DurastubError::Fatal(std::string("internal error: the import list has no rule for ") + what);
 }
 
 // Along the chain every revIntf is added except that of the last object
@@ -29,7 +28,7 @@ void ImportRevelations(T& set, const Type::Reference* t) {
     const Type::Reference* s = c->super;
     if (s == nullptr || isa<Type::Opaque>(s)) return;
     const auto* next = dyn_cast<Type::Object>(s);
-    if (next == nullptr) NoRule(s, "supertype");
+    if (next == nullptr) NoRule("a supertype that is neither an object nor an opaque type");
     if (c->revIntf != nullptr) Add(set, c->revIntf);
     c = next;
   }
@@ -83,7 +82,7 @@ void ImportFromType(T& set, const Type::T* t) {
     case Type::Kind::Record: return ImportFromFields(set, static_cast<const Type::Record*>(t)->fields);
     case Type::Kind::Set: return ImportFromType(set, static_cast<const Type::Set*>(t)->range);
     case Type::Kind::Procedure: return ImportFromSig(set, static_cast<const Type::Procedure*>(t)->sig);
-    case Type::Kind::Reference: NoRule(t, "anonymous reference");
+    case Type::Kind::Reference: NoRule("an anonymous plain reference type");
   }
 }
 

@@ -1,0 +1,121 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DurastubError.h"
+#include "Fixtures.h"
+
+namespace {
+
+using namespace Fixtures;
+
+std::vector<std::string> Order(const ImportList::MethodList& list) {
+  std::vector<std::string> names;
+  for (const ImportList::MethodEntry& e : list) names.push_back(Atom::ToText(e.name));
+  return names;
+}
+
+std::string ErrorOf(const Type::Object* t, const GenCode::MethodNames& names) {
+  try {
+    GenCode::BuildMethods(t, names);
+  } catch (const DurastubError::E& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+// Base.T declares a, init, b; Acct.T, below ROOT through an opaque type,
+// declares c, dispose, d.
+struct Chain {
+  Type::Object* base = Named(Obj(Type::root, {Meth("a"), Meth("init"), Meth("b")}), "Base", "T");
+  Type::Opaque* hidden = [this] {
+    auto* o = Type::New<Type::Opaque>();
+    o->super = base;
+    return o;
+  }();
+  Type::Object* acct = Named(Obj(hidden, {Meth("c"), Meth("dispose"), Meth("d")}), "Acct", "T");
+};
+
+struct SelectCase {
+  std::vector<const char*> names;
+  std::vector<std::string> order;  // when error is empty
+  std::string error;
+};
+
+const SelectCase kSelectCases[] = {
+    {{"d", "a"}, {"a", "d"}, ""},
+    {{"c", "b"}, {"b", "c"}, ""},
+    {{"init"}, {}, "init is a reserved method name in stable objects. Must not be an update method."},
+    {{"dispose"}, {}, "dispose is a reserved method name in stable objects. Must not be an update method."},
+    {{"ANY"}, {}, "init is a reserved method name in stable objects. Must not be an update method."},
+    {{"ANY", "c"}, {}, "STABLE UPDATE METHODS ANY used with other methods"},
+    {{"C"}, {}, "method listed in STABLE UPDATE METHODS pragma not declared"},
+    {{"a", ""}, {}, "method listed in STABLE UPDATE METHODS pragma not declared"},
+    {{"a", "zz"}, {}, "method listed in STABLE UPDATE METHODS pragma not declared"},
+};
+
+class BuildMethodsSelect : public testing::TestWithParam<SelectCase> {};
+
+TEST_P(BuildMethodsSelect, OrderOrMessage) {
+  const SelectCase& c = GetParam();
+  Chain chain;
+  GenCode::MethodNames names;
+  for (const char* n : c.names) names.Push(A(n));
+  if (!c.error.empty()) {
+    EXPECT_EQ(ErrorOf(chain.acct, names), c.error);
+    return;
+  }
+  EXPECT_EQ(Order(GenCode::BuildMethods(chain.acct, names)), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BuildMethodsSelect, testing::ValuesIn(kSelectCases));
+
+TEST(BuildMethods, AnySelectsTheWholeChainRootFirstWithTheSignatures) {
+  Type::Method* deposit = Meth("deposit", Sig({Type::integer}));
+  Type::Object* base = Named(Obj(nullptr, {Meth("open"), Meth("close")}), "Base", "T");
+  Type::Object* acct = Named(Obj(base, {deposit, Meth("balance")}), "Acct", "T");
+  ImportList::MethodList list = GenCode::BuildMethods(acct, Names({"ANY"}));
+  EXPECT_EQ(Order(list), (std::vector<std::string>{"open", "close", "deposit", "balance"}));
+  ASSERT_EQ(list[2].sig.formals.size(), 1u);
+  EXPECT_EQ(list[2].sig.formals[0], deposit->sig.formals[0]);
+}
+
+TEST(BuildMethods, AnyWithoutMethodsGivesAnEmptyList) {
+  Type::Object* empty = Obj(Named(Obj(Type::root), "Base", "T"));
+  EXPECT_TRUE(GenCode::BuildMethods(empty, Names({"ANY"})).empty());
+}
+
+TEST(BuildMethods, UnlistedReservedNamesAreSkipped) {
+  Type::Object* t = Obj(Type::root, {Meth("init"), Meth("replayLog"), Meth("m")});
+  EXPECT_EQ(Order(GenCode::BuildMethods(t, Names({"m"}))), std::vector<std::string>{"m"});
+}
+
+TEST(BuildMethods, AMethodDeclaredAtTwoLevelsIsRejected) {
+  Type::Object* base = Named(Obj(Type::root, {Meth("deposit")}), "Base", "T");
+  Type::Object* acct = Named(Obj(base, {Meth("deposit"), Meth("other")}), "Acct", "T");
+  const std::string expected =
+      "method deposit is declared in both Base.T and Acct.T; it cannot be an update method";
+  EXPECT_EQ(ErrorOf(acct, Names({"deposit"})), expected);
+  EXPECT_EQ(ErrorOf(acct, Names({"ANY"})), expected);
+  EXPECT_EQ(Order(GenCode::BuildMethods(acct, Names({"other"}))), std::vector<std::string>{"other"});
+}
+
+TEST(BuildMethods, TwentyThousandMethodsInLinearTime) {
+  std::vector<Type::Method*> methods;
+  GenCode::MethodNames names;
+  for (int i = 0; i < 20000; ++i) {
+    methods.push_back(Meth("m" + std::to_string(i)));
+    names.Push(A("m" + std::to_string(19999 - i)));
+  }
+  Type::Object* t = Obj(Type::root, methods);
+  auto start = std::chrono::steady_clock::now();
+  ImportList::MethodList list = GenCode::BuildMethods(t, names);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(list.size(), 20000u);
+  EXPECT_EQ(Atom::ToText(list.back().name), "m19999");
+  EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+}
+
+}  // namespace

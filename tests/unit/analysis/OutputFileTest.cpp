@@ -1,0 +1,122 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DurastubError.h"
+#include "OutputFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutputFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "durastub-output-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void Put(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
+  Put("M.m3", "old text");
+  chmod(Path("M.m3").c_str(), 0640);
+  {
+    OutputFile::T file(Path("M.m3"));
+    file.Write("MODULE M;\n");
+    file.Write("END M.\n");
+    file.Close();
+    file.Commit();
+  }
+  EXPECT_EQ(Read("M.m3"), "MODULE M;\nEND M.\n");
+  EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
+  struct stat st;
+  ASSERT_EQ(stat(Path("M.m3").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputFileTest, WithoutCommitTheOldFileSurvivesAndNoTemporaryIsLeft) {
+  Put("M.m3", "old text");
+  {
+    OutputFile::T file(Path("M.m3"));
+    file.Write("partial");
+    EXPECT_EQ(Files().size(), 2u) << "the text goes to a temporary file beside the target";
+  }
+  EXPECT_EQ(Read("M.m3"), "old text");
+  EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
+}
+
+TEST_F(OutputFileTest, AMissingDirectoryIsAUserError) {
+  try {
+    OutputFile::T file(Path("nodir/M.m3"));
+    FAIL() << "created a file in a missing directory";
+  } catch (const DurastubError::E& e) {
+    EXPECT_EQ(e.Message(), "cannot write " + Path("nodir/M.m3") + ": No such file or directory");
+  }
+}
+
+// A file-size limit makes the writes fail the way a full disk does.
+[[noreturn]] void WriteBeyondTheLimit(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{100, 100};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  try {
+    OutputFile::T file(path);
+    file.Write(std::string(100000, 'x'));
+    file.Commit();
+  } catch (const DurastubError::E& e) {
+    std::cerr << e.Message();
+    std::exit(3);
+  }
+  std::exit(0);
+}
+
+TEST_F(OutputFileTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
+  Put("M.m3", "old text");
+  EXPECT_EXIT(WriteBeyondTheLimit(Path("M.m3")), testing::ExitedWithCode(3),
+              "cannot write .*M.m3: File too large");
+  EXPECT_EQ(Read("M.m3"), "old text");
+  EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
+}
+
+TEST_F(OutputFileTest, FatalRemovesTheTemporaryFile) {
+  EXPECT_EXIT(
+      {
+        OutputFile::T file(Path("M.m3"));
+        file.Write("partial");
+        DurastubError::Fatal("stop");
+      },
+      testing::ExitedWithCode(1), "stop");
+  EXPECT_EQ(Files(), std::set<std::string>{});
+}
+
+}  // namespace
