@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Atom.h"
@@ -284,5 +285,16 @@ bool MayBeRefAny(const T* t);
 
 // The Modula-3 text of a type: its name when byName and named, else spelled out.
 std::string ToText(const T* t, bool byName);
+
+// Whom a type text is for: the model's own text, or a type written into the
+// generated module, where a procedure type prints as "PROCEDURE" alone.
+enum class TextStyle : std::uint8_t { Model, Code };
+std::string ToText(const T* t, bool byName, TextStyle style);
+
+// "Intf.Item", or the item alone for a predefined name.
+std::string QidToText(const Qid* q);
+
+// "" for a value parameter, "VAR " or "READONLY ".
+std::string_view ModeText(Mode m);
 
 }  // namespace Type

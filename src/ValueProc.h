@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Type.h"
 #include "Value.h"
@@ -11,5 +12,9 @@ namespace ValueProc {
 // The Modula-3 text of the constant v taken as a value of type (type may be
 // NIL except for array, record and set values). Throws Value::FatalError.
 std::string ToText(const Value::T* v, const Type::T* type);
+
+// chars as a Modula-3 text literal: quoted, with escapes for the quote, the
+// backslash and every non-printing character.
+std::string TextLiteral(std::string_view chars);
 
 }  // namespace ValueProc

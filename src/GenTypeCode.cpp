@@ -1,0 +1,69 @@
+#include "GenTypeCode.h"
+
+#include <string>
+
+#include "DurastubError.h"
+
+namespace GenTypeCode {
+namespace {
+
+// Every formal follows "self: T", so each one, the first too, starts with "; ".
+void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
+             std::string_view suffix, const std::vector<std::string>* prefixes) {
+  if (prefixes != nullptr && prefixes->size() != formals.size()) {
+    DurastubError::Fatal("internal error: ProcHeader got a prefix list that does not fit the formals");
+  }
+  for (std::size_t i = 0; i < formals.size(); ++i) {
+    const Type::Formal* f = formals[i];
+    pp.PutText("; ");
+    pp.ListBreak(0, true);
+    if (prefixes != nullptr) pp.PutText((*prefixes)[i]);
+    pp.PutText(std::string(Type::ModeText(f->mode)) + Atom::ToText(f->name) + std::string(suffix) +
+               ": " + GenTypeCode::ToText(f->type, true));
+  }
+}
+
+void Raises(PrettyPrinter::T& pp, const std::optional<std::vector<Type::Exception*>>& raises) {
+  pp.Break(0, 1, true);
+  if (!raises) {
+    pp.PutText(" RAISES ANY");
+    return;
+  }
+  pp.PutText(" RAISES {");
+  for (std::size_t i = 0; i < raises->size(); ++i) {
+    if (i > 0) {
+      pp.PutText(", ");
+      pp.Break(0, 1, true);
+    }
+    pp.PutText(Type::QidToText((*raises)[i]->qid));
+  }
+  pp.PutText("}");
+}
+
+}  // namespace
+
+std::string ToText(const Type::T* t, bool byName) {
+  return Type::ToText(t, byName, Type::TextStyle::Code);
+}
+
+// The inner block holds the formal list, the outer one the result and raises
+// parts; both indent continuation lines 4 columns right of "PROCEDURE".
+void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signature& sig,
+                std::string_view suffix, const std::vector<std::string>* prefixes) {
+  pp.BeginBlock(4);
+  pp.BeginBlock(4);
+  pp.PutText("PROCEDURE " + std::string(name) + "(");
+  pp.ListBreak(0, true);
+  pp.PutText("self: T");
+  Formals(pp, sig.formals, suffix, prefixes);
+  pp.PutText(")");
+  pp.EndBlock();
+  if (sig.result != nullptr) {
+    pp.Break(0, 1, true);
+    pp.PutText(": " + GenTypeCode::ToText(sig.result, true));
+  }
+  Raises(pp, sig.raises);
+  pp.EndBlock();
+}
+
+}  // namespace GenTypeCode

@@ -1,0 +1,277 @@
+#include "Type.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "DurastubError.h"
+#include "TextJoin.h"
+#include "ValueProc.h"
+
+namespace Type {
+
+Arena& Heap() {
+  static Arena arena;
+  return arena;
+}
+
+Atom::T emptyAtom = nullptr;
+Subrange* integer = nullptr;
+Subrange* cardinal = nullptr;
+UserDefined* boolean = nullptr;
+Char* char_ = nullptr;
+Real* real = nullptr;
+LongReal* longreal = nullptr;
+Extended* extended = nullptr;
+Reference* refany = nullptr;
+Reference* address = nullptr;
+Object* root = nullptr;
+Object* untracedRoot = nullptr;
+Reference* null = nullptr;
+Opaque* text = nullptr;
+Opaque* mutex = nullptr;
+
+namespace {
+
+template <class C>
+C* Predefined(const char* item) {
+  C* t = New<C>();
+  t->name = New<Qid>(Qid{emptyAtom, Atom::FromText(item)});
+  return t;
+}
+
+void MakeOrdinals() {
+  integer = Predefined<Subrange>("INTEGER");
+  integer->base = integer;
+  integer->min = New<Value::Ordinal>(std::numeric_limits<std::int32_t>::min());
+  integer->max = New<Value::Ordinal>(std::numeric_limits<std::int32_t>::max());
+  cardinal = Predefined<Subrange>("CARDINAL");
+  cardinal->base = integer;
+  cardinal->min = New<Value::Ordinal>(0);
+  cardinal->max = integer->max;
+  boolean = Predefined<UserDefined>("BOOLEAN");
+  boolean->elements = {Atom::FromText("FALSE"), Atom::FromText("TRUE")};
+  char_ = Predefined<Char>("CHAR");
+}
+
+void MakeReferences() {
+  refany = Predefined<Reference>("REFANY");
+  refany->traced = true;
+  address = Predefined<Reference>("ADDRESS");
+  root = Predefined<Object>("ROOT");
+  root->traced = true;
+  untracedRoot = Predefined<Object>("UNTRACED ROOT");
+  null = Predefined<Reference>("NULL");
+  text = Predefined<Opaque>("TEXT");
+  text->super = refany;
+  mutex = Predefined<Opaque>("MUTEX");
+  mutex->super = root;
+}
+
+}  // namespace
+
+// Later entries refer to earlier ones, so the order is fixed; MUTEX comes
+// last and marks a finished start-up.
+void Init() {
+  if (mutex != nullptr) return;
+  emptyAtom = Atom::FromText("");
+  MakeOrdinals();
+  real = Predefined<Real>("REAL");
+  longreal = Predefined<LongReal>("LONGREAL");
+  extended = Predefined<Extended>("EXTENDED");
+  MakeReferences();
+}
+
+bool NamedType(const T* t) {
+  if (t == nullptr) DurastubError::Fatal("internal error: Type.NamedType met NIL");
+  return t->name != nullptr;
+}
+
+bool MayBeRefAny(const T* t) {
+  if (t == refany) return true;
+  if (const auto* o = dyn_cast<Opaque>(t)) return MayBeRefAny(o->super);
+  return false;
+}
+
+std::string QidToText(const Qid* q) {
+  if (q == nullptr) DurastubError::Fatal("internal error: QidToText met a NIL name");
+  if (q->intf == emptyAtom) return Atom::ToText(q->item);
+  return Atom::ToText(q->intf) + "." + Atom::ToText(q->item);
+}
+
+std::string_view ModeText(Mode m) {
+  switch (m) {
+    case Mode::Value:
+      return "";
+    case Mode::Var:
+      return "VAR ";
+    case Mode::Readonly:
+      return "READONLY ";
+  }
+  DurastubError::Fatal("internal error: ModeText met an unknown mode");
+}
+
+namespace {
+
+[[noreturn]] void Internal(TextStyle style, const std::string& what) {
+  const char* printer = style == TextStyle::Model ? "Type.ToText" : "GenTypeCode.ToText";
+  DurastubError::Fatal(std::string("internal error: ") + printer + " met " + what);
+}
+
+std::string DefaultText(const Value::T* value, const T* type) {
+  return value == nullptr ? "" : ":= " + ValueProc::ToText(value, type);
+}
+
+std::string FieldsToText(const std::vector<Field*>& fields, TextStyle style) {
+  return TextJoin::Join(fields, "; ", [style](const Field* f) {
+    return Atom::ToText(f->name) + ": " + ToText(f->type, true, style) +
+           DefaultText(f->default_, f->type);
+  });
+}
+
+std::string FormalsToText(const std::vector<Formal*>& formals) {
+  return TextJoin::Join(formals, "; ", [](const Formal* f) {
+    return std::string(ModeText(f->mode)) + " " + (f->outOnly ? "<*OUT*> " : "") +
+           Atom::ToText(f->name) + ": " + ToText(f->type, true) +
+           DefaultText(f->default_, f->type);
+  });
+}
+
+std::string RaisesText(const std::optional<std::vector<Exception*>>& raises) {
+  if (!raises) return " RAISES ANY";
+  if (raises->empty()) return "";
+  return " RAISES {" +
+         TextJoin::Join(*raises, ", ", [](const Exception* e) { return QidToText(e->qid); }) +
+         "}";
+}
+
+std::string SigToText(const Signature& sig) {
+  return "(" + FormalsToText(sig.formals) + ")" +
+         (sig.result == nullptr ? "" : ": " + ToText(sig.result, true)) + RaisesText(sig.raises);
+}
+
+std::string MethodDefaultText(const MethodDefault* d) {
+  if (d == nullptr) return "";
+  switch (d->kind) {
+    case MethodDefaultKind::Proc:
+      return ":= " + QidToText(static_cast<const MethodDefault1*>(d)->qid);
+    case MethodDefaultKind::ObjectMethod: {
+      const auto* d2 = static_cast<const MethodDefault2*>(d);
+      return ":= " + ToText(d2->obType, true) + "." + Atom::ToText(d2->method);
+    }
+  }
+  Internal(TextStyle::Model, "a method default of unknown class");
+}
+
+// Both printers give methods their full signatures: a method declaration
+// needs one to be Modula-3.
+std::string MethodsToText(const std::vector<Method*>& methods) {
+  return TextJoin::Join(methods, ";\n", [](const Method* m) {
+    return Atom::ToText(m->name) + SigToText(m->sig) + MethodDefaultText(m->default_);
+  });
+}
+
+std::string ElementText(const UserDefined* e, std::int32_t ord, TextStyle style) {
+  if (ord < 0 || static_cast<std::size_t>(ord) >= e->elements.size()) {
+    Internal(style, "a subrange bound outside its enumeration");
+  }
+  return Atom::ToText(e->elements[static_cast<std::size_t>(ord)]);
+}
+
+// INTEGER is tested first: it is its own base.
+std::string SubrangeText(const Subrange* s, TextStyle style) {
+  if (s == integer) return "INTEGER";
+  const std::int32_t lo = s->min->ord;
+  const std::int32_t hi = s->max->ord;
+  if (s->base == integer || s->base == cardinal) {
+    return "[" + std::to_string(lo) + ".." + std::to_string(hi) + "]";
+  }
+  if (s->base == char_) {
+    return "[VAL(" + std::to_string(lo) + ", CHAR) .. VAL(" + std::to_string(hi) + ", CHAR)]";
+  }
+  const auto* e = dyn_cast<UserDefined>(s->base);
+  if (e == nullptr) Internal(style, "a subrange whose base is not INTEGER, CHAR or an enumeration");
+  const std::string b = ToText(e, true, style);
+  return "[" + b + "." + ElementText(e, lo, style) + ".." + b + "." + ElementText(e, hi, style) +
+         "]";
+}
+
+// The brand flag alone prints nothing: only a brand text makes "BRANDED".
+std::string BrandText(const Reference* r) {
+  return r->brand == nullptr ? "" : "BRANDED " + ValueProc::TextLiteral(Atom::ToText(r->brand)) + " ";
+}
+
+std::string ObjectText(const Object* o, TextStyle style) {
+  return ToText(o->super, true, style) + " " + BrandText(o) + "OBJECT\n" +
+         FieldsToText(o->fields, style) + "\nMETHODS\n" + MethodsToText(o->methods) + "\nEND";
+}
+
+std::string RefText(const Ref* r, TextStyle style) {
+  return (r->traced ? "" : "UNTRACED ") + BrandText(r) + "REF " + ToText(r->target, true, style);
+}
+
+std::string ArrayText(const Array* a, TextStyle style) {
+  return "ARRAY " + ToText(a->index, true, style) + " OF " + ToText(a->element, true, style);
+}
+
+std::string ProcedureText(const Procedure* p, TextStyle style) {
+  switch (style) {
+    case TextStyle::Model:
+      return "PROCEDURE" + SigToText(p->sig);
+    case TextStyle::Code:
+      return "PROCEDURE";
+  }
+  Internal(style, "an unknown text style");
+}
+
+std::string Spelled(const T* t, TextStyle style) {
+  switch (t->kind) {
+    case Kind::Char:
+      return "CHAR";
+    case Kind::UserDefined:
+      return "{" + TextJoin::Join(static_cast<const UserDefined*>(t)->elements, ", ", Atom::ToText) +
+             "}";
+    case Kind::Subrange:
+      return SubrangeText(static_cast<const Subrange*>(t), style);
+    case Kind::Real:
+      return "REAL";
+    case Kind::LongReal:
+      return "LONGREAL";
+    case Kind::Extended:
+      return "EXTENDED";
+    case Kind::Reference:
+      Internal(style, "a plain reference type");
+    case Kind::Object:
+      return ObjectText(static_cast<const Object*>(t), style);
+    case Kind::Ref:
+      return RefText(static_cast<const Ref*>(t), style);
+    case Kind::Opaque:
+      return "***Error*** Opaque type only printed by name: supertype " +
+             ToText(static_cast<const Opaque*>(t)->super, true, style);
+    case Kind::Array:
+    case Kind::OpenArray:
+      return ArrayText(static_cast<const Array*>(t), style);
+    case Kind::Packed: {
+      const auto* p = static_cast<const Packed*>(t);
+      return "BITS " + std::to_string(p->size) + " FOR " + ToText(p->base, true, style);
+    }
+    case Kind::Record:
+      return "RECORD " + FieldsToText(static_cast<const Record*>(t)->fields, style) + " END";
+    case Kind::Set:
+      return "SET OF " + ToText(static_cast<const Set*>(t)->range, true, style);
+    case Kind::Procedure:
+      return ProcedureText(static_cast<const Procedure*>(t), style);
+  }
+  Internal(style, "a type of unknown class");
+}
+
+}  // namespace
+
+std::string ToText(const T* t, bool byName, TextStyle style) {
+  if (t == nullptr) return "";
+  if (t->name != nullptr && byName) return QidToText(t->name);
+  return Spelled(t, style);
+}
+
+std::string ToText(const T* t, bool byName) { return ToText(t, byName, TextStyle::Model); }
+
+}  // namespace Type

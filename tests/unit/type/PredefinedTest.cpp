@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TypeFixtures.h"
+
+namespace {
+
+using namespace Fixture;
+using Type::Kind;
+
+class PredefinedTest : public TypeTest {};
+
+TEST_F(PredefinedTest, EachIsNamedInTheEmptyInterfaceAndPrintsItsName) {
+  struct Case {
+    const Type::T* type;
+    const char* item;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {Type::integer, "INTEGER", Kind::Subrange},      {Type::cardinal, "CARDINAL", Kind::Subrange},
+      {Type::boolean, "BOOLEAN", Kind::UserDefined},   {Type::char_, "CHAR", Kind::Char},
+      {Type::real, "REAL", Kind::Real},                {Type::longreal, "LONGREAL", Kind::LongReal},
+      {Type::extended, "EXTENDED", Kind::Extended},    {Type::refany, "REFANY", Kind::Reference},
+      {Type::address, "ADDRESS", Kind::Reference},     {Type::root, "ROOT", Kind::Object},
+      {Type::untracedRoot, "UNTRACED ROOT", Kind::Object}, {Type::null, "NULL", Kind::Reference},
+      {Type::text, "TEXT", Kind::Opaque},              {Type::mutex, "MUTEX", Kind::Opaque},
+  };
+  ASSERT_EQ(Atom::ToText(Type::emptyAtom), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ASSERT_NE(c.type, nullptr);
+    EXPECT_EQ(c.type->kind, c.kind);
+    EXPECT_EQ(c.type->name->intf, Type::emptyAtom);
+    EXPECT_EQ(c.type->name->item, A(c.item));
+    EXPECT_TRUE(Type::NamedType(c.type));
+    EXPECT_EQ(Type::ToText(c.type, true), c.item);
+    EXPECT_FALSE(c.type->brandsChecked);
+    EXPECT_TRUE(c.type->brandsOK);
+  }
+}
+
+TEST_F(PredefinedTest, ContentsAndSharedObjects) {
+  EXPECT_EQ(Type::integer->base, Type::integer);
+  EXPECT_EQ(Type::integer->min->ord, -2147483647 - 1);
+  EXPECT_EQ(Type::integer->max->ord, 2147483647);
+  EXPECT_EQ(Type::cardinal->base, Type::integer);
+  EXPECT_EQ(Type::cardinal->min->ord, 0);
+  EXPECT_EQ(Type::cardinal->max, Type::integer->max);
+  EXPECT_EQ(Type::boolean->elements, (std::vector<Atom::T>{A("FALSE"), A("TRUE")}));
+
+  EXPECT_TRUE(Type::refany->traced);
+  EXPECT_FALSE(Type::address->traced);
+  EXPECT_FALSE(Type::null->traced);
+  for (const Type::Object* o : {Type::root, Type::untracedRoot}) {
+    EXPECT_EQ(o->super, nullptr);
+    EXPECT_TRUE(o->fields.empty());
+    EXPECT_TRUE(o->methods.empty());
+  }
+  EXPECT_TRUE(Type::root->traced);
+  EXPECT_FALSE(Type::untracedRoot->traced);
+  EXPECT_EQ(Type::text->super, Type::refany);
+  EXPECT_EQ(Type::mutex->super, Type::root);
+  for (const Type::Reference* r : {Type::refany, Type::address, Type::null,
+                                   static_cast<Type::Reference*>(Type::text)}) {
+    EXPECT_FALSE(r->branded);
+    EXPECT_EQ(r->brand, nullptr);
+    EXPECT_EQ(r->revIntf, nullptr);
+  }
+}
+
+TEST_F(PredefinedTest, SecondInitKeepsTheObjects) {
+  const std::vector<const void*> before = {Type::emptyAtom, Type::integer, Type::cardinal,
+                                           Type::boolean,   Type::char_,   Type::text,
+                                           Type::mutex,     Type::integer->max};
+  Type::Init();
+  const std::vector<const void*> after = {Type::emptyAtom, Type::integer, Type::cardinal,
+                                          Type::boolean,   Type::char_,   Type::text,
+                                          Type::mutex,     Type::integer->max};
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(PredefinedTest, ClassTestsAcceptSubclasses) {
+  struct Case {
+    const char* what;
+    const Type::T* type;
+    bool ordinal, enumeration, userDefined, isChar, subrange, reference, object, opaque, array;
+  };
+  const Type::T* open = OpenArrayOf(Type::integer);
+  const std::vector<Case> cases = {
+      {"BOOLEAN", Type::boolean, true, true, true, false, false, false, false, false, false},
+      {"CHAR", Type::char_, true, true, false, true, false, false, false, false, false},
+      {"INTEGER", Type::integer, true, false, false, false, true, false, false, false, false},
+      {"REFANY", Type::refany, false, false, false, false, false, true, false, false, false},
+      {"ROOT", Type::root, false, false, false, false, false, true, true, false, false},
+      {"TEXT", Type::text, false, false, false, false, false, true, false, true, false},
+      {"REF", RefTo(Type::integer), false, false, false, false, false, true, false, false, false},
+      {"open array", open, false, false, false, false, false, false, false, false, true},
+      {"REAL", Type::real, false, false, false, false, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(isa<Type::Ordinal>(c.type), c.ordinal);
+    EXPECT_EQ(isa<Type::Enumeration>(c.type), c.enumeration);
+    EXPECT_EQ(isa<Type::UserDefined>(c.type), c.userDefined);
+    EXPECT_EQ(isa<Type::Char>(c.type), c.isChar);
+    EXPECT_EQ(isa<Type::Subrange>(c.type), c.subrange);
+    EXPECT_EQ(isa<Type::Reference>(c.type), c.reference);
+    EXPECT_EQ(isa<Type::Object>(c.type), c.object);
+    EXPECT_EQ(isa<Type::Opaque>(c.type), c.opaque);
+    EXPECT_EQ(isa<Type::Array>(c.type), c.array);
+  }
+  EXPECT_EQ(dyn_cast<Type::Array>(open)->index, nullptr);
+}
+
+TEST_F(PredefinedTest, NamedTypeOfFreshTypesIsFalse) {
+  EXPECT_FALSE(Type::NamedType(RefTo(Type::integer)));
+  EXPECT_FALSE(Type::NamedType(Enum({"A"})));
+  EXPECT_TRUE(Type::NamedType(Named(Enum({"A"}), "Intf", "E")));
+}
+
+TEST_F(PredefinedTest, MayBeRefAnyFollowsOpaqueSupertypes) {
+  auto opaque = [](Type::Reference* super) {
+    auto* o = Type::New<Type::Opaque>();
+    o->super = super;
+    return o;
+  };
+  auto* object = Type::New<Type::Object>();
+  object->super = Type::root;
+  struct Case {
+    const char* what;
+    const Type::T* type;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {"REFANY", Type::refany, true},
+      {"TEXT", Type::text, true},
+      {"opaque <: opaque <: REFANY", opaque(opaque(Type::refany)), true},
+      {"opaque <: TEXT", opaque(Type::text), true},
+      {"MUTEX", Type::mutex, false},
+      {"ROOT", Type::root, false},
+      {"ADDRESS", Type::address, false},
+      {"NULL", Type::null, false},
+      {"REF", RefTo(Type::refany), false},
+      {"NIL", nullptr, false},
+      {"opaque <: object", opaque(object), false},
+      {"INTEGER", Type::integer, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Type::MayBeRefAny(c.type), c.expected) << c.what;
+  }
+}
+
+TEST(AtomTest, EqualTextsGiveOnePointerThatStaysValid) {
+  const Atom::T first = Atom::FromText("deposit");
+  std::vector<Atom::T> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(Atom::FromText("name" + std::to_string(i)));
+  EXPECT_EQ(Atom::FromText(std::string("depo") + "sit"), first);
+  EXPECT_EQ(Atom::ToText(first), "deposit");
+  EXPECT_NE(Atom::FromText("Deposit"), first);
+  EXPECT_EQ(Atom::FromText("name4999"), many.back());
+  EXPECT_EQ(Atom::ToText(many[17]), "name17");
+  EXPECT_NE(Atom::FromText(""), nullptr);
+}
+
+}  // namespace

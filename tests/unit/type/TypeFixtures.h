@@ -1,0 +1,126 @@
+// Small builders for hand-made type graphs in the type-model tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Type.h"
+#include "Value.h"
+
+namespace Fixture {
+
+inline Atom::T A(const char* text) { return Atom::FromText(text); }
+
+inline Type::Qid* Name(const char* intf, const char* item) {
+  return Type::New<Type::Qid>(Type::Qid{A(intf), A(item)});
+}
+
+template <class C>
+C* Named(C* t, const char* intf, const char* item) {
+  t->name = Name(intf, item);
+  return t;
+}
+
+inline Value::Ordinal* Ord(std::int32_t ord) { return Type::New<Value::Ordinal>(ord); }
+
+inline Type::UserDefined* Enum(std::initializer_list<const char*> elements) {
+  auto* e = Type::New<Type::UserDefined>();
+  for (const char* element : elements) e->elements.push_back(A(element));
+  return e;
+}
+
+inline Type::Subrange* Range(Type::Ordinal* base, std::int32_t lo, std::int32_t hi) {
+  auto* s = Type::New<Type::Subrange>();
+  s->base = base;
+  s->min = Ord(lo);
+  s->max = Ord(hi);
+  return s;
+}
+
+inline Type::Array* ArrayOf(Type::Ordinal* index, Type::T* element) {
+  auto* a = Type::New<Type::Array>();
+  a->index = index;
+  a->element = element;
+  return a;
+}
+
+inline Type::OpenArray* OpenArrayOf(Type::T* element) {
+  auto* a = Type::New<Type::OpenArray>();
+  a->element = element;
+  return a;
+}
+
+inline Type::Ref* RefTo(Type::T* target, bool traced = true) {
+  auto* r = Type::New<Type::Ref>();
+  r->traced = traced;
+  r->target = target;
+  return r;
+}
+
+inline Type::Set* SetOf(Type::Ordinal* range) {
+  auto* s = Type::New<Type::Set>();
+  s->range = range;
+  return s;
+}
+
+inline Type::Field* Field(const char* name, Type::T* type, Value::T* default_ = nullptr) {
+  return Type::New<Type::Field>(Type::Field{A(name), type, default_});
+}
+
+inline Type::Record* RecordOf(std::initializer_list<Type::Field*> fields) {
+  auto* r = Type::New<Type::Record>();
+  r->fields = fields;
+  return r;
+}
+
+inline Type::Formal* Formal(Type::Mode mode, const char* name, Type::T* type) {
+  auto* f = Type::New<Type::Formal>();
+  f->mode = mode;
+  f->name = A(name);
+  f->type = type;
+  return f;
+}
+
+inline Type::Exception* Exc(const char* intf, const char* item) {
+  auto* e = Type::New<Type::Exception>();
+  e->qid = Name(intf, item);
+  return e;
+}
+
+inline std::vector<Type::Exception*> NoRaises() { return {}; }
+
+inline Type::Signature Sig(std::vector<Type::Formal*> formals, Type::T* result,
+                           std::optional<std::vector<Type::Exception*>> raises) {
+  Type::Signature sig;
+  sig.formals = std::move(formals);
+  sig.result = result;
+  sig.raises = std::move(raises);
+  return sig;
+}
+
+inline Type::Procedure* Proc(std::vector<Type::Formal*> formals, Type::T* result,
+                             std::optional<std::vector<Type::Exception*>> raises) {
+  auto* p = Type::New<Type::Procedure>();
+  p->sig = Sig(std::move(formals), result, std::move(raises));
+  return p;
+}
+
+inline Type::Method* MethodOf(const char* name, Type::Signature sig) {
+  auto* m = Type::New<Type::Method>();
+  m->name = A(name);
+  m->sig = std::move(sig);
+  return m;
+}
+
+// Every test of the model starts from the predefined types.
+class TypeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Type::Init(); }
+};
+
+}  // namespace Fixture

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TypeFixtures.h"
+#include "ValueProc.h"
+
+namespace {
+
+using namespace Fixture;
+
+class ValueTextTest : public TypeTest {};
+
+struct TextCase {
+  const char* what;
+  const Value::T* value;
+  const Type::T* type;
+  std::string expected;
+};
+
+void ExpectTexts(const std::vector<TextCase>& cases) {
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(ValueProc::ToText(c.value, c.type), c.expected) << c.what;
+  }
+}
+
+TEST_F(ValueTextTest, OrdinalsPrintAsValuesOfTheirType) {
+  Type::UserDefined* rgb = Enum({"Red", "Green", "Blue"});
+  Type::UserDefined* colors = Named(Enum({"Red", "Green", "Blue"}), "Intf", "Colors");
+  ExpectTexts({
+      {"negative INTEGER", Ord(-7), Type::integer, "-7"},
+      {"smallest INTEGER", Ord(-2147483647 - 1), Type::integer, "-2147483648"},
+      {"CARDINAL", Ord(7), Type::cardinal, "7"},
+      {"TRUE", Ord(1), Type::boolean, "TRUE"},
+      {"FALSE", Ord(0), Type::boolean, "FALSE"},
+      {"CHAR", Ord(65), Type::char_, "VAL(65, CHAR)"},
+      {"no type prints as CHAR", Ord(65), nullptr, "VAL(65, CHAR)"},
+      {"enumeration element, unqualified", Ord(2), rgb, "Blue"},
+      {"element of a named enumeration", Ord(0), colors, "Red"},
+      {"integer subrange keeps the declared value", Ord(7), Range(Type::integer, 5, 9), "7"},
+      {"negative subrange", Ord(-3), Range(Type::integer, -5, -1), "-3"},
+      {"char subrange", Ord(120), Range(Type::char_, 97, 122), "VAL(120, CHAR)"},
+      {"enumeration subrange", Ord(2), Range(colors, 1, 2), "Blue"},
+      {"BOOLEAN subrange", Ord(1), Range(Type::boolean, 1, 1), "TRUE"},
+      {"named subrange", Ord(6), Named(Range(Type::integer, 5, 9), "Intf", "Small"), "6"},
+  });
+}
+
+TEST_F(ValueTextTest, OrdinalOfANonOrdinalTypeRaisesFatalError) {
+  for (const Type::T* type : std::vector<const Type::T*>{
+           Type::real, Type::longreal, Type::refany, Type::text,
+           RecordOf({Field("a", Type::integer)}), RefTo(Type::integer)}) {
+    EXPECT_THROW(ValueProc::ToText(Ord(1), type), Value::FatalError) << Type::ToText(type, true);
+  }
+}
+
+TEST_F(ValueTextTest, RealsPrintAsShortestLiteralsOfTheirType) {
+  auto real = [](float v) { return Type::New<Value::Float>(v); };
+  auto longreal = [](double v) { return Type::New<Value::LongFloat>(v); };
+  auto extended = [](double v) { return Type::New<Value::Extended>(v); };
+  ExpectTexts({
+      {"REAL 1.5", real(1.5f), Type::real, "1.5"},
+      {"REAL 1.0E10", real(1.0e10f), Type::real, "1.0E10"},
+      {"REAL 0.1", real(0.1f), Type::real, "0.1"},
+      {"REAL 0", real(0.0f), Type::real, "0.0"},
+      {"REAL -2.25", real(-2.25f), Type::real, "-2.25"},
+      {"REAL 100 (tie keeps fixed)", real(100.0f), Type::real, "100.0"},
+      {"REAL 0.001", real(0.001f), Type::real, "0.001"},
+      {"REAL 1.0E-5", real(1.0e-5f), Type::real, "1.0E-5"},
+      {"REAL 8 digits", real(3.14159265f), Type::real, "3.1415927"},
+      {"REAL 123456.78", real(123456.78f), Type::real, "123456.78"},
+      {"REAL largest", real(std::numeric_limits<float>::max()), Type::real, "3.4028235E38"},
+      {"REAL smallest normal", real(std::numeric_limits<float>::min()), Type::real,
+       "1.1754944E-38"},
+      {"LONGREAL 0.1", longreal(0.1), Type::longreal, "0.1D0"},
+      {"LONGREAL 1", longreal(1.0), Type::longreal, "1.0D0"},
+      {"LONGREAL 2.5E-300", longreal(2.5e-300), Type::longreal, "2.5D-300"},
+      {"LONGREAL 1.0E20", longreal(1.0e20), Type::longreal, "1.0D20"},
+      {"LONGREAL 16 digits", longreal(3.141592653589793), Type::longreal, "3.141592653589793D0"},
+      {"LONGREAL negative", longreal(-0.5), Type::longreal, "-0.5D0"},
+      {"EXTENDED 1", extended(1.0), Type::extended, "1.0X0"},
+      {"EXTENDED 2.5E-300", extended(2.5e-300), Type::extended, "2.5X-300"},
+      {"EXTENDED 12.75", extended(12.75), Type::extended, "12.75X0"},
+  });
+}
+
+// Sign, digits "." digits, then letter, optional "-" and digits.
+bool IsLiteral(const std::string& text, char letter, bool exponentRequired) {
+  std::size_t i = text.rfind('-', 0) == 0 ? 1 : 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!digits() || i == text.size() || text[i++] != '.' || !digits()) return false;
+  if (i == text.size()) return !exponentRequired;
+  if (text[i++] != letter) return false;
+  if (i < text.size() && text[i] == '-') ++i;
+  return digits() && i == text.size();
+}
+
+// The literal read back (exponent letter as "e") is the value at the stated
+// precision, whatever notation was chosen.
+TEST_F(ValueTextTest, RealLiteralsReadBackAtTheirPrecision) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 2000; ++i) {
+    const double d = mantissa(random) * std::pow(10.0, exponent(random));
+    const float f = static_cast<float>(d);
+    std::string realText = ValueProc::ToText(Type::New<Value::Float>(f), Type::real);
+    std::string longText = ValueProc::ToText(Type::New<Value::LongFloat>(d), Type::longreal);
+    std::string extText = ValueProc::ToText(Type::New<Value::Extended>(d), Type::extended);
+    ASSERT_TRUE(IsLiteral(realText, 'E', false)) << realText;
+    ASSERT_TRUE(IsLiteral(longText, 'D', true)) << longText;
+    std::string expectedExt = longText;
+    expectedExt[expectedExt.find('D')] = 'X';
+    ASSERT_EQ(extText, expectedExt);
+
+    if (realText.find('E') != std::string::npos) realText[realText.find('E')] = 'e';
+    longText[longText.find('D')] = 'e';
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7e", static_cast<double>(f));
+    ASSERT_EQ(std::strtof(realText.c_str(), nullptr), std::strtof(buf, nullptr)) << realText;
+    std::snprintf(buf, sizeof buf, "%.15e", d);
+    ASSERT_EQ(std::strtod(longText.c_str(), nullptr), std::strtod(buf, nullptr)) << longText;
+  }
+}
+
+TEST_F(ValueTextTest, NonFiniteRealsRaiseFatalError) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(ValueProc::ToText(Type::New<Value::Float>(static_cast<float>(inf)), Type::real),
+               Value::FatalError);
+  EXPECT_THROW(ValueProc::ToText(Type::New<Value::LongFloat>(-inf), Type::longreal),
+               Value::FatalError);
+  EXPECT_THROW(ValueProc::ToText(Type::New<Value::Extended>(nan), Type::extended),
+               Value::FatalError);
+}
+
+TEST_F(ValueTextTest, TextsPrintAsValidLiterals) {
+  auto txt = [](std::string s) { return Type::New<Value::Txt>(std::move(s)); };
+  ExpectTexts({
+      {"empty", txt(""), Type::text, "\"\""},
+      {"plain", txt("Hello, world! 'x' (1+2)"), Type::text, "\"Hello, world! 'x' (1+2)\""},
+      {"double quote", txt("say \"hi\""), Type::text, "\"say \\\"hi\\\"\""},
+      {"backslash", txt("a\\b"), Type::text, "\"a\\\\b\""},
+      {"line ends and tabs", txt("a\nb\tc\rd\fe"), Type::text, "\"a\\nb\\tc\\rd\\fe\""},
+      {"other control characters", txt(std::string("\x01\x1f\x7f", 3)), Type::text,
+       "\"\\001\\037\\177\""},
+      {"NUL and high bytes", txt(std::string("\0\xe9", 2)), Type::text, "\"\\000\\351\""},
+  });
+}
+
+TEST_F(ValueTextTest, SetsPrintTheirMembersAsValuesOfTheRange) {
+  Type::UserDefined* colors = Named(Enum({"Red", "Green", "Blue"}), "Intf", "Colors");
+  auto set = [](std::vector<bool> members) {
+    auto* s = Type::New<Value::Set>();
+    s->members = std::move(members);
+    return s;
+  };
+  std::vector<bool> ab(67, false);
+  ab[65] = ab[66] = true;
+  ExpectTexts({
+      {"enumeration", set({true, false, true}), Named(SetOf(colors), "Intf", "Colors"),
+       "Intf.Colors{Red, Blue}"},
+      {"empty", set({false, false, false}), Named(SetOf(colors), "Intf", "Colors"),
+       "Intf.Colors{}"},
+      {"integer subrange", set({true, false, true, false, false}),
+       SetOf(Range(Type::integer, 3, 7)), "SET OF [3..7]{3, 5}"},
+      {"enumeration subrange", set({true, true}), SetOf(Range(colors, 1, 2)),
+       "SET OF [Intf.Colors.Green..Intf.Colors.Blue]{Green, Blue}"},
+      {"CHAR", set(ab), SetOf(Type::char_), "SET OF CHAR{VAL(65, CHAR), VAL(66, CHAR)}"},
+      {"char subrange", set({false, true}), SetOf(Range(Type::char_, 97, 99)),
+       "SET OF [VAL(97, CHAR) .. VAL(99, CHAR)]{VAL(98, CHAR)}"},
+      {"BOOLEAN", set({true, true}), SetOf(Type::boolean), "SET OF BOOLEAN{FALSE, TRUE}"},
+  });
+}
+
+TEST_F(ValueTextTest, ArraysAndRecordsPrintTheirTypeAndElements) {
+  auto array = [](std::vector<Value::T*> elements) {
+    auto* a = Type::New<Value::Array>();
+    a->elements = std::move(elements);
+    return a;
+  };
+  auto record = [](std::vector<Value::T*> elements) {
+    auto* r = Type::New<Value::Record>();
+    r->elements = std::move(elements);
+    return r;
+  };
+  Type::Array* vec = Named(ArrayOf(Range(Type::integer, 0, 1), Type::integer), "Intf", "Vec");
+  Type::Record* pair = RecordOf({Field("a", Type::integer), Field("c", Type::char_)});
+  Type::Record* named = Named(RecordOf({Field("a", Type::integer), Field("c", Type::char_)}),
+                              "Intf", "R");
+  ExpectTexts({
+      {"named, empty", array({}), vec, "Intf.Vec{}"},
+      {"named", array({Ord(1), Ord(2)}), vec, "Intf.Vec{1, 2}"},
+      {"anonymous type is spelled out", array({Ord(1), Ord(2)}),
+       ArrayOf(Range(Type::integer, 0, 1), Type::integer), "ARRAY [0..1] OF INTEGER{1, 2}"},
+      {"open array of texts", array({Type::New<Value::Txt>("a\"b")}), OpenArrayOf(Type::text),
+       "ARRAY  OF TEXT{\"a\\\"b\"}"},
+      {"nested records", array({record({Ord(3), Ord(120)})}),
+       ArrayOf(Range(Type::integer, 0, 0), named), "ARRAY [0..0] OF Intf.R{Intf.R{3, VAL(120, CHAR)}}"},
+      {"anonymous record", record({Ord(3), Ord(120)}), pair,
+       "RECORD a: INTEGER; c: CHAR END{3, VAL(120, CHAR)}"},
+      {"fewer values than fields", record({Ord(3)}), named, "Intf.R{3}"},
+  });
+}
+
+TEST_F(ValueTextTest, NilPrintsNilWithAnyType) {
+  for (const Type::T* type :
+       std::vector<const Type::T*>{nullptr, Type::refany, Type::integer, RefTo(Type::text)}) {
+    EXPECT_EQ(ValueProc::ToText(Type::New<Value::Null>(), type), "NIL");
+  }
+}
+
+TEST_F(ValueTextTest, BrokenModelEndsTheRunWithAnInternalError) {
+  auto set = Type::New<Value::Set>();
+  set->members = {true, true, true};
+  auto array = Type::New<Value::Array>();
+  auto record = Type::New<Value::Record>();
+  record->elements = {Ord(1), Ord(2)};
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"element past the enumeration", [] { ValueProc::ToText(Ord(3), Enum({"A", "B"})); },
+       "ValueProc.ToText met an ordinal outside its enumeration"},
+      {"BOOLEAN ordinal 2", [] { ValueProc::ToText(Ord(2), Type::boolean); },
+       "ValueProc.ToText met an ordinal outside its enumeration"},
+      {"array with a record type", [=] { ValueProc::ToText(array, RecordOf({})); },
+       "array constant whose type is not an array type"},
+      {"record with too many values",
+       [=] { ValueProc::ToText(record, RecordOf({Field("a", Type::integer)})); },
+       "record constant with more values than fields"},
+      {"set past its subrange", [=] { ValueProc::ToText(set, SetOf(Range(Type::integer, 1, 2))); },
+       "set constant with more members than its range"},
+      {"set with no type", [=] { ValueProc::ToText(set, nullptr); },
+       "set constant whose type is not a set type"},
+      {"NIL value", [] { ValueProc::ToText(nullptr, Type::integer); }, "ValueProc.ToText met NIL"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1),
+                std::string("internal error: .*") + c.message)
+        << c.what;
+  }
+}
+
+}  // namespace
