@@ -1,0 +1,1 @@
+INTERFACE OneCounter = Counter() END OneCounter.

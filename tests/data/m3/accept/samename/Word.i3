@@ -1,0 +1,1 @@
+INTERFACE Word = Word(WordRep) END Word.

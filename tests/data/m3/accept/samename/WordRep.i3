@@ -1,0 +1,7 @@
+INTERFACE WordRep;
+
+TYPE T = INTEGER;
+
+CONST Size = BITSIZE(T);
+
+END WordRep.

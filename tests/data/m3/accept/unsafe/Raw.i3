@@ -1,0 +1,33 @@
+(* Untraced memory and 64-bit integers. *)
+UNSAFE INTERFACE Raw;
+
+TYPE
+  Bytes = UNTRACED REF ARRAY OF CHAR;
+  Cell = UNTRACED REF RECORD next: Cell; value: LONGINT END;
+  Handle = UNTRACED ROOT OBJECT
+    addr: ADDRESS;
+  METHODS
+    free();
+  END;
+  Frame = Handle OBJECT size: CARDINAL END;
+  Ptr = UNTRACED BRANDED "Raw.Ptr" REF INTEGER;
+  Anon = BRANDED REF ADDRESS;
+  Wide = RECORD lo, hi: LONGINT END;
+
+CONST
+  LongBits = BITSIZE(LONGINT);
+  LongBytes = BYTESIZE(LONGINT);
+  AddrBits = BITSIZE(ADDRESS);
+  Null: ADDRESS = NIL;
+
+<*EXTERNAL*> PROCEDURE memcpy(dst, src: ADDRESS; n: INTEGER): ADDRESS;
+<*EXTERNAL "raw_fill"*> PROCEDURE Fill(dst: ADDRESS; byte: [0 .. 255]; n: CARDINAL);
+
+PROCEDURE Widen(x: INTEGER): LONGINT;
+PROCEDURE Narrow(x: LONGINT): INTEGER;
+PROCEDURE Total(READONLY a: ARRAY OF LONGINT): LONGINT;
+PROCEDURE Alloc(n: CARDINAL): Bytes;
+
+VAR heapTop: ADDRESS;
+
+END Raw.

@@ -1,0 +1,5 @@
+INTERFACE ImportSelf;
+
+IMPORT ImportSelf; (* ERROR "cycle" *)
+
+END ImportSelf.

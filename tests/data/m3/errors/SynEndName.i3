@@ -1,0 +1,5 @@
+INTERFACE SynEndName;
+
+TYPE T = INTEGER;
+
+END SynEnd. (* ERROR "unit name 'SynEndName' expected after END, found 'SynEnd'" *)

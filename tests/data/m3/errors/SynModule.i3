@@ -1,0 +1,4 @@
+MODULE SynModule; (* ERROR "expected INTERFACE, found MODULE" *)
+
+BEGIN
+END SynModule.

@@ -1,0 +1,1 @@
+INTERFACE Few = Pair(Integer) END Few. (* ERROR "Pair" *)

@@ -1,0 +1,1 @@
+INTERFACE Ghost = Nowhere(Integer) END Ghost. (* ERROR "Nowhere" *)

@@ -1,0 +1,1 @@
+INTERFACE Many = Pair(Integer, Integer, Integer) END Many. (* ERROR "Pair" *)

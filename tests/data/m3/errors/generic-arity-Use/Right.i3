@@ -1,0 +1,1 @@
+INTERFACE Right = Pair(Integer, Integer) END Right.

@@ -1,0 +1,7 @@
+INTERFACE CycA;
+
+IMPORT CycB;
+
+TYPE T = CycB.T;
+
+END CycA.

@@ -1,0 +1,7 @@
+INTERFACE CycB;
+
+IMPORT CycC;
+
+TYPE T = CycC.T;
+
+END CycB.

@@ -1,0 +1,7 @@
+INTERFACE Mid;
+
+IMPORT Thread;
+
+TYPE Lock = Thread.Mutex;
+
+END Mid.

@@ -1,0 +1,5 @@
+INTERFACE Both;
+
+IMPORT RevA, RevB;
+
+END Both.

@@ -1,0 +1,5 @@
+INTERFACE Opq;
+
+TYPE T <: ROOT;
+
+END Opq.

@@ -1,0 +1,7 @@
+INTERFACE RevB;
+
+IMPORT Opq;
+
+REVEAL Opq.T = BRANDED "B" OBJECT b: CHAR END; (* ERROR "revelation" *)
+
+END RevB.
