@@ -370,7 +370,8 @@ bool Lexer::ScanLiteralChar(unsigned char& c) {
       while (n < 3 && p_ + n < end_ && p_[n] >= '0' && p_[n] <= '7') v = v * 8 + (p_[n++] - '0');
       if (n < 3 || v > 255) {
         Error(esc, "illegal escape in literal");
-        if (e != '\n' && e != '\r') ++p_;
+        // Skip what belongs to the escape, but never a line end.
+        p_ += n > 0 ? n : (e != '\n' && e != '\r' ? 1 : 0);
         return false;
       }
       c = static_cast<unsigned char>(v);

@@ -115,29 +115,32 @@ class Parser {
     int count_ = 0;
   };
 
+  // Parse functions are never inlined: the sanitizers give every inlined
+  // temporary a stack slot of its own, and recursion multiplies the frames.
+
   // ---- tokens
   void Next();
   const Token& Peek();
   bool Got(Tok kind);
-  void Expect(Tok kind);
-  Ident ExpectIdent();
+  [[gnu::noinline]] void Expect(Tok kind);
+  [[gnu::noinline]] Ident ExpectIdent();
   Pos Here() const { return {file_, cur_.offset}; }
-  std::string Describe(const Token& t) const;
-  [[noreturn]] void Fail(const std::string& expected);
-  [[noreturn]] void TooDeep();
+  [[gnu::noinline]] std::string Describe(const Token& t) const;
+  [[gnu::noinline]] [[noreturn]] void Fail(std::string_view expected);
+  [[gnu::noinline]] [[noreturn]] void TooDeep();
   template <class F>
   void Guarded(F parse);
-  void Recover();
+  [[gnu::noinline]] void Recover();
 
   template <class T>
-  T* NewType(Pos pos) {
+  [[gnu::noinline]] T* NewType(Pos pos) {
     T* t = arena_.New<T>();
     t->pos = pos;
     t->unit = unit_;
     return t;
   }
   template <class T>
-  T* NewNode(Pos pos) {
+  [[gnu::noinline]] T* NewNode(Pos pos) {
     T* n = arena_.New<T>();
     n->pos = pos;
     return n;
@@ -151,58 +154,58 @@ class Parser {
   }
 
   // ---- units and declarations
-  void ParseUnitText();
-  void ParseInstance();
-  void ParseEnd();
-  void ParseImports();
-  void ParseImport();
-  void ParseFromImport();
-  void ParseDecls();
+  [[gnu::noinline]] void ParseUnitText();
+  [[gnu::noinline]] void ParseInstance();
+  [[gnu::noinline]] void ParseEnd();
+  [[gnu::noinline]] void ParseImports();
+  [[gnu::noinline]] void ParseImport();
+  [[gnu::noinline]] void ParseFromImport();
+  [[gnu::noinline]] void ParseDecls();
   template <class F>
-  void ParseSection(F parseOne);
-  void ParseConstDecl();
-  void ParseTypeDecl();
-  void ParseExceptionDecl();
-  void ParseVarDecl();
-  void ParseProcDecl();
-  void ParseRevelation();
-  std::vector<Ident> ParseIdList();
-  QualId ParseQualId();
+  [[gnu::noinline]] void ParseSection(F parseOne);
+  [[gnu::noinline]] void ParseConstDecl();
+  [[gnu::noinline]] void ParseTypeDecl();
+  [[gnu::noinline]] void ParseExceptionDecl();
+  [[gnu::noinline]] void ParseVarDecl();
+  [[gnu::noinline]] void ParseProcDecl();
+  [[gnu::noinline]] void ParseRevelation();
+  [[gnu::noinline]] std::vector<Ident> ParseIdList();
+  [[gnu::noinline]] QualId ParseQualId();
 
   // ---- types
-  TypeNode* ParseType();
-  TypeNode* ParseTypeName();
-  TypeNode* ParseUntraced();
-  TypeNode* ParseBranded(Pos pos, bool untraced);
-  ArrayType* ParseArrayType();
-  PackedType* ParsePackedType();
-  EnumType* ParseEnumType();
-  SubrangeType* ParseSubrangeType();
-  SetType* ParseSetType();
-  RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
-  RecordType* ParseRecordType();
-  ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
-  Brand ParseBrand();
+  [[gnu::noinline]] TypeNode* ParseType();
+  [[gnu::noinline]] TypeNode* ParseTypeName();
+  [[gnu::noinline]] TypeNode* ParseUntraced();
+  [[gnu::noinline]] TypeNode* ParseBranded(Pos pos, bool untraced);
+  [[gnu::noinline]] ArrayType* ParseArrayType();
+  [[gnu::noinline]] PackedType* ParsePackedType();
+  [[gnu::noinline]] EnumType* ParseEnumType();
+  [[gnu::noinline]] SubrangeType* ParseSubrangeType();
+  [[gnu::noinline]] SetType* ParseSetType();
+  [[gnu::noinline]] RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
+  [[gnu::noinline]] RecordType* ParseRecordType();
+  [[gnu::noinline]] ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
+  [[gnu::noinline]] Brand ParseBrand();
   template <class Group>
-  void ParseFieldGroup(Group& g);
-  void ParseFields(std::vector<FieldGroup>& fields);
-  void ParseMethods(std::vector<Method>& methods);
-  void ParseOverrides(std::vector<Override>& overrides);
-  ProcedureType* ParseSignature(Pos pos);
-  void ParseFormals(std::vector<FormalGroup>& formals);
-  void ParseRaises(ProcedureType* sig);
+  [[gnu::noinline]] void ParseFieldGroup(Group& g);
+  [[gnu::noinline]] void ParseFields(std::vector<FieldGroup>& fields);
+  [[gnu::noinline]] void ParseMethods(std::vector<Method>& methods);
+  [[gnu::noinline]] void ParseOverrides(std::vector<Override>& overrides);
+  [[gnu::noinline]] ProcedureType* ParseSignature(Pos pos);
+  [[gnu::noinline]] void ParseFormals(std::vector<FormalGroup>& formals);
+  [[gnu::noinline]] void ParseRaises(ProcedureType* sig);
 
   // ---- expressions
   Expr* ParseExpr() { return ParseBinary(1); }
-  Expr* ParseBinary(int level);
-  Expr* ParseOperand(int level);
-  Expr* ParsePostfix();
-  Expr* ParsePrimary();
-  Expr* ParseTypeInExpr();
-  ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
+  [[gnu::noinline]] Expr* ParseBinary(int level);
+  [[gnu::noinline]] Expr* ParseOperand(int level);
+  [[gnu::noinline]] Expr* ParsePostfix();
+  [[gnu::noinline]] Expr* ParsePrimary();
+  [[gnu::noinline]] Expr* ParseTypeInExpr();
+  [[gnu::noinline]] ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
   static bool AsQualId(const Expr* e, QualId& name);
-  void ParseActuals(CallExpr* call);
-  Expr* ParseLiteral();
+  [[gnu::noinline]] void ParseActuals(CallExpr* call);
+  [[gnu::noinline]] Expr* ParseLiteral();
 
   Arena& arena_;
   std::uint32_t file_;
@@ -263,8 +266,8 @@ std::string Parser::Describe(const Token& t) const {
   }
 }
 
-void Parser::Fail(const std::string& expected) {
-  diags_.Error(Here(), "expected " + expected + ", found " + Describe(cur_));
+void Parser::Fail(std::string_view expected) {
+  diags_.Error(Here(), "expected " + std::string(expected) + ", found " + Describe(cur_));
   throw SyntaxError{};
 }
 
@@ -427,7 +430,9 @@ void Parser::ParseDecls() {
   }
 }
 
-// Keyword {Item ";"}: the items of a CONST, TYPE, EXCEPTION, VAR or REVEAL section.
+// Keyword {Item ";"}: the items of a CONST, TYPE, EXCEPTION, VAR or REVEAL
+// section. An item enters the unit only once it is complete, so a unit
+// with syntax errors holds no half-built declaration.
 template <class F>
 void Parser::ParseSection(F parseOne) {
   Next();
@@ -442,36 +447,36 @@ void Parser::ParseSection(F parseOne) {
 // ConstDecl = Id [":" Type] "=" ConstExpr .
 void Parser::ParseConstDecl() {
   auto* d = NewDecl<ConstDecl>(ExpectIdent());
-  unit_->decls.push_back(d);
   if (Got(Tok::Colon)) d->type = ParseType();
   Expect(Tok::Equal);
   d->value = ParseExpr();
+  unit_->decls.push_back(d);
 }
 
 // TypeDecl = Id "=" Type | Id "<:" Type .
 void Parser::ParseTypeDecl() {
   auto* d = NewDecl<TypeDecl>(ExpectIdent());
-  unit_->decls.push_back(d);
   if (Got(Tok::Subtype)) {
     auto* opaque = NewType<OpaqueType>(d->pos);
     opaque->decl = d;
     d->opaque = true;
-    d->type = opaque;
     opaque->bound = ParseType();
-    return;
+    d->type = opaque;
+  } else {
+    Expect(Tok::Equal);
+    d->type = ParseType();
   }
-  Expect(Tok::Equal);
-  d->type = ParseType();
+  unit_->decls.push_back(d);
 }
 
 // ExceptionDecl = Id ["(" Type ")"] .
 void Parser::ParseExceptionDecl() {
   auto* d = NewDecl<ExceptionDecl>(ExpectIdent());
-  unit_->decls.push_back(d);
   if (Got(Tok::LParen)) {
     d->arg = ParseType();
     Expect(Tok::RParen);
   }
+  unit_->decls.push_back(d);
 }
 
 // VarDecl = IdList (":" Type | ":=" Expr | ":" Type ":=" Expr) .
@@ -499,9 +504,9 @@ void Parser::ParseVarDecl() {
 void Parser::ParseProcDecl() {
   Expect(Tok::Procedure);
   auto* d = NewDecl<ProcDecl>(ExpectIdent());
-  unit_->decls.push_back(d);
   d->sig = ParseSignature(Here());
   Expect(Tok::Semi);
+  unit_->decls.push_back(d);
 }
 
 // Revelation = QualId "=" Type | QualId "<:" Type .
@@ -509,12 +514,12 @@ void Parser::ParseRevelation() {
   auto* r = NewNode<Revelation>(Here());
   r->unit = unit_;
   r->name = ParseQualId();
-  unit_->revelations.push_back(r);
   if (Got(Tok::Equal))
     r->full = true;
   else if (!Got(Tok::Subtype))
     Fail("'=' or '<:'");
   r->type = ParseType();
+  unit_->revelations.push_back(r);
 }
 
 // IdList = Id {"," Id} .
@@ -714,6 +719,7 @@ ObjectType* Parser::ParseObjectType(TypeNode* super, Pos pos, Brand brand) {
 // Formals share the form after their mode.
 template <class Group>
 void Parser::ParseFieldGroup(Group& g) {
+  Depth depth(*this);
   g.pos = Here();
   g.names = ParseIdList();
   if (Got(Tok::Colon)) {

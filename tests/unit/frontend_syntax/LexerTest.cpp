@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "SyntaxTestSupport.h"
+
+namespace M3 {
+namespace {
+
+using namespace std::literals;
+
+struct Lexed {
+  std::vector<Token> tokens;  // up to and including Eof or Stop
+  std::vector<std::string> texts;  // decoded text literals, in order
+  std::vector<Pragma> pragmas;
+  std::string messages;
+};
+
+Lexed Lex(const std::string& text) {
+  Lexed out;
+  std::uint32_t file = Source::Add("T.i3", text);
+  std::ostringstream messages;
+  Diagnostics diags(messages, 100);
+  Lexer lexer(file, diags, &out.pragmas);
+  for (;;) {
+    Token t = lexer.Next();
+    out.tokens.push_back(t);
+    if (t.kind == Tok::Text) out.texts.emplace_back(t.text);
+    if (t.kind == Tok::Eof || t.kind == Tok::Stop) break;
+  }
+  out.messages = messages.str();
+  return out;
+}
+
+std::string Kinds(const Lexed& l) {
+  std::string s;
+  for (const Token& t : l.tokens) {
+    if (!s.empty()) s += ' ';
+    s += t.kind == Tok::Ident ? t.sym->text : std::string(Spelling(t.kind));
+  }
+  return s;
+}
+
+TEST(Lexer, OperatorsKeywordsAndIdentifiers) {
+  struct Case {
+    const char* text;
+    const char* kinds;
+  } cases[] = {
+      {"+ - * / & ^ = # < > <= >= := <: .. . , ; : | => ( ) [ ] { }",
+       "+ - * / & ^ = # < > <= >= := <: .. . , ; : | => ( ) [ ] { } end of file"},
+      {"<=>=:=<:=>", "<= >= := <: => end of file"},
+      {"[0..9]", "[ integer literal .. integer literal ] end of file"},
+      {"a.b..c", "a . b .. c end of file"},
+      {"INTERFACE Interface interface END ENDx X_1 ANY",
+       "INTERFACE Interface interface END ENDx X_1 ANY end of file"},
+      {"TYPECASE OVERRIDES EXCEPTION UNTRACED READONLY", "TYPECASE OVERRIDES EXCEPTION UNTRACED READONLY end of file"},
+      {"INTEGER TEXT LONGINT A B ZZ", "INTEGER TEXT LONGINT A B ZZ end of file"},
+      {"\tx\r\n\fy", "x y end of file"},
+  };
+  for (const Case& c : cases) {
+    Lexed l = Lex(c.text);
+    EXPECT_EQ(Kinds(l), c.kinds) << c.text;
+    EXPECT_EQ(l.messages, "") << c.text;
+  }
+  // Keywords are keyword tokens, never identifiers.
+  Lexed kw = Lex("ANY WITH AND");
+  EXPECT_EQ(kw.tokens[0].kind, Tok::Any);
+  EXPECT_EQ(kw.tokens[1].kind, Tok::With);
+  EXPECT_EQ(kw.tokens[2].kind, Tok::And);
+  Lexed id = Lex("INTERFACEX");
+  EXPECT_EQ(id.tokens[0].kind, Tok::Ident);
+}
+
+TEST(Lexer, EveryKeywordSpellingIsAKeyword) {
+  for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k) {
+    Lexed l = Lex(std::string(Spelling(static_cast<Tok>(k))));
+    EXPECT_EQ(l.tokens[0].kind, static_cast<Tok>(k)) << Spelling(static_cast<Tok>(k));
+  }
+}
+
+TEST(Lexer, IntegerLiterals) {
+  struct Case {
+    const char* text;
+    std::int64_t value;
+  } cases[] = {
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"16_FF", 255},
+      {"16_ff", 255},
+      {"16_aB", 171},
+      {"2_1010", 10},
+      {"8_777", 511},
+      {"16_7FFFFFFF", 2147483647},
+      {"16_FFFFFFFF", -1},
+      {"16_80000000", -2147483648LL},
+      {"2_11111111111111111111111111111111", -1},
+  };
+  for (const Case& c : cases) {
+    Lexed l = Lex(c.text);
+    ASSERT_EQ(l.tokens[0].kind, Tok::Int) << c.text;
+    EXPECT_EQ(l.tokens[0].intVal, c.value) << c.text;
+    EXPECT_EQ(l.tokens[1].kind, Tok::Eof) << c.text;
+    EXPECT_EQ(l.messages, "") << c.text;
+  }
+}
+
+TEST(Lexer, RealLiteralsTakeTheirTypeFromTheExponentLetter) {
+  struct Case {
+    const char* text;
+    double value;
+    RealKind kind;
+  } cases[] = {
+      {"1.5", 1.5, RealKind::Real},
+      {"0.25E2", 25.0, RealKind::Real},
+      {"2.0e-1", 0.2, RealKind::Real},
+      {"1.0D10", 1.0e10, RealKind::LongReal},
+      {"3.5d+2", 350.0, RealKind::LongReal},
+      {"1.0X3", 1000.0, RealKind::Extended},
+      {"4.0x-2", 0.04, RealKind::Extended},
+      {"1.0D300", 1.0e300, RealKind::LongReal},
+  };
+  for (const Case& c : cases) {
+    Lexed l = Lex(c.text);
+    ASSERT_EQ(l.tokens[0].kind, Tok::Real) << c.text;
+    EXPECT_DOUBLE_EQ(l.tokens[0].realVal, c.value) << c.text;
+    EXPECT_EQ(l.tokens[0].realKind, c.kind) << c.text;
+    EXPECT_EQ(l.tokens[1].kind, Tok::Eof) << c.text;
+    EXPECT_EQ(l.messages, "") << c.text;
+  }
+  // ".5" is a dot and a number, not a real.
+  EXPECT_EQ(Kinds(Lex(".5")), ". integer literal end of file");
+}
+
+TEST(Lexer, CharAndTextLiteralsDecodeEscapes) {
+  struct Case {
+    const char* text;
+    int value;
+  } chars[] = {{"'a'", 'a'}, {"'\\n'", '\n'}, {"'\\t'", '\t'}, {"'\\r'", '\r'}, {"'\\f'", '\f'},
+               {"'\\\\'", '\\'}, {"'\\''", '\''}, {"'\\\"'", '"'}, {"'\\101'", 'A'}, {"'\\377'", 255},
+               {"'\"'", '"'}, {"'\xe9'", 0xe9}};
+  for (const Case& c : chars) {
+    Lexed l = Lex(c.text);
+    ASSERT_EQ(l.tokens[0].kind, Tok::Char) << c.text;
+    EXPECT_EQ(l.tokens[0].intVal, c.value) << c.text;
+    EXPECT_EQ(l.tokens[1].kind, Tok::Eof) << c.text;
+    EXPECT_EQ(l.messages, "") << c.text;
+  }
+  Lexed t = Lex(R"x("abc" "" "a\tb\\c\"d\'e\012f" "(* not a comment *)" "<* nor a pragma *>")x");
+  EXPECT_EQ(t.messages, "");
+  ASSERT_EQ(t.texts.size(), 5u);
+  EXPECT_EQ(t.texts[0], "abc");
+  EXPECT_EQ(t.texts[1], "");
+  EXPECT_EQ(t.texts[2], "a\tb\\c\"d'e\nf");
+  EXPECT_EQ(t.texts[3], "(* not a comment *)");
+  EXPECT_EQ(t.texts[4], "<* nor a pragma *>");
+  EXPECT_TRUE(t.pragmas.empty());
+}
+
+TEST(Lexer, CommentsNestAndHidePragmas) {
+  Lexed l = Lex("a (* x (* y *) <* STABLE UPDATE METHODS m *> \"z *) b");
+  EXPECT_EQ(Kinds(l), "a b end of file");
+  EXPECT_TRUE(l.pragmas.empty());
+  EXPECT_EQ(l.messages, "");
+}
+
+TEST(Lexer, PragmasAreRecordedInOrderAndAreNoTokens) {
+  Lexed l = Lex("<*STABLE UPDATE METHODS a, b*> x <*  LL.sup < mu *>\n<*EXTERNAL*> y <**>");
+  EXPECT_EQ(Kinds(l), "x y end of file");
+  EXPECT_EQ(l.messages, "");
+  ASSERT_EQ(l.pragmas.size(), 4u);
+  EXPECT_EQ(l.pragmas[0].firstWord, "STABLE");
+  EXPECT_EQ(l.pragmas[0].rest, " UPDATE METHODS a, b");
+  EXPECT_EQ(l.pragmas[0].pos.offset, 0u);
+  EXPECT_EQ(l.pragmas[1].firstWord, "LL");
+  EXPECT_EQ(l.pragmas[1].rest, ".sup < mu ");
+  EXPECT_EQ(l.pragmas[2].firstWord, "EXTERNAL");
+  EXPECT_EQ(l.pragmas[2].rest, "");
+  EXPECT_EQ(Source::Locate(l.pragmas[2].pos).line, 2);
+  EXPECT_EQ(l.pragmas[3].firstWord, "");
+  EXPECT_EQ(l.pragmas[3].rest, "");
+}
+
+// Lexical errors: message and position, and what the lexer goes on with.
+TEST(Lexer, ErrorsAreLocatedAtTheStartOfTheLiteral) {
+  struct Case {
+    std::string_view text;
+    const char* message;
+    const char* kinds;
+  } cases[] = {
+      {"x 1. y", "T.i3:1:3: error: expected a digit after '.' in real literal",
+       "x real literal y end of file"},
+      {"1.0E+ y", "T.i3:1:1: error: expected a digit in the exponent of real literal", "real literal y end of file"},
+      {"2147483648", "T.i3:1:1: error: integer literal too large", "integer literal end of file"},
+      {"99999999999999999999999", "T.i3:1:1: error: integer literal too large", "integer literal end of file"},
+      {"16_100000000", "T.i3:1:1: error: integer literal too large", "integer literal end of file"},
+      {"17_1", "T.i3:1:1: error: illegal base in integer literal", "integer literal end of file"},
+      {"1_0", "T.i3:1:1: error: illegal base in integer literal", "integer literal end of file"},
+      {"8_78", "T.i3:1:4: error: illegal digit '8' in base 8", "integer literal end of file"},
+      {"16_ ", "T.i3:1:1: error: expected digits after '_' in integer literal", "integer literal end of file"},
+      {"1.0E39", "T.i3:1:1: error: real literal too large", "real literal end of file"},
+      {"1.0D999", "T.i3:1:1: error: real literal too large", "real literal end of file"},
+      {"a\n  \"abc\nb", "T.i3:2:3: error: unterminated text literal", "a text literal b end of file"},
+      {"\"abc", "T.i3:1:1: error: unterminated text literal", "text literal end of file"},
+      {"x 'a\ny", "T.i3:1:3: error: unterminated character literal", "x character literal y end of file"},
+      {"'ab'", "T.i3:1:1: error: unterminated character literal", "character literal b character literal end of file"},
+      {"''", "T.i3:1:1: error: empty character literal", "character literal end of file"},
+      {"\"a\\qb\"", "T.i3:1:3: error: illegal escape in literal", "text literal end of file"},
+      {"'\\12'", "T.i3:1:2: error: illegal escape in literal", "character literal end of file"},
+      {"\"\\777\"", "T.i3:1:2: error: illegal escape in literal", "text literal end of file"},
+      {"a $ b", "T.i3:1:3: error: illegal character '$'", "a b end of file"},
+      {"a\n (* x (* y *) z", "T.i3:2:2: error: unterminated comment", "a end of input"},
+      {"a <* STABLE x", "T.i3:1:3: error: unterminated pragma", "a end of input"},
+      {"a\n\xc3\xa9 b", "T.i3:2:1: error: illegal character '\\xc3'", "a end of input"},
+      {"a \x01 b", "T.i3:1:3: error: illegal character '\\x01'", "a end of input"},
+      {"a b (* \0 *)"sv, "T.i3:1:8: error: file is not text", "end of input"},
+  };
+  for (const Case& c : cases) {
+    Lexed l = Lex(std::string(c.text));
+    EXPECT_EQ(Kinds(l), c.kinds) << c.text;
+    std::vector<std::string> lines = Testing::MessageLines(l.messages);
+    ASSERT_FALSE(lines.empty()) << c.text;
+    EXPECT_EQ(lines[0], c.message) << c.text;
+    // Comments, pragmas and bad bytes stop the input for good.
+    if (l.tokens.back().kind == Tok::Stop) {
+      EXPECT_EQ(lines.size(), 1u) << c.text;
+    }
+  }
+}
+
+TEST(Lexer, HugeIdentifierIsOneToken) {
+  std::string name(1 << 20, 'x');
+  Lexed l = Lex("a " + name + " b");
+  ASSERT_EQ(l.tokens.size(), 4u);
+  EXPECT_EQ(l.tokens[1].sym->text.size(), name.size());
+  EXPECT_EQ(l.tokens[1].sym, Intern(name));
+}
+
+}  // namespace
+}  // namespace M3
