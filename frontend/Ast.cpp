@@ -1,19 +1,80 @@
 #include "frontend/Ast.h"
 
+#include <bit>
+#include <cstring>
 #include <deque>
 
 namespace M3 {
 
+namespace {
+
+// The interning table: open addressing over (hash, symbol) slots, so a
+// look-up is one hash of the text and, nearly always, one probe. Symbols
+// live in a deque, which never moves them: the pointers handed out stay
+// valid for the whole run.
+class SymbolTable {
+ public:
+  const Symbol* Intern(std::string_view text) {
+    std::uint64_t h = Hash(text);
+    for (std::size_t i = h & Mask();; i = (i + 1) & Mask()) {
+      Slot& s = slots_[i];
+      if (s.sym == nullptr) return Insert(s, h, text);
+      if (s.hash == h && s.sym->text == text) return s.sym;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    const Symbol* sym = nullptr;
+  };
+
+  std::size_t Mask() const { return slots_.size() - 1; }
+
+  // Eight bytes at a time, each word mixed in by a multiply and rotate.
+  static std::uint64_t Hash(std::string_view text) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = text.size() * kMul;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      h = (std::rotl(h, 23) ^ w) * kMul;
+    }
+    std::uint64_t tail = 0;
+    if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (std::rotl(h, 23) ^ tail) * kMul;
+    return h ^ (h >> 29);
+  }
+
+  const Symbol* Insert(Slot& slot, std::uint64_t h, std::string_view text) {
+    const Symbol* sym = &symbols_.emplace_back(Symbol{std::string(text)});
+    slot = {h, sym};
+    if (++count_ * 2 > slots_.size()) Grow();
+    return sym;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.sym == nullptr) continue;
+      std::size_t i = s.hash & Mask();
+      while (slots_[i].sym != nullptr) i = (i + 1) & Mask();
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  std::size_t count_ = 0;
+  std::deque<Symbol> symbols_;
+};
+
+}  // namespace
+
 const Symbol* Intern(std::string_view text) {
-  // The deque never moves a symbol, so the keys (views of the symbols' own
-  // texts) and the returned pointers stay valid for the whole run.
-  static std::deque<Symbol> symbols;
-  static std::unordered_map<std::string_view, const Symbol*> table;
-  auto it = table.find(text);
-  if (it != table.end()) return it->second;
-  const Symbol& sym = symbols.emplace_back(Symbol{std::string(text)});
-  table.emplace(sym.text, &sym);
-  return &sym;
+  static SymbolTable table;
+  return table.Intern(text);
 }
 
 namespace {

@@ -9,7 +9,7 @@ namespace {
 
 // Unwinds to the declaration being parsed; the error has been reported.
 struct SyntaxError {};
-// Ends the parse of the unit: the input cannot be read on.
+// Ends the parse of the unit: the input cannot be read on, or nests too deep.
 struct GiveUp {};
 
 // Binary operators by precedence, lowest first; NOT and the unary signs
@@ -65,7 +65,7 @@ bool StartsTypeConstructor(Tok kind) {
   }
 }
 
-// Where recovery after a syntax error stops.
+// Where recovery after a syntax error stops (END only at the unit's end).
 bool IsSyncToken(Tok kind) {
   switch (kind) {
     case Tok::Semi:
@@ -84,6 +84,21 @@ bool IsSyncToken(Tok kind) {
 }
 
 constexpr std::size_t kMaxShownName = 40;
+
+std::string Quoted(std::string_view text) {
+  std::string q;
+  q.reserve(text.size() + 2);
+  q += '\'';
+  q += text;
+  q += '\'';
+  return q;
+}
+
+// How a token kind is named in "expected X, found Y": operators quoted,
+// keywords and token classes as they are.
+std::string KindName(Tok kind) {
+  return IsOperator(kind) ? Quoted(Spelling(kind)) : std::string(Spelling(kind));
+}
 
 class Parser {
  public:
@@ -131,6 +146,7 @@ class Parser {
   template <class F>
   void Guarded(F parse);
   [[gnu::noinline]] void Recover();
+  bool AtUnitEnd();
 
   template <class T>
   [[gnu::noinline]] T* NewType(Pos pos) {
@@ -247,23 +263,10 @@ bool Parser::Got(Tok kind) {
 }
 
 std::string Parser::Describe(const Token& t) const {
-  switch (t.kind) {
-    case Tok::Ident: {
-      const std::string& name = t.sym->text;
-      if (name.size() <= kMaxShownName) return "'" + name + "'";
-      return "'" + name.substr(0, kMaxShownName) + "...'";
-    }
-    case Tok::Int:
-    case Tok::Real:
-    case Tok::Char:
-    case Tok::Text:
-    case Tok::Eof:
-    case Tok::Stop:
-      return std::string(Spelling(t.kind));
-    default:
-      if (IsOperator(t.kind)) return "'" + std::string(Spelling(t.kind)) + "'";
-      return std::string(Spelling(t.kind));
-  }
+  if (t.kind != Tok::Ident) return KindName(t.kind);
+  std::string_view name = t.sym->text;
+  if (name.size() <= kMaxShownName) return Quoted(name);
+  return Quoted(std::string(name.substr(0, kMaxShownName)) + "...");
 }
 
 void Parser::Fail(std::string_view expected) {
@@ -280,7 +283,7 @@ void Parser::TooDeep() {
 // skips on from here, so every error moves the parse forward.
 void Parser::Expect(Tok kind) {
   if (Got(kind)) return;
-  Fail(IsOperator(kind) ? "'" + std::string(Spelling(kind)) + "'" : std::string(Spelling(kind)));
+  Fail(KindName(kind));
 }
 
 Ident Parser::ExpectIdent() {
@@ -302,24 +305,29 @@ void Parser::Guarded(F parse) {
 }
 
 void Parser::Recover() {
-  while (!IsSyncToken(cur_.kind)) Next();
+  while (!IsSyncToken(cur_.kind) || (cur_.kind == Tok::End && !AtUnitEnd())) Next();
   if (cur_.kind == Tok::Semi) Next();
+}
+
+// The END of a record or object is skipped by recovery; only "END Name"
+// with the unit's name ends the unit.
+bool Parser::AtUnitEnd() {
+  return cur_.kind == Tok::End && Peek().kind == Tok::Ident && Peek().sym == unit_->name.sym;
 }
 
 // ------------------------------------------------------------------- units
 
+// After an error that ends the parse, the unit keeps the declarations
+// completed before it, so that they can still be checked; without a name
+// there is no unit at all.
 Unit* Parser::Run() {
   try {
     Next();
     ParseUnitText();
   } catch (GiveUp&) {
-    return nullptr;
   } catch (SyntaxError&) {
-    // An error in the heading or at the end: keep what was read, if the
-    // unit has a name at all.
-    if (unit_->name.sym == nullptr) return nullptr;
   }
-  return unit_;
+  return unit_->name.sym == nullptr ? nullptr : unit_;
 }
 
 // Unit      = [UNSAFE] Interface | GenericInterface | Instance .

@@ -42,6 +42,11 @@ TEST(ParserErrors, MessagesAndPositions) {
       {"INTERFACE T;\nPROCEDURE P(x: INTEGER) = ;\nEND T.", {"T.i3:2:25: error: expected ';', found '='"}},
       {"INTERFACE T;\nTYPE O = OBJECT METHODS m; END;\nEND T.", {"T.i3:2:26: error: expected '(', found ';'"}},
       {"INTERFACE T;\nCONST A = 1; B = 2 C = 3;\nEND T.", {"T.i3:2:20: error: expected ';', found 'C'"}},
+      // Recovery passes the END of a record or object: only END T ends the unit.
+      {"INTERFACE T;\nTYPE O = OBJECT METHODS m(: INTEGER) END;\nR = RECORD a: INTEGER b: CHAR END;\n"
+       "U = ARRAY [0 .. 9 OF CHAR;\nEND T.",
+       {"T.i3:2:27: error: expected ')', found ':'", "T.i3:3:23: error: expected END, found 'b'",
+        "T.i3:4:19: error: expected ']', found OF"}},
   };
   for (const Case& c : cases) {
     Parsed p;
@@ -96,12 +101,27 @@ TEST(ParserErrors, NulByteMeansTheFileIsNotText) {
   EXPECT_EQ(p.unit, nullptr);
 }
 
-TEST(ParserErrors, BytesOutsideAsciiStopTheParse) {
-  Parsed p;
-  ParseText(p, "INTERFACE T;\nCONST A = \xff;\nCONST B = ;\nEND T.");
-  EXPECT_EQ(MessageLines(p.messages.str()),
-            (std::vector<std::string>{"T.i3:2:11: error: illegal character '\\xff'"}));
-  EXPECT_EQ(p.unit, nullptr);
+// Input that cannot be read on ends the parse with one message; what was
+// complete before it stays in the unit, to be checked.
+TEST(ParserErrors, UnreadableInputStopsTheParseAndKeepsWhatCameBefore) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"INTERFACE T;\nCONST A = 1;\nCONST B = \xff;\nCONST C = ;\nEND T.",
+       "T.i3:3:11: error: illegal character '\\xff'"},
+      {"INTERFACE T;\nCONST A = 1;\n<*OBSOLETE PROCEDURE P();\nCONST C = ;\nEND T.",
+       "T.i3:3:1: error: unterminated pragma"},
+      {"INTERFACE T;\nCONST A = 1; B = (* 2;\nCONST C = ;\nEND T.", "T.i3:2:18: error: unterminated comment"},
+  };
+  for (const Case& c : cases) {
+    Parsed p;
+    ParseText(p, c.text);
+    EXPECT_EQ(MessageLines(p.messages.str()), std::vector<std::string>{c.message}) << c.text;
+    ASSERT_NE(p.unit, nullptr) << c.text;
+    ASSERT_EQ(p.unit->decls.size(), 1u) << c.text;
+    EXPECT_EQ(p.unit->decls[0]->name.sym, Intern("A")) << c.text;
+  }
 }
 
 }  // namespace

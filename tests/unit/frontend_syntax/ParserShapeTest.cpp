@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,13 +31,20 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST(ParserShape, ExampleInterfacesParseWithoutMessages) {
-  for (const char* name : {"/examples/ledger/Ledger.i3", "/examples/ledger/Money.i3", "/examples/acct/Acct.i3"}) {
+// The accepted interfaces of the front-end corpus and the examples hold no
+// syntax error.
+TEST(ParserShape, AcceptedInterfacesParseWithoutMessages) {
+  std::vector<std::filesystem::path> files;
+  for (const char* dir : {DURASTUB_TEST_DATA "/m3/accept", DURASTUB_SOURCE_DIR "/examples"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+      if (entry.path().extension() == ".i3" || entry.path().extension() == ".ig") files.push_back(entry.path());
+  ASSERT_GT(files.size(), 20u);
+  for (const std::filesystem::path& file : files) {
     Parsed p;
-    ParseText(p, ReadFile(std::string(DURASTUB_SOURCE_DIR) + name));
-    EXPECT_EQ(p.messages.str(), "") << name;
-    ASSERT_NE(p.unit, nullptr) << name;
-    EXPECT_FALSE(p.unit->decls.empty()) << name;
+    ParseText(p, ReadFile(file.string()));
+    EXPECT_EQ(p.messages.str(), "") << file;
+    ASSERT_NE(p.unit, nullptr) << file;
+    EXPECT_EQ(p.unit->name.sym, Intern(file.stem().string())) << file;
   }
 }
 

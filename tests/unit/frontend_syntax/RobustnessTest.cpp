@@ -20,8 +20,8 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-// Far deeper than any interface: one located error, no unit, no stack
-// overflow (the stack is the point of the test under the sanitizers).
+// Far deeper than any interface: one located error, the declaration left
+// out, no stack overflow (the stack is the point of the test under the sanitizers).
 TEST(Robustness, DeepNestingIsALocatedError) {
   constexpr int kDeep = 100000;
   struct Case {
@@ -53,7 +53,8 @@ TEST(Robustness, DeepNestingIsALocatedError) {
     EXPECT_NE(lines[0].find(": error: nesting too deep"), std::string::npos) << c.what;
     int column = std::stoi(lines[0].substr(7));
     EXPECT_GT(column, kMaxNesting / 4) << c.what;  // not at the start: at the level that was too deep
-    EXPECT_EQ(p.unit, nullptr) << c.what;
+    ASSERT_NE(p.unit, nullptr) << c.what;
+    EXPECT_TRUE(p.unit->decls.empty()) << c.what;
   }
 }
 

@@ -1,0 +1,99 @@
+// Measures lexing and lexing+parsing in MB/s on a generated interface of a
+// few MB that holds declarations of every kind.
+//   cmake -S . -B build-bench -DDURASTUB_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-bench --target parse_bench && build-bench/bench/parse_bench [MB]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "frontend/Arena.h"
+#include "frontend/Diagnostics.h"
+#include "frontend/Lexer.h"
+#include "frontend/Parser.h"
+#include "frontend/Source.h"
+
+namespace {
+
+// One group of declarations; n makes the names unique.
+void AppendGroup(std::string& out, int n) {
+  std::string i = std::to_string(n);
+  out += "CONST Max" + i + " = 16_FF * " + i + " - 1; Name" + i + " = \"entry\\t" + i +
+         "\"; Ratio" + i + " = 1.5D0 / 3.0D0;\n"
+         "  Bits" + i + " = BITSIZE(ADDRESS) + BYTESIZE(ARRAY [0.." + i + "] OF CHAR);\n"
+         "  Set" + i + " = Colors{Color.Red..Color.Blue}; Init" + i + " = A{0, ..};\n"
+         "(* a comment (* nested *) about group " + i + " *)\n"
+         "TYPE Color" + i + " = {Red, Green, Blue, Cyan};\n"
+         "  Small" + i + " = BITS 8 FOR [0 .. Max" + i + "];\n"
+         "  List" + i + " = REF RECORD next: List" + i + "; val: INTEGER := 0; tag: TEXT END;\n"
+         "  Matrix" + i + " = ARRAY [1..4], Color" + i + " OF LONGREAL;\n"
+         "  Public" + i + " <: Thread.Mutex;\n"
+         "  T" + i + " = Public" + i + " BRANDED \"T" + i + "\" OBJECT\n"
+         "    owner: TEXT;  <* LL = mu *>\n"
+         "    count, limit: CARDINAL := 10;\n"
+         "  METHODS\n"
+         "    post(READONLY e: ARRAY OF Small" + i + "; VAR b: LONGINT): BOOLEAN RAISES {Rd.Failure};\n"
+         "    close(c: Color" + i + " := Color" + i + ".Red; VALUE n := 0) RAISES ANY;\n"
+         "  OVERRIDES\n"
+         "    post := Post" + i + ";\n"
+         "  END;\n"
+         "EXCEPTION Frozen" + i + "(TEXT);\n"
+         "VAR default" + i + ", other" + i + ": T" + i + " := NIL;\n"
+         "PROCEDURE Post" + i + "(t: T" + i + "; READONLY e: ARRAY OF Small" + i +
+         "; VAR b: LONGINT): BOOLEAN;\n"
+         "REVEAL Public" + i + " <: MUTEX;\n\n";
+}
+
+std::string Generate(std::size_t bytes) {
+  std::string text = "INTERFACE Bench;\nIMPORT Rd, Thread;\n";
+  for (int n = 0; text.size() < bytes; ++n) AppendGroup(text, n);
+  return text + "END Bench.\n";
+}
+
+template <class F>
+double BestSeconds(int rounds, F run) {
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    if (d.count() < best) best = d.count();
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double mb = argc > 1 ? std::atof(argv[1]) : 4.0;
+  std::string text = Generate(static_cast<std::size_t>(mb * 1e6));
+  double size = static_cast<double>(text.size()) / 1e6;
+  std::uint32_t file = M3::Source::Add("Bench.i3", text);
+  std::ostringstream messages;
+
+  std::size_t tokens = 0;
+  double lex = BestSeconds(5, [&] {
+    M3::Diagnostics diags(messages);
+    std::vector<M3::Pragma> pragmas;
+    M3::Lexer lexer(file, diags, &pragmas);
+    tokens = 0;
+    while (lexer.Next().kind != M3::Tok::Eof) ++tokens;
+  });
+  std::size_t decls = 0;
+  double parse = BestSeconds(5, [&] {
+    Arena arena;
+    M3::Diagnostics diags(messages);
+    M3::Unit* unit = M3::ParseUnit(arena, file, diags);
+    decls = unit == nullptr ? 0 : unit->decls.size();
+  });
+  if (!messages.str().empty()) {
+    std::fprintf(stderr, "unexpected messages:\n%s", messages.str().c_str());
+    return 1;
+  }
+  std::printf("input %.2f MB, %zu tokens, %zu declarations\n", size, tokens, decls);
+  std::printf("lex:         %8.1f MB/s\n", size / lex);
+  std::printf("lex + parse: %8.1f MB/s\n", size / parse);
+  return 0;
+}

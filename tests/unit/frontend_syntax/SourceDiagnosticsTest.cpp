@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "frontend/Diagnostics.h"
+#include "frontend/Source.h"
+
+namespace M3 {
+namespace {
+
+TEST(Source, LocateAndLineText) {
+  std::uint32_t f = Source::Add("a.i3", "ab\n\tcd\r\n\nlast");
+  EXPECT_NE(f, 0u);
+  EXPECT_EQ(Source::File(f).path, "a.i3");
+  struct Case {
+    std::uint32_t offset;
+    int line, column;
+    std::string_view text;
+  } cases[] = {
+      {0, 1, 1, "ab"},   {1, 1, 2, "ab"},   {2, 1, 3, "ab"},    // the line end belongs to its line
+      {3, 2, 1, "\tcd"}, {4, 2, 2, "\tcd"}, {6, 2, 4, "\tcd"},  // a TAB is one column; CR LF is a line end
+      {8, 3, 1, ""},     {9, 4, 1, "last"}, {13, 4, 5, "last"},  // the end of a file without line end
+  };
+  for (const Case& c : cases) {
+    LineCol lc = Source::Locate({f, c.offset});
+    EXPECT_EQ(lc.line, c.line) << c.offset;
+    EXPECT_EQ(lc.column, c.column) << c.offset;
+    EXPECT_EQ(Source::LineText({f, c.offset}), c.text) << c.offset;
+  }
+  EXPECT_EQ(Source::Locate({0, 5}).line, 0);
+}
+
+TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
+  std::uint32_t f = Source::Add("d.i3", "INTERFACE D;\n\t\tCONST A = ;\nEND D.");
+  std::ostringstream out;
+  Diagnostics d(out);
+  d.Error({f, 24}, "expected expression, found ';'");
+  d.Note({f, 0}, "the unit begins here");
+  d.Error({}, "no file at all");
+  EXPECT_EQ(out.str(),
+            "d.i3:2:12: error: expected expression, found ';'\n"
+            "\t\tCONST A = ;\n"
+            "\t\t         ^\n"
+            "d.i3:1:1: note: the unit begins here\n"
+            "INTERFACE D;\n"
+            "^\n"
+            "error: no file at all\n");
+  EXPECT_EQ(d.ErrorCount(), 2);
+}
+
+TEST(Diagnostics, OneErrorPerLineAndItsNoteDropped) {
+  std::uint32_t f = Source::Add("e.i3", "line one\nline two\n");
+  std::ostringstream out;
+  Diagnostics d(out);
+  d.Error({f, 1}, "first");
+  d.Error({f, 5}, "second on line one");
+  d.Note({f, 9}, "note of the dropped error");
+  d.Error({f, 9}, "line two");
+  EXPECT_EQ(d.ErrorCount(), 2);
+  std::string s = out.str();
+  EXPECT_NE(s.find("e.i3:1:2: error: first"), std::string::npos);
+  EXPECT_EQ(s.find("second"), std::string::npos);
+  EXPECT_EQ(s.find("dropped"), std::string::npos);
+  EXPECT_NE(s.find("e.i3:2:1: error: line two"), std::string::npos);
+}
+
+TEST(Diagnostics, ThrowsAfterPrintingTheLastAllowedError) {
+  std::uint32_t f = Source::Add("m.i3", "a\nb\nc\n");
+  std::ostringstream out;
+  Diagnostics d(out, 2);
+  d.Error({f, 0}, "one");
+  EXPECT_FALSE(d.TooMany());
+  EXPECT_THROW(d.Error({f, 2}, "two"), TooManyErrors);
+  EXPECT_TRUE(d.TooMany());
+  EXPECT_NE(out.str().find("m.i3:2:1: error: two"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace M3
