@@ -11,7 +11,8 @@ namespace {
 void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
              std::string_view suffix, const std::vector<std::string>* prefixes) {
   if (prefixes != nullptr && prefixes->size() != formals.size()) {
-    DurastubError::Fatal("internal error: ProcHeader got a prefix list that does not fit the formals");
+    DurastubError::Fatal(
+        "internal error: ProcHeader got a prefix list that does not fit the formals");
   }
   for (std::size_t i = 0; i < formals.size(); ++i) {
     const Type::Formal* f = formals[i];

@@ -131,8 +131,7 @@ std::string FieldsToText(const std::vector<Field*>& fields, TextStyle style) {
 std::string FormalsToText(const std::vector<Formal*>& formals) {
   return TextJoin::Join(formals, "; ", [](const Formal* f) {
     return std::string(ModeText(f->mode)) + " " + (f->outOnly ? "<*OUT*> " : "") +
-           Atom::ToText(f->name) + ": " + ToText(f->type, true) +
-           DefaultText(f->default_, f->type);
+           Atom::ToText(f->name) + ": " + ToText(f->type, true) + DefaultText(f->default_, f->type);
   });
 }
 
@@ -140,8 +139,7 @@ std::string RaisesText(const std::optional<std::vector<Exception*>>& raises) {
   if (!raises) return " RAISES ANY";
   if (raises->empty()) return "";
   return " RAISES {" +
-         TextJoin::Join(*raises, ", ", [](const Exception* e) { return QidToText(e->qid); }) +
-         "}";
+         TextJoin::Join(*raises, ", ", [](const Exception* e) { return QidToText(e->qid); }) + "}";
 }
 
 std::string SigToText(const Signature& sig) {
@@ -197,7 +195,8 @@ std::string SubrangeText(const Subrange* s, TextStyle style) {
 
 // The brand flag alone prints nothing: only a brand text makes "BRANDED".
 std::string BrandText(const Reference* r) {
-  return r->brand == nullptr ? "" : "BRANDED " + ValueProc::TextLiteral(Atom::ToText(r->brand)) + " ";
+  return r->brand == nullptr ? ""
+                             : "BRANDED " + ValueProc::TextLiteral(Atom::ToText(r->brand)) + " ";
 }
 
 std::string ObjectText(const Object* o, TextStyle style) {
@@ -228,8 +227,8 @@ std::string Spelled(const T* t, TextStyle style) {
     case Kind::Char:
       return "CHAR";
     case Kind::UserDefined:
-      return "{" + TextJoin::Join(static_cast<const UserDefined*>(t)->elements, ", ", Atom::ToText) +
-             "}";
+      return "{" +
+             TextJoin::Join(static_cast<const UserDefined*>(t)->elements, ", ", Atom::ToText) + "}";
     case Kind::Subrange:
       return SubrangeText(static_cast<const Subrange*>(t), style);
     case Kind::Real:

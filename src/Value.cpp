@@ -78,7 +78,8 @@ Decimal Shortest(F val, int precision) {
 }
 
 std::string FixedForm(const Decimal& d) {
-  if (d.exponent < 0) return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+  if (d.exponent < 0)
+    return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
   const std::size_t whole = static_cast<std::size_t>(d.exponent) + 1;
   if (d.digits.size() <= whole) return d.digits + std::string(whole - d.digits.size(), '0') + ".0";
   return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
@@ -115,15 +116,15 @@ std::string Braced(const Type::T* type, const std::string& items) {
 std::string ArrayText(const Value::Array* v, const Type::T* type) {
   const auto* a = dyn_cast<Type::Array>(type);
   if (a == nullptr) Internal("an array constant whose type is not an array type");
-  return Braced(type, TextJoin::Join(v->elements, ", ", [a](const Value::T* e) {
-                  return ToText(e, a->element);
-                }));
+  return Braced(type, TextJoin::Join(v->elements, ", ",
+                                     [a](const Value::T* e) { return ToText(e, a->element); }));
 }
 
 std::string RecordText(const Value::Record* v, const Type::T* type) {
   const auto* r = dyn_cast<Type::Record>(type);
   if (r == nullptr) Internal("a record constant whose type is not a record type");
-  if (v->elements.size() > r->fields.size()) Internal("a record constant with more values than fields");
+  if (v->elements.size() > r->fields.size())
+    Internal("a record constant with more values than fields");
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < v->elements.size(); ++i) {
     texts.push_back(ToText(v->elements[i], r->fields[i]->type));
@@ -150,6 +151,27 @@ std::string SetText(const Value::Set* v, const Type::T* type) {
   return Braced(type, TextJoin::Join(texts, ", "));
 }
 
+// Empty for a character that a text literal holds as itself or in octal.
+std::string_view NamedEscape(char c) {
+  switch (c) {
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\n':
+      return "\\n";
+    case '\t':
+      return "\\t";
+    case '\r':
+      return "\\r";
+    case '\f':
+      return "\\f";
+  }
+  return {};
+}
+
+// Bytes outside printable ASCII, as \ooo: the literal then holds the very
+// byte whatever the file's encoding.
 void AppendOctal(std::string& out, unsigned char c) {
   out += '\\';
   out += static_cast<char>('0' + (c >> 6));
@@ -163,19 +185,12 @@ std::string TextLiteral(std::string_view chars) {
   std::string out = "\"";
   for (const char ch : chars) {
     const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20 || c >= 0x7f) {
-          AppendOctal(out, c);
-        } else {
-          out += ch;
-        }
+    if (const std::string_view escape = NamedEscape(ch); !escape.empty()) {
+      out += escape;
+    } else if (c < 0x20 || c >= 0x7f) {
+      AppendOctal(out, c);
+    } else {
+      out += ch;
     }
   }
   return out + "\"";

@@ -19,13 +19,20 @@ TEST_F(PredefinedTest, EachIsNamedInTheEmptyInterfaceAndPrintsItsName) {
     Kind kind;
   };
   const std::vector<Case> cases = {
-      {Type::integer, "INTEGER", Kind::Subrange},      {Type::cardinal, "CARDINAL", Kind::Subrange},
-      {Type::boolean, "BOOLEAN", Kind::UserDefined},   {Type::char_, "CHAR", Kind::Char},
-      {Type::real, "REAL", Kind::Real},                {Type::longreal, "LONGREAL", Kind::LongReal},
-      {Type::extended, "EXTENDED", Kind::Extended},    {Type::refany, "REFANY", Kind::Reference},
-      {Type::address, "ADDRESS", Kind::Reference},     {Type::root, "ROOT", Kind::Object},
-      {Type::untracedRoot, "UNTRACED ROOT", Kind::Object}, {Type::null, "NULL", Kind::Reference},
-      {Type::text, "TEXT", Kind::Opaque},              {Type::mutex, "MUTEX", Kind::Opaque},
+      {Type::integer, "INTEGER", Kind::Subrange},
+      {Type::cardinal, "CARDINAL", Kind::Subrange},
+      {Type::boolean, "BOOLEAN", Kind::UserDefined},
+      {Type::char_, "CHAR", Kind::Char},
+      {Type::real, "REAL", Kind::Real},
+      {Type::longreal, "LONGREAL", Kind::LongReal},
+      {Type::extended, "EXTENDED", Kind::Extended},
+      {Type::refany, "REFANY", Kind::Reference},
+      {Type::address, "ADDRESS", Kind::Reference},
+      {Type::root, "ROOT", Kind::Object},
+      {Type::untracedRoot, "UNTRACED ROOT", Kind::Object},
+      {Type::null, "NULL", Kind::Reference},
+      {Type::text, "TEXT", Kind::Opaque},
+      {Type::mutex, "MUTEX", Kind::Opaque},
   };
   ASSERT_EQ(Atom::ToText(Type::emptyAtom), "");
   for (const Case& c : cases) {
@@ -62,8 +69,8 @@ TEST_F(PredefinedTest, ContentsAndSharedObjects) {
   EXPECT_FALSE(Type::untracedRoot->traced);
   EXPECT_EQ(Type::text->super, Type::refany);
   EXPECT_EQ(Type::mutex->super, Type::root);
-  for (const Type::Reference* r : {Type::refany, Type::address, Type::null,
-                                   static_cast<Type::Reference*>(Type::text)}) {
+  for (const Type::Reference* r :
+       {Type::refany, Type::address, Type::null, static_cast<Type::Reference*>(Type::text)}) {
     EXPECT_FALSE(r->branded);
     EXPECT_EQ(r->brand, nullptr);
     EXPECT_EQ(r->revIntf, nullptr);
@@ -71,12 +78,12 @@ TEST_F(PredefinedTest, ContentsAndSharedObjects) {
 }
 
 TEST_F(PredefinedTest, SecondInitKeepsTheObjects) {
-  const std::vector<const void*> before = {Type::emptyAtom, Type::integer, Type::cardinal,
-                                           Type::boolean,   Type::char_,   Type::text,
+  const std::vector<const void*> before = {Type::emptyAtom, Type::integer,     Type::cardinal,
+                                           Type::boolean,   Type::char_,       Type::text,
                                            Type::mutex,     Type::integer->max};
   Type::Init();
-  const std::vector<const void*> after = {Type::emptyAtom, Type::integer, Type::cardinal,
-                                          Type::boolean,   Type::char_,   Type::text,
+  const std::vector<const void*> after = {Type::emptyAtom, Type::integer,     Type::cardinal,
+                                          Type::boolean,   Type::char_,       Type::text,
                                           Type::mutex,     Type::integer->max};
   EXPECT_EQ(before, after);
 }

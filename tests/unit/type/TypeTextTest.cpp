@@ -62,17 +62,20 @@ TEST_F(TypeTextTest, OrdinalArrayAndSetTypes) {
       {"anonymous enumeration subrange", Range(rgb, 1, 2), true,
        "[{Red, Green, Blue}.Green..{Red, Green, Blue}.Blue]"},
       {"BOOLEAN subrange", Range(Type::boolean, 1, 1), true, "[BOOLEAN.TRUE..BOOLEAN.TRUE]"},
-      {"array", ArrayOf(Range(Type::integer, 0, 9), Type::integer), true, "ARRAY [0..9] OF INTEGER"},
+      {"array", ArrayOf(Range(Type::integer, 0, 9), Type::integer), true,
+       "ARRAY [0..9] OF INTEGER"},
       {"array over an enumeration", ArrayOf(color, Type::text), true, "ARRAY Intf.Color OF TEXT"},
       {"open array", OpenArrayOf(Type::char_), true, "ARRAY  OF CHAR"},
       {"two open dimensions", OpenArrayOf(OpenArrayOf(Type::integer)), true,
        "ARRAY  OF ARRAY  OF INTEGER"},
-      {"packed", [] {
+      {"packed",
+       [] {
          auto* p = Type::New<Type::Packed>();
          p->size = 8;
          p->base = Range(Type::integer, 0, 255);
          return p;
-       }(), true, "BITS 8 FOR [0..255]"},
+       }(),
+       true, "BITS 8 FOR [0..255]"},
       {"set", SetOf(color), true, "SET OF Intf.Color"},
       {"set of subrange", SetOf(Range(Type::char_, 48, 57)), true,
        "SET OF [VAL(48, CHAR) .. VAL(57, CHAR)]"},
@@ -90,7 +93,8 @@ TEST_F(TypeTextTest, ReferencesWithBrandsAndTracing) {
       {"traced", ref(true, nullptr, false), true, "REF INTEGER"},
       {"untraced with brand", ref(false, "b", true), true, "UNTRACED BRANDED \"b\" REF INTEGER"},
       {"branded without brand text", ref(false, nullptr, true), true, "UNTRACED REF INTEGER"},
-      {"brand with a quote", ref(true, "a\"b\\c", true), true, "BRANDED \"a\\\"b\\\\c\" REF INTEGER"},
+      {"brand with a quote", ref(true, "a\"b\\c", true), true,
+       "BRANDED \"a\\\"b\\\\c\" REF INTEGER"},
       {"ref to a named type", RefTo(Named(RecordOf({}), "Intf", "R")), true, "REF Intf.R"},
       {"ref to an anonymous record", RefTo(RecordOf({Field("a", Type::integer)})), true,
        "REF RECORD a: INTEGER END"},
@@ -99,9 +103,11 @@ TEST_F(TypeTextTest, ReferencesWithBrandsAndTracing) {
 
 TEST_F(TypeTextTest, RecordsPrintFieldsWithDefaults) {
   ExpectTexts({
-      {"one default", RecordOf({Field("a", Type::integer, Ord(3))}), true, "RECORD a: INTEGER:= 3 END"},
-      {"several fields", RecordOf({Field("a", Type::integer), Field("b", Type::boolean, Ord(1)),
-                                    Field("c", Type::text, Type::New<Value::Txt>("x\"y"))}),
+      {"one default", RecordOf({Field("a", Type::integer, Ord(3))}), true,
+       "RECORD a: INTEGER:= 3 END"},
+      {"several fields",
+       RecordOf({Field("a", Type::integer), Field("b", Type::boolean, Ord(1)),
+                 Field("c", Type::text, Type::New<Value::Txt>("x\"y"))}),
        true, "RECORD a: INTEGER; b: BOOLEAN:= TRUE; c: TEXT:= \"x\\\"y\" END"},
       {"subrange default prints as declared",
        RecordOf({Field("d", Range(Type::integer, 5, 9), Ord(7))}), true,
@@ -123,8 +129,8 @@ TEST_F(TypeTextTest, ProceduresPrintTheirSignatures) {
        Proc({Formal(Mode::Value, "a", Type::integer), Formal(Mode::Var, "b", Type::char_), out},
             Type::boolean, NoRaises()),
        true, "PROCEDURE( a: INTEGER; VAR  b: CHAR; READONLY  <*OUT*> c: TEXT:= \"x\"): BOOLEAN"},
-      {"procedure-typed formal", Proc({Formal(Mode::Value, "p", Proc({}, Type::integer, std::nullopt))},
-                                      nullptr, NoRaises()),
+      {"procedure-typed formal",
+       Proc({Formal(Mode::Value, "p", Proc({}, Type::integer, std::nullopt))}, nullptr, NoRaises()),
        true, "PROCEDURE( p: PROCEDURE(): INTEGER RAISES ANY)"},
   });
 }
@@ -170,11 +176,13 @@ TEST_F(TypeTextTest, ObjectsWithBrandSuperAndMethodDefaults) {
       {"spelled", o, false,
        "Intf.Super BRANDED \"Intf.Sub\" OBJECT\n\nMETHODS\nm():= Impl.M;\n"
        "n(): INTEGER RAISES ANY:= Intf.Super.n\nEND"},
-      {"no super", [] {
+      {"no super",
+       [] {
          auto* bare = Type::New<Type::Object>();
          bare->fields = {Field("f", Type::integer, Ord(-1))};
          return bare;
-       }(), true, " OBJECT\nf: INTEGER:= -1\nMETHODS\n\nEND"},
+       }(),
+       true, " OBJECT\nf: INTEGER:= -1\nMETHODS\n\nEND"},
   });
 }
 
@@ -194,9 +202,13 @@ TEST_F(TypeTextTest, BrokenModelEndsTheRunWithAnInternalError) {
        "Type.ToText met a plain reference type"},
       {"anonymous plain reference", [] { Type::ToText(RefTo(Type::New<Type::Reference>()), true); },
        "Type.ToText met a plain reference type"},
-      {"subrange of a subrange", [] { Type::ToText(Range(Range(Type::integer, 0, 9), 1, 2), true); },
+      {"subrange of a subrange",
+       [] { Type::ToText(Range(Range(Type::integer, 0, 9), 1, 2), true); },
        "Type.ToText met a subrange whose base is not INTEGER, CHAR or an enumeration"},
-      {"bound past the enumeration", [] { Type::ToText(Range(Enum({"A", "B"}), 0, 2), true); },
+      {"bound past the enumeration",
+       [] {
+         Type::ToText(Range(Enum({"A", "B"}), 0, 2), true);
+       },
        "Type.ToText met a subrange bound outside its enumeration"},
       {"exception without a name",
        [] { Type::ToText(Proc({}, nullptr, std::vector{Type::New<Type::Exception>()}), true); },

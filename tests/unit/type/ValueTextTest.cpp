@@ -54,9 +54,9 @@ TEST_F(ValueTextTest, OrdinalsPrintAsValuesOfTheirType) {
 }
 
 TEST_F(ValueTextTest, OrdinalOfANonOrdinalTypeRaisesFatalError) {
-  for (const Type::T* type : std::vector<const Type::T*>{
-           Type::real, Type::longreal, Type::refany, Type::text,
-           RecordOf({Field("a", Type::integer)}), RefTo(Type::integer)}) {
+  for (const Type::T* type :
+       std::vector<const Type::T*>{Type::real, Type::longreal, Type::refany, Type::text,
+                                   RecordOf({Field("a", Type::integer)}), RefTo(Type::integer)}) {
     EXPECT_THROW(ValueProc::ToText(Ord(1), type), Value::FatalError) << Type::ToText(type, true);
   }
 }
@@ -197,8 +197,8 @@ TEST_F(ValueTextTest, ArraysAndRecordsPrintTheirTypeAndElements) {
   };
   Type::Array* vec = Named(ArrayOf(Range(Type::integer, 0, 1), Type::integer), "Intf", "Vec");
   Type::Record* pair = RecordOf({Field("a", Type::integer), Field("c", Type::char_)});
-  Type::Record* named = Named(RecordOf({Field("a", Type::integer), Field("c", Type::char_)}),
-                              "Intf", "R");
+  Type::Record* named =
+      Named(RecordOf({Field("a", Type::integer), Field("c", Type::char_)}), "Intf", "R");
   ExpectTexts({
       {"named, empty", array({}), vec, "Intf.Vec{}"},
       {"named", array({Ord(1), Ord(2)}), vec, "Intf.Vec{1, 2}"},
@@ -207,7 +207,8 @@ TEST_F(ValueTextTest, ArraysAndRecordsPrintTheirTypeAndElements) {
       {"open array of texts", array({Type::New<Value::Txt>("a\"b")}), OpenArrayOf(Type::text),
        "ARRAY  OF TEXT{\"a\\\"b\"}"},
       {"nested records", array({record({Ord(3), Ord(120)})}),
-       ArrayOf(Range(Type::integer, 0, 0), named), "ARRAY [0..0] OF Intf.R{Intf.R{3, VAL(120, CHAR)}}"},
+       ArrayOf(Range(Type::integer, 0, 0), named),
+       "ARRAY [0..0] OF Intf.R{Intf.R{3, VAL(120, CHAR)}}"},
       {"anonymous record", record({Ord(3), Ord(120)}), pair,
        "RECORD a: INTEGER; c: CHAR END{3, VAL(120, CHAR)}"},
       {"fewer values than fields", record({Ord(3)}), named, "Intf.R{3}"},
@@ -233,7 +234,10 @@ TEST_F(ValueTextTest, BrokenModelEndsTheRunWithAnInternalError) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"element past the enumeration", [] { ValueProc::ToText(Ord(3), Enum({"A", "B"})); },
+      {"element past the enumeration",
+       [] {
+         ValueProc::ToText(Ord(3), Enum({"A", "B"}));
+       },
        "ValueProc.ToText met an ordinal outside its enumeration"},
       {"BOOLEAN ordinal 2", [] { ValueProc::ToText(Ord(2), Type::boolean); },
        "ValueProc.ToText met an ordinal outside its enumeration"},
