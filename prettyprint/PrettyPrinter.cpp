@@ -1,0 +1,190 @@
+// Layout rules. The current column is where the next text would start. A
+// block's indentation is the current column at BeginBlock plus its offset
+// (never below 0); a line takes the indentation of the innermost open block at
+// the moment it is begun, and a newline character inside a text begins the
+// next line at column 0. Indentation blanks are written only in front of the
+// first text of a line, so a line without text is empty, and nothing is
+// appended behind a text.
+//
+// The break rule, the same for Break of either kind and for ListBreak: an
+// optional break is taken when the text from it up to the next break point
+// (another optional break, a NewLine, a newline character) or the end of its
+// own block would end beyond the width, that is when the break's column plus
+// the length of that text exceeds the width. A taken break acts like
+// NewLine(offset, freshLine) at the break's place. Blocks set no width of
+// their own.
+//
+// Streaming. At most one break is undecided at a time: the one whose
+// following segment is still being put. The calls made since that break wait
+// in a queue; the break is decided as soon as its segment is complete or
+// passes the width, and the queue is replayed. Decided text waits only for
+// the end of its line and then goes to the writer, so memory holds no more
+// than one line and one segment. Flush decides a waiting break as if its
+// segment ended there.
+#include "prettyprint/PrettyPrinter.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace PrettyPrinter {
+
+namespace {
+
+enum class OpKind { Text, Begin, End };
+
+struct Op {
+  OpKind kind;
+  std::string text;  // Text only
+  int offset = 0;    // Begin only
+};
+
+}  // namespace
+
+struct T::Impl {
+  Writer& writer;
+  int width;
+
+  std::string line;     // decided text of the current line not yet written
+  int column = 0;       // where the next text would start
+  int indentation = 0;  // of the current line
+  bool lineHasText = false;
+  std::vector<int> blocks;  // indentation of each open block, innermost last
+
+  // The undecided break and the calls made since it.
+  bool pending = false;
+  int breakColumn = 0;
+  int breakIndentation = 0;
+  bool breakFreshLine = true;
+  int segmentLength = 0;
+  int nestedBlocks = 0;  // blocks opened in the queue and not yet closed there
+  std::vector<Op> queue;
+
+  Impl(Writer& w, int wd) : writer(w), width(wd) {}
+
+  int InnermostIndentation() const { return blocks.empty() ? 0 : blocks.back(); }
+
+  void Put(std::string_view text) {
+    if (text.empty()) return;
+    if (!lineHasText) {
+      line.append(static_cast<std::size_t>(indentation), ' ');
+      lineHasText = true;
+    }
+    line.append(text);
+    column += static_cast<int>(text.size());
+  }
+
+  void EndLine(int nextIndentation, bool freshLine) {
+    if (freshLine && !lineHasText) return;
+    line.push_back('\n');
+    writer.Write(line);
+    line.clear();
+    indentation = std::max(0, nextIndentation);
+    column = indentation;
+    lineHasText = false;
+  }
+
+  void OpenBlock(int offset) { blocks.push_back(std::max(0, column + offset)); }
+
+  void CloseBlock() {
+    if (blocks.empty()) throw std::logic_error("PrettyPrinter: EndBlock without an open block");
+    blocks.pop_back();
+  }
+
+  void Decide(bool take) {
+    pending = false;
+    if (take) EndLine(breakIndentation, breakFreshLine);
+    for (const Op& op : queue) {
+      switch (op.kind) {
+        case OpKind::Text: Put(op.text); break;
+        case OpKind::Begin: OpenBlock(op.offset); break;
+        case OpKind::End: CloseBlock(); break;
+      }
+    }
+    queue.clear();
+  }
+
+  // The segment of a waiting break ends here; had it passed the width, the
+  // break would have been taken already.
+  void Settle() {
+    if (pending) Decide(false);
+  }
+
+  void Text(std::string_view text) {
+    if (text.empty()) return;
+    if (!pending) return Put(text);
+    queue.push_back(Op{OpKind::Text, std::string(text)});
+    segmentLength += static_cast<int>(text.size());
+    if (breakColumn + segmentLength > width) Decide(true);
+  }
+
+  void OptionalBreak(int offset, bool freshLine) {
+    Settle();
+    if (freshLine && !lineHasText) return;
+    pending = true;
+    breakColumn = column;
+    breakIndentation = InnermostIndentation() + offset;
+    breakFreshLine = freshLine;
+    segmentLength = 0;
+    nestedBlocks = 0;
+  }
+};
+
+T::T(Writer& writer, int width) : impl_(new Impl(writer, width)) {}
+
+T::~T() { delete impl_; }
+
+// raw is always false for this tool's callers; a text is never split.
+void T::PutText(std::string_view text, bool /*raw*/) {
+  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n')) {
+    impl_->Text(text.substr(0, nl));
+    impl_->Settle();
+    impl_->EndLine(0, false);
+    text.remove_prefix(nl + 1);
+  }
+  impl_->Text(text);
+}
+
+void T::NewLine(int offset, bool freshLine) {
+  impl_->Settle();
+  impl_->EndLine(impl_->InnermostIndentation() + offset, freshLine);
+}
+
+// width narrows nothing: blocks set no width of their own.
+void T::BeginBlock(int offset, int /*width*/) {
+  if (!impl_->pending) return impl_->OpenBlock(offset);
+  impl_->queue.push_back(Op{OpKind::Begin, {}, offset});
+  ++impl_->nestedBlocks;
+}
+
+void T::EndBlock() {
+  if (impl_->pending && impl_->nestedBlocks > 0) {
+    impl_->queue.push_back(Op{OpKind::End, {}});
+    --impl_->nestedBlocks;
+    return;
+  }
+  impl_->Settle();
+  impl_->CloseBlock();
+}
+
+// Both kinds follow the one break rule.
+void T::Break(int offset, int /*kind*/, bool freshLine) { impl_->OptionalBreak(offset, freshLine); }
+
+void T::ListBreak(int offset, bool freshLine) { impl_->OptionalBreak(offset, freshLine); }
+
+void T::Flush() {
+  impl_->Settle();
+  if (!impl_->line.empty()) {
+    impl_->writer.Write(impl_->line);
+    impl_->line.clear();
+  }
+  impl_->writer.Flush();
+}
+
+void T::Close() {
+  Flush();
+  impl_->writer.Close();
+}
+
+}  // namespace PrettyPrinter

@@ -1,0 +1,71 @@
+// Runs emission code into a string-backed printer of width 75.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../type/TypeFixtures.h"
+#include "GenModuleCode.h"
+#include "ImportList.h"
+#include "prettyprint/PrettyPrinter.h"
+
+namespace Emit {
+
+using namespace Fixture;
+
+inline std::string Emitted(const std::function<void(PrettyPrinter::T&)>& section) {
+  PrettyPrinter::StringWriter w;
+  PrettyPrinter::T pp(w, 75);
+  section(pp);
+  pp.Close();
+  return w.Text();
+}
+
+// The statements for one value, written where a surrogate body puts them:
+// inside a block at column 2, the last line ended by the caller.
+inline std::string Marshal(const Type::T* type, bool write, const char* value = "x_arg") {
+  const std::string text = Emitted([&](PrettyPrinter::T& pp) {
+    pp.BeginBlock(2);
+    GenModuleCode::PutLine(pp, "BEGIN");
+    GenModuleCode::MarshalTypedVal(pp, value, type, write, 0);
+    pp.EndBlock();
+    pp.NewLine(0, true);
+  });
+  return text.substr(std::string("BEGIN\n").size());
+}
+
+inline ImportList::MethodEntry Entry(const char* name, Type::Signature sig) {
+  return ImportList::MethodEntry{A(name), std::move(sig)};
+}
+
+inline Type::Signature NoArgs() { return Sig({}, nullptr, NoRaises()); }
+
+inline Type::OpenArray* OpenOf(Type::T* element, int dimensions) {
+  auto* a = OpenArrayOf(element);
+  a->openDimensions = dimensions;
+  a->refArray = RefTo(a);
+  return a;
+}
+
+// Open arrays of k dimensions as the conversion builds them: each level is an
+// open array of the next.
+inline Type::OpenArray* Open(Type::T* element, int k) {
+  Type::T* t = element;
+  for (int d = 1; d <= k; ++d) t = OpenOf(t, d);
+  return static_cast<Type::OpenArray*>(t);
+}
+
+class EmitTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Type::Init();
+    ImportList::Init();
+    GenModuleCode::Init();
+  }
+  const Type::Qid obj{A("Obj"), A("T")};
+};
+
+}  // namespace Emit
