@@ -13,6 +13,7 @@ struct Option {
   bool required = false;
   bool list = false;
   bool repeatable = false;
+  std::string valueName;  // shown in the help
 };
 
 struct Tool {
@@ -102,7 +103,7 @@ void Parse() {
 std::string Usage(const Option& o) {
   std::string text = "-" + o.name;
   if (!o.shortName.empty()) text += ", -" + o.shortName;
-  text += o.list ? " NAME..." : " VALUE";
+  text += " " + o.valueName;
   return text;
 }
 
@@ -114,13 +115,14 @@ ToolHandle RegisterTool(std::string name, std::string description, std::string v
 }
 
 void RegisterOption(ToolHandle, std::string name, std::string help, bool required,
-                    bool repeatable) {
-  State().options.push_back({std::move(name), "", std::move(help), required, false, repeatable});
+                    bool repeatable, std::string valueName) {
+  State().options.push_back({std::move(name), "", std::move(help), required, false, repeatable,
+                             std::move(valueName)});
 }
 
 void RegisterListOption(ToolHandle, std::string name, std::string shortName, std::string help) {
   State().options.push_back(
-      {std::move(name), std::move(shortName), std::move(help), false, true, false});
+      {std::move(name), std::move(shortName), std::move(help), false, true, false, "NAME..."});
 }
 
 void SetCommandLine(std::vector<std::string> args) {

@@ -22,7 +22,7 @@ ToolHandle RegisterTool(std::string name, std::string description, std::string v
 // A single-text option. `repeatable` lets it be given several times (its
 // values are then read with ListValue).
 void RegisterOption(ToolHandle tool, std::string name, std::string help, bool required,
-                    bool repeatable);
+                    bool repeatable, std::string valueName = "VALUE");
 
 // A list option with a short form, e.g. "Interfaces" and "i".
 void RegisterListOption(ToolHandle tool, std::string name, std::string shortName,

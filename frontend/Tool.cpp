@@ -8,9 +8,9 @@ void RegisterFrontEndOptions(int tool) {
   Options::RegisterListOption(tool, "Interfaces", "i",
                               "interfaces to compile; the first is searched for the object type");
   Options::RegisterOption(tool, "I", "directory searched for interfaces, before the current one",
-                          false, true);
+                          false, true, "DIR");
   Options::RegisterOption(tool, "T", "import table naming the directory of each unit", false,
-                          false);
+                          false, "FILE");
 }
 
 int Run(const std::vector<std::string>& args, Worker& worker, bool) {

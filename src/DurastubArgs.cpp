@@ -14,13 +14,14 @@ M3::Options::ToolHandle tool = -1;
 void Init() {
   if (tool >= 0) return;
   tool = M3::Options::RegisterTool("stubs", "Generate stubs for stable objects", "Aug-94", true);
-  M3::Options::RegisterOption(tool, "Object", "name of object interface", true, false);
+  M3::Options::RegisterOption(tool, "Object", "name of object interface", true, false,
+                              "NAME");
   M3::Options::RegisterOption(tool, "ImplementationModule",
                               "name of module containing implementation of stable subtype", false,
-                              false);
+                              false, "NAME");
   M3::Options::RegisterOption(
       tool, "RepModule", "name of module containing the instatiation of the StableRep module.",
-      false, false);
+      false, false, "NAME");
   M3::Tool::RegisterFrontEndOptions(tool);
 }
 

@@ -15,7 +15,7 @@ class OptionsTest : public testing::Test {
   void SetUp() override {
     Options::Reset();
     tool = Options::RegisterTool("stubs", "Generate stubs", "Aug-94", true);
-    Options::RegisterOption(tool, "Object", "name of object interface", true, false);
+    Options::RegisterOption(tool, "Object", "name of object interface", true, false, "NAME");
     Options::RegisterOption(tool, "RepModule", "rep", false, false);
     Options::RegisterOption(tool, "I", "dir", false, true);
     Options::RegisterListOption(tool, "Interfaces", "i", "interfaces");
@@ -93,7 +93,7 @@ TEST_F(OptionsTest, HelpIsSeenAnywhereAndListsEveryOption) {
   Options::PrintHelp(tool, true);
   std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(text.find("stubs: Generate stubs (version Aug-94)"), std::string::npos) << text;
-  EXPECT_NE(text.find("-Object VALUE"), std::string::npos) << text;
+  EXPECT_NE(text.find("-Object NAME"), std::string::npos) << text;
   EXPECT_NE(text.find("name of object interface (required)"), std::string::npos) << text;
   EXPECT_NE(text.find("-Interfaces, -i NAME..."), std::string::npos) << text;
   EXPECT_NE(text.find("-RepModule VALUE"), std::string::npos) << text;

@@ -1,0 +1,4 @@
+INTERFACE Other;
+IMPORT Acct;
+TYPE T = Acct.T;
+END Other.
