@@ -4,7 +4,7 @@
 # `args` (the arguments, one per line) and the generated modules.
 # With DURASTUB_UPDATE=1 the checked-in modules are rewritten instead.
 set -euo pipefail
-tool=$1
+tool=$(realpath "$1")
 examples=$2
 status=0
 for dir in "$examples"/*/; do
