@@ -3,7 +3,8 @@
 //   cmake -S . -B build-bench -DDURASTUB_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench --target parse_bench && build-bench/bench/parse_bench [MB]
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -52,14 +53,21 @@ std::string Generate(std::size_t bytes) {
   return text + "END Bench.\n";
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The best of a few rounds, in CPU time of this process: other work on the
+// machine then disturbs the figure less.
 template <class F>
 double BestSeconds(int rounds, F run) {
   double best = 1e9;
   for (int r = 0; r < rounds; ++r) {
-    auto start = std::chrono::steady_clock::now();
+    double start = CpuSeconds();
     run();
-    std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-    if (d.count() < best) best = d.count();
+    best = std::min(best, CpuSeconds() - start);
   }
   return best;
 }

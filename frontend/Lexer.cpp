@@ -12,23 +12,32 @@ namespace {
 
 enum CharClass : std::uint8_t { kOther, kBlank, kLetter, kDigit, kIllegal };
 
-// Classes of the 256 byte values; bytes outside ASCII and control
-// characters other than blanks cannot stand outside comments and literals.
-constexpr std::array<CharClass, 256> MakeClasses() {
-  std::array<CharClass, 256> c{};
-  for (int i = 0; i < 256; ++i) c[i] = (i < 0x20 || i >= 0x7f) ? kIllegal : kOther;
-  for (int i : {' ', '\t', '\n', '\r', '\f', '\v'}) c[i] = kBlank;
-  for (int i = 'a'; i <= 'z'; ++i) c[i] = kLetter;
-  for (int i = 'A'; i <= 'Z'; ++i) c[i] = kLetter;
-  for (int i = '0'; i <= '9'; ++i) c[i] = kDigit;
+// Per byte value: its class for dispatch, and the flags the inner loops of
+// identifiers test with one look-up.
+struct CharInfo {
+  CharClass cls = kIllegal;
+  bool ident = false;  // letter, digit or "_"
+  bool upper = false;
+};
+
+// Bytes outside ASCII and control characters other than blanks cannot
+// stand outside comments and literals.
+constexpr std::array<CharInfo, 256> MakeCharInfo() {
+  std::array<CharInfo, 256> c{};
+  for (int i = 0x20; i < 0x7f; ++i) c[i].cls = kOther;
+  for (int i : {' ', '\t', '\n', '\r', '\f', '\v'}) c[i].cls = kBlank;
+  for (int i = 'a'; i <= 'z'; ++i) c[i] = {kLetter, true, false};
+  for (int i = 'A'; i <= 'Z'; ++i) c[i] = {kLetter, true, true};
+  for (int i = '0'; i <= '9'; ++i) c[i] = {kDigit, true, false};
+  c['_'].ident = true;
   return c;
 }
-constexpr std::array<CharClass, 256> kClass = MakeClasses();
+constexpr std::array<CharInfo, 256> kCharInfo = MakeCharInfo();
 
-CharClass ClassOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
-bool IsIdentChar(char c) { return ClassOf(c) == kLetter || ClassOf(c) == kDigit || c == '_'; }
+const CharInfo& InfoOf(char c) { return kCharInfo[static_cast<unsigned char>(c)]; }
+CharClass ClassOf(char c) { return InfoOf(c).cls; }
+bool IsIdentChar(char c) { return InfoOf(c).ident; }
 bool IsDigit(char c) { return ClassOf(c) == kDigit; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 // The keyword table: open addressing over the spellings of the keyword
 // range, probed only for identifiers of capitals of keyword length.
@@ -70,6 +79,16 @@ std::string Hex(unsigned char c) {
   return buf;
 }
 
+// The exponent letter gives the type of a real literal.
+bool ExponentKind(char c, RealKind& kind) {
+  switch (c) {
+    case 'E': case 'e': kind = RealKind::Real; return true;
+    case 'D': case 'd': kind = RealKind::LongReal; return true;
+    case 'X': case 'x': kind = RealKind::Extended; return true;
+    default: return false;
+  }
+}
+
 constexpr std::int64_t kMaxInteger = 2147483647;
 constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 
@@ -90,86 +109,84 @@ Lexer::Lexer(std::uint32_t file, Diagnostics& diags, std::vector<Pragma>* pragma
 
 void Lexer::Error(const char* at, const std::string& message) { diags_.Error({file_, Offset(at)}, message); }
 
-Token Lexer::StopToken() const {
-  Token t;
-  t.kind = Tok::Stop;
-  t.offset = Offset(p_);
-  return t;
-}
-
-Token Lexer::StopHere(const std::string& message) {
+void Lexer::Stop(Token& t, const std::string& message) {
   Error(p_, message);
   stopped_ = true;
-  return StopToken();
+  t.kind = Tok::Stop;
+  t.offset = Offset(p_);
 }
 
 Token Lexer::Next() {
-  if (nulFound_) {
-    nulFound_ = false;
-    return StopHere("file is not text");
-  }
-  if (stopped_ || !SkipBlanks()) return StopToken();
   Token t;
-  t.offset = Offset(p_);
-  if (p_ == end_) return t;
-  char c = *p_;
-  switch (ClassOf(c)) {
-    case kLetter:
-      ScanIdent(t);
-      return t;
-    case kDigit:
-      ScanNumber(t);
-      return t;
-    case kIllegal:
-      return StopHere("illegal character '" + Hex(static_cast<unsigned char>(c)) + "'");
-    case kBlank:
-    case kOther:
-      break;
+  Next(t);
+  return t;
+}
+
+void Lexer::Next(Token& t) {
+  for (;;) {
+    t = Token{};
+    if (nulFound_) {
+      nulFound_ = false;
+      return Stop(t, "file is not text");
+    }
+    if (stopped_ || !SkipBlanks()) {
+      t.kind = Tok::Stop;
+      t.offset = Offset(p_);
+      return;
+    }
+    t.offset = Offset(p_);
+    if (p_ == end_) return;
+    char c = *p_;
+    switch (ClassOf(c)) {
+      case kLetter: return ScanIdent(t);
+      case kDigit: return ScanNumber(t);
+      case kIllegal: return Stop(t, "illegal character '" + Hex(static_cast<unsigned char>(c)) + "'");
+      case kBlank:
+      case kOther: break;
+    }
+    if (c == '\'') return ScanChar(t);
+    if (c == '"') return ScanText(t);
+    t.kind = ScanOperator();
+    if (t.kind != Tok::Eof) return;
+    // A stray printable character: report it and read on.
+    Error(p_, std::string("illegal character '") + c + "'");
+    ++p_;
   }
-  char n = p_ + 1 < end_ ? p_[1] : '\0';
-  auto two = [&](Tok kind) {
-    p_ += 2;
-    t.kind = kind;
-    return t;
-  };
-  auto one = [&](Tok kind) {
-    p_ += 1;
-    t.kind = kind;
-    return t;
+}
+
+// The operator or delimiter at p_, moved past; Eof when there is none.
+Tok Lexer::ScanOperator() {
+  char c = *p_++;
+  char n = p_ < end_ ? *p_ : '\0';
+  auto two = [this](Tok kind) {
+    ++p_;
+    return kind;
   };
   switch (c) {
-    case '+': return one(Tok::Plus);
-    case '-': return one(Tok::Minus);
-    case '*': return one(Tok::Star);
-    case '/': return one(Tok::Slash);
-    case '&': return one(Tok::Amp);
-    case '^': return one(Tok::Caret);
-    case '#': return one(Tok::Hash);
-    case ',': return one(Tok::Comma);
-    case ';': return one(Tok::Semi);
-    case '|': return one(Tok::Bar);
-    case '(': return one(Tok::LParen);
-    case ')': return one(Tok::RParen);
-    case '[': return one(Tok::LBracket);
-    case ']': return one(Tok::RBracket);
-    case '{': return one(Tok::LBrace);
-    case '}': return one(Tok::RBrace);
-    case '=': return n == '>' ? two(Tok::Arrow) : one(Tok::Equal);
-    case '<': return n == '=' ? two(Tok::LessEq) : n == ':' ? two(Tok::Subtype) : one(Tok::Less);
-    case '>': return n == '=' ? two(Tok::GreaterEq) : one(Tok::Greater);
-    case ':': return n == '=' ? two(Tok::Assign) : one(Tok::Colon);
-    case '.': return n == '.' ? two(Tok::DotDot) : one(Tok::Dot);
-    case '\'':
-      ScanChar(t);
-      return t;
-    case '"':
-      ScanText(t);
-      return t;
+    case '+': return Tok::Plus;
+    case '-': return Tok::Minus;
+    case '*': return Tok::Star;
+    case '/': return Tok::Slash;
+    case '&': return Tok::Amp;
+    case '^': return Tok::Caret;
+    case '#': return Tok::Hash;
+    case ',': return Tok::Comma;
+    case ';': return Tok::Semi;
+    case '|': return Tok::Bar;
+    case '(': return Tok::LParen;
+    case ')': return Tok::RParen;
+    case '[': return Tok::LBracket;
+    case ']': return Tok::RBracket;
+    case '{': return Tok::LBrace;
+    case '}': return Tok::RBrace;
+    case '=': return n == '>' ? two(Tok::Arrow) : Tok::Equal;
+    case '<': return n == '=' ? two(Tok::LessEq) : n == ':' ? two(Tok::Subtype) : Tok::Less;
+    case '>': return n == '=' ? two(Tok::GreaterEq) : Tok::Greater;
+    case ':': return n == '=' ? two(Tok::Assign) : Tok::Colon;
+    case '.': return n == '.' ? two(Tok::DotDot) : Tok::Dot;
     default:
-      // A stray printable character: report it and read on.
-      Error(p_, std::string("illegal character '") + c + "'");
-      ++p_;
-      return Next();
+      --p_;
+      return Tok::Eof;
   }
 }
 
@@ -203,7 +220,8 @@ bool Lexer::SkipComment() {
     }
   }
   p_ = start;
-  StopHere("unterminated comment");
+  Error(p_, "unterminated comment");
+  stopped_ = true;
   return false;
 }
 
@@ -213,7 +231,8 @@ bool Lexer::ScanPragma() {
   const char* q = p_ + 2;
   while (q + 1 < end_ && !(q[0] == '*' && q[1] == '>')) ++q;
   if (q + 1 >= end_) {
-    StopHere("unterminated pragma");
+    Error(p_, "unterminated pragma");
+    stopped_ = true;
     return false;
   }
   const char* w = start + 2;
@@ -231,10 +250,7 @@ bool Lexer::ScanPragma() {
 void Lexer::ScanIdent(Token& t) {
   const char* start = p_;
   bool capitals = true;
-  while (p_ < end_ && IsIdentChar(*p_)) {
-    capitals = capitals && IsUpper(*p_);
-    ++p_;
-  }
+  for (; p_ < end_ && InfoOf(*p_).ident; ++p_) capitals = capitals && InfoOf(*p_).upper;
   std::string_view word(start, static_cast<std::size_t>(p_ - start));
   if (capitals && word.size() >= 2 && word.size() <= Keywords::kMaxLength) {
     t.kind = KeywordTable().Find(word);
@@ -307,16 +323,6 @@ void Lexer::ScanBased(Token& t, std::uint64_t base) {
   else if (tooLarge && !badDigit)
     Error(start, "integer literal too large");
   t.intVal = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
-// The exponent letter gives the type of a real literal.
-static bool ExponentKind(char c, RealKind& kind) {
-  switch (c) {
-    case 'E': case 'e': kind = RealKind::Real; return true;
-    case 'D': case 'd': kind = RealKind::LongReal; return true;
-    case 'X': case 'x': kind = RealKind::Extended; return true;
-    default: return false;
-  }
 }
 
 // Real = Digits "." Digits [("E"|"D"|"X") ["+"|"-"] Digits] . Without an

@@ -33,6 +33,7 @@ class Lexer {
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
   Token Next();
+  void Next(Token& t);
 
  private:
   // Skips blanks, comments and pragmas; false when the input must stop.
@@ -47,8 +48,8 @@ class Lexer {
   void ScanText(Token& t);
   // One character of a literal, escapes decoded; false at an illegal escape.
   bool ScanLiteralChar(unsigned char& c);
-  Token StopHere(const std::string& message);
-  Token StopToken() const;
+  Tok ScanOperator();
+  void Stop(Token& t, const std::string& message);
 
   void Error(const char* at, const std::string& message);
   std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }

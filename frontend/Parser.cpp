@@ -241,7 +241,7 @@ void Parser::Next() {
     cur_ = peek_;
     hasPeek_ = false;
   } else {
-    cur_ = lexer_.Next();
+    lexer_.Next(cur_);
   }
   if (cur_.kind == Tok::Stop) throw GiveUp{};
 }
@@ -250,7 +250,7 @@ void Parser::Next() {
 // so only identifiers are ever looked ahead of (Id ":=").
 const Token& Parser::Peek() {
   if (!hasPeek_) {
-    peek_ = lexer_.Next();
+    lexer_.Next(peek_);
     hasPeek_ = true;
   }
   return peek_;

@@ -227,6 +227,12 @@ TEST(Lexer, ErrorsAreLocatedAtTheStartOfTheLiteral) {
   }
 }
 
+TEST(Lexer, LongRunOfStrayCharactersIsOneError) {
+  Lexed l = Lex("a " + std::string(1 << 20, '$') + " b");
+  EXPECT_EQ(Kinds(l), "a b end of file");
+  EXPECT_EQ(Testing::MessageLines(l.messages), std::vector<std::string>{"T.i3:1:3: error: illegal character '$'"});
+}
+
 TEST(Lexer, HugeIdentifierIsOneToken) {
   std::string name(1 << 20, 'x');
   Lexed l = Lex("a " + name + " b");

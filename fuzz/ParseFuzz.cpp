@@ -1,0 +1,50 @@
+// libFuzzer target for the lexer, the parser and the tree walk. Built by
+// hand, outside CMake:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/ParseFuzz.cpp \
+//     frontend/Source.cpp frontend/Diagnostics.cpp frontend/Lexer.cpp frontend/Parser.cpp \
+//     frontend/Ast.cpp -o parse_fuzz
+//   ./parse_fuzz -max_total_time=120 -max_len=4096 [corpus dir, e.g. a copy of tests/data/m3]
+// Every input must end in a unit or in an error message, never in a crash,
+// a hang or a sanitizer report.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "frontend/Arena.h"
+#include "frontend/Ast.h"
+#include "frontend/Diagnostics.h"
+#include "frontend/Parser.h"
+#include "frontend/Source.h"
+
+namespace {
+
+class CountingVisitor : public M3::NodeVisitor {
+ public:
+  void Visit(M3::Node*, M3::VisitMode mode) override { depth += mode == M3::VisitMode::Entry ? 1 : -1; }
+  long depth = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t file = M3::Source::Add("F.i3", std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream messages;
+  M3::Diagnostics diags(messages);
+  Arena arena;
+  M3::Unit* unit = nullptr;
+  try {
+    unit = M3::ParseUnit(arena, file, diags);
+  } catch (M3::TooManyErrors&) {
+    return 0;
+  }
+  if (unit == nullptr && diags.ErrorCount() == 0) std::abort();  // a failure must be reported
+  if (unit != nullptr) {
+    CountingVisitor v;
+    M3::Walk(unit, v);
+    if (v.depth != 0) std::abort();
+  }
+  return 0;
+}
