@@ -257,5 +257,17 @@ TEST_P(MarshalProcedure, IsRejected) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MarshalProcedure, testing::Bool());
 
+// A type the model cannot hold (no type, a subrange with no ordinal base) is an
+// internal error that ends the process.
+TEST_F(EmitTest, BrokenModelIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto* baseless = Range(Type::integer, 0, 1);
+  baseless->base = nullptr;
+  for (const Type::T* t :
+       {static_cast<const Type::T*>(nullptr), static_cast<const Type::T*>(baseless)})
+    for (bool write : {true, false})
+      EXPECT_EXIT(Marshal(t, write), testing::ExitedWithCode(1), "runtime error in GenModuleCode");
+}
+
 }  // namespace
 }  // namespace Emit
