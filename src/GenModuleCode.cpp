@@ -55,8 +55,8 @@ void SubRange(PrettyPrinter::T& pp, const Text& value, const Type::Subrange* typ
               std::int32_t hi, bool write) {
   const Type::Ordinal* base = type->base;
   if (base == Type::integer || base == type) {
-    if (write) return StableLogCall(pp, "Integer", value, write);
-    return StableLogCall(pp, "Integer", value, write, ", " + IntegerBound(lo) + ", " + Num(hi));
+    const Text bounds = write ? "" : ", " + IntegerBound(lo) + ", " + Num(hi);
+    return StableLogCall(pp, "Integer", value, write, bounds);
   }
   if (const auto* e = dyn_cast<Type::Enumeration>(base))
     return Enumeration(pp, value, e, write, lo, hi);
@@ -78,16 +78,27 @@ void MarshalUserDefined(PrettyPrinter::T& pp, const Text& value, const Type::Use
   Enumeration(pp, value, type, write, 0, static_cast<std::int64_t>(type->elements.size()) - 1);
 }
 
-void MarshalFixedArray(PrettyPrinter::T& pp, const Text& value, const Type::Array* type, bool write,
-                       int depth) {
-  const Text i = "i" + Num(depth);
-  const Text index = TypeText(type->index);
-  pp.BeginBlock(2);
-  PutLine(pp, "FOR " + i + " := FIRST(" + index + ") TO LAST(" + index + ") DO");
-  MarshalTypedVal(pp, value + "[" + i + "]", type->element, write, depth + 1);
+// Fixed arrays and sets loop over their ordinal type with the variable i<depth>.
+Text LoopVar(int depth) { return "i" + Num(depth); }
+
+Text ForLine(int depth, const Type::Ordinal* over) {
+  const Text t = TypeText(over);
+  return "FOR " + LoopVar(depth) + " := FIRST(" + t + ") TO LAST(" + t + ") DO";
+}
+
+// Closes a loop body's block and writes its END on a line of its own.
+void EndLoop(PrettyPrinter::T& pp) {
   pp.EndBlock();
   EndLine(pp);
   pp.PutText("END;");
+}
+
+void MarshalFixedArray(PrettyPrinter::T& pp, const Text& value, const Type::Array* type, bool write,
+                       int depth) {
+  pp.BeginBlock(2);
+  PutLine(pp, ForLine(depth, type->index));
+  MarshalTypedVal(pp, value + "[" + LoopVar(depth) + "]", type->element, write, depth + 1);
+  EndLoop(pp);
 }
 
 void MarshalRecord(PrettyPrinter::T& pp, const Text& value, const Type::Record* type, bool write,
@@ -101,31 +112,25 @@ void MarshalRecord(PrettyPrinter::T& pp, const Text& value, const Type::Record* 
 
 void MarshalSet(PrettyPrinter::T& pp, const Text& value, const Type::Set* type, bool write,
                 int depth) {
-  const Text i = "i" + Num(depth);
-  const Text range = TypeText(type->range);
-  const Text forLine = "FOR " + i + " := FIRST(" + range + ") TO LAST(" + range + ") DO";
+  const Text i = LoopVar(depth);
   if (write) {
     pp.BeginBlock(2);
-    PutLine(pp, forLine);
+    PutLine(pp, ForLine(depth, type->range));
     pp.PutText("StableLog.OutBoolean(self.log, " + i + " IN " + value + ");");
-    pp.EndBlock();
-    EndLine(pp);
-    pp.PutText("END;");
+    EndLoop(pp);
     return;
   }
   const Text set = TypeText(type);
   PutLine(pp, value + ":=" + set + "{};");
   pp.BeginBlock(2);
-  PutLine(pp, forLine);
+  PutLine(pp, ForLine(depth, type->range));
   pp.BeginBlock(2);
   PutLine(pp, "IF StableLog.InBoolean(log) THEN");
   pp.PutText(value + " := " + value + " + " + set + "{" + i + "};");
   pp.EndBlock();
   EndLine(pp);
   pp.PutText("END");
-  pp.EndBlock();
-  EndLine(pp);
-  pp.PutText("END;");
+  EndLoop(pp);
 }
 
 // "[n1,  n2,  ...,  nLast]": the open-array index lists, comma and two blanks.
@@ -175,6 +180,7 @@ const Type::T* OpenElement(const Type::OpenArray* type, int k) {
 void MarshalOpenArray(PrettyPrinter::T& pp, const Text& value, const Type::OpenArray* type,
                       bool write, int depth) {
   const int k = type->openDimensions;
+  if (k < 1) RuntimeError();
   if (write)
     WriteShape(pp, value, k);
   else
@@ -187,11 +193,7 @@ void MarshalOpenArray(PrettyPrinter::T& pp, const Text& value, const Type::OpenA
     PutLine(pp, "FOR n" + Num(j) + " := 0 TO LAST(" + value + OpenIndex(j - 1) + ") DO");
   }
   MarshalTypedVal(pp, value + OpenIndex(k), OpenElement(type, k), write, depth);
-  for (int j = 1; j <= k; ++j) {
-    pp.EndBlock();
-    EndLine(pp);
-    pp.PutText("END;");
-  }
+  for (int j = 1; j <= k; ++j) EndLoop(pp);
 }
 
 }  // namespace
