@@ -104,6 +104,7 @@ enum class NodeKind : std::uint8_t {
 
 struct Node {
   const NodeKind kind;
+  std::uint8_t mark = 0;  // checker: progress of the check of this node
   Pos pos;
 
  protected:
@@ -306,12 +307,14 @@ struct ProcedureType : TypeNode {
 };
 
 struct TypeDecl;
+struct Revelation;
 
 // TYPE T <: bound declares the opaque type node; its revelations are found
 // by the checker and answered through FrontEnd.h.
 struct OpaqueType : TypeNode {
   TypeNode* bound = nullptr;
   TypeDecl* decl = nullptr;
+  std::vector<Revelation*> revelations;  // checker: every revelation of it, in reading order
   OpaqueType() : TypeNode(NodeKind::OpaqueType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::OpaqueType; }
 };
@@ -534,6 +537,11 @@ struct Unit : Node {
   std::vector<Pragma> pragmas;  // in source order
   std::uint32_t file = 0;
   std::unordered_map<const Symbol*, Decl*> scope;  // checker: own declarations
+  // checker: the names imports bring in. `interfaces`: IMPORT X, IMPORT X AS Y
+  // and the formals of a generic, by the name used; `imported`: FROM X IMPORT a.
+  std::unordered_map<const Symbol*, Unit*> interfaces;
+  std::unordered_map<const Symbol*, Decl*> imported;
+  std::vector<Unit*> importedUnits;  // checker: every interface imported directly
   Unit() : Node(NodeKind::Unit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::Unit; }
 };

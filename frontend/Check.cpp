@@ -1,0 +1,706 @@
+#include "frontend/Check.h"
+
+#include <limits>
+
+#include "frontend/ConstEval.h"
+#include "frontend/Scope.h"
+
+namespace M3::Check {
+namespace {
+
+// Supertype chains may run through revelations that form a cycle in broken
+// input; walks along them stop after this many steps.
+constexpr int kMaxChain = 10000;
+constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMinInt = std::numeric_limits<std::int32_t>::min();
+
+std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
+
+void Error(State& s, Pos pos, const std::string& message) { s.diags.Error(pos, message); }
+
+TypeNode* Standard(Predef which) { return Scope::Standard(which); }
+
+bool IsPredef(const TypeNode* t, Predef which) {
+  const auto* p = dyn_cast<PredefType>(t);
+  return p != nullptr && p->which == which;
+}
+
+// ----------------------------------------------------------------- names
+
+// What a possibly qualified name denotes; errors about the name itself are
+// reported and leave Kind::None.
+Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
+  if (q.item.sym == nullptr) return Scope::Binding{};  // a syntax error, reported
+  if (q.intf.sym == nullptr) {
+    Scope::Binding b = Scope::Find(unit, q.item.sym);
+    if (b.kind == Scope::Binding::Kind::None)
+      Error(s, q.item.pos, "undeclared identifier " + Quoted(q.item.sym));
+    return b;
+  }
+  Scope::Binding i = Scope::Find(unit, q.intf.sym);
+  if (i.kind != Scope::Binding::Kind::Interface) {
+    Error(s, q.intf.pos, Quoted(q.intf.sym) + " is not an imported interface");
+    return Scope::Binding{};
+  }
+  Scope::Binding b;
+  b.name = q.item.sym;
+  if (i.intf->mark == kBroken) return b;
+  auto it = i.intf->scope.find(q.item.sym);
+  if (it == i.intf->scope.end()) {
+    Error(s, q.item.pos, Quoted(q.item.sym) + " is not declared in interface " +
+                             Quoted(i.intf->name.sym));
+    return b;
+  }
+  b.kind = Scope::Binding::Kind::Decl;
+  b.decl = it->second;
+  return b;
+}
+
+// The type a binding denotes, or NIL with an error when it is no type.
+TypeNode* BoundType(State& s, const Scope::Binding& b, Pos pos) {
+  using Kind = Scope::Binding::Kind;
+  if (b.kind == Kind::None) return nullptr;
+  if (b.kind == Kind::Type) return b.type;
+  if (auto* d = dyn_cast<TypeDecl>(b.decl)) {
+    if (!Declaration(s, d, pos)) return nullptr;
+    return Resolved(d->type);
+  }
+  Error(s, pos, Quoted(b.name) + " is " + Scope::Describe(b) + ", not a type");
+  return nullptr;
+}
+
+TypeNode* TypeName(State& s, NamedType* n) {
+  return BoundType(s, Qualified(s, n->unit, n->name), n->name.item.pos);
+}
+
+// ---------------------------------------------------------------- checks
+
+void Brand(State& s, const Brand& brand, Unit* unit) {
+  if (brand.text == nullptr) return;
+  const ConstValue* v = ConstEval::Value(s, brand.text, unit);
+  if (v != nullptr && v->kind != ConstValue::Kind::Text)
+    Error(s, brand.text->pos, "a brand must be a TEXT constant, found " + Describe(brand.text->type));
+}
+
+// The names of one scope of members (enumeration elements, fields and
+// methods of one type): a name given twice is an error.
+class MemberNames {
+ public:
+  explicit MemberNames(State& s) : s_(s) {}
+  void Add(const Ident& id) {
+    if (id.sym == nullptr) return;
+    auto [it, inserted] = seen_.emplace(id.sym, id.pos);
+    if (inserted) return;
+    Error(s_, id.pos, Quoted(id.sym) + " declared twice");
+    s_.diags.Note(it->second, "first declared here");
+  }
+
+ private:
+  State& s_;
+  std::unordered_map<const Symbol*, Pos> seen_;
+};
+
+// A field or formal group: its declared type, its default, and the type it
+// gets (the declared one, or the default's).
+void Group(State& s, FieldGroup& g, Unit* unit, MemberNames& names) {
+  for (const Ident& id : g.names) names.Add(id);
+  TypeNode* t = Type(s, g.type);
+  if (g.dflt != nullptr && ConstEval::Value(s, g.dflt, unit) != nullptr && t != nullptr)
+    ConstEval::Assignable(s, t, g.dflt);
+  g.derived = g.type != nullptr ? t : (g.dflt != nullptr ? g.dflt->type : nullptr);
+}
+
+void Array(State& s, ArrayType* a) {
+  if (a->index != nullptr) {
+    TypeNode* index = Type(s, a->index);
+    if (index != nullptr && !Ordinal(s, index, nullptr))
+      Error(s, a->index->pos, "an array index type must be ordinal, found " + Describe(index));
+  }
+  TypeNode* element = Type(s, a->element);
+  if (a->index != nullptr && IsOpenArray(element))
+    Error(s, a->element->pos, "the element type of a fixed array can't be an open array");
+}
+
+void Packed(State& s, PackedType* p) {
+  const ConstValue* v = ConstEval::Value(s, p->size, p->unit);
+  TypeNode* sizeType = p->size->type;
+  Range r;
+  if (v != nullptr &&
+      (v->kind != ConstValue::Kind::Ordinal || !Ordinal(s, sizeType, &r) ||
+       r.base != Standard(Predef::Integer) || v->ord < 0))
+    Error(s, p->size->pos, "BITS needs a non-negative integer constant, found " + Describe(sizeType));
+  Type(s, p->base);
+}
+
+void Enum(State& s, EnumType* e) {
+  MemberNames names(s);
+  for (const Ident& id : e->elements) names.Add(id);
+}
+
+void Subrange(State& s, SubrangeType* t) {
+  const ConstValue* lo = ConstEval::Value(s, t->lo, t->unit);
+  const ConstValue* hi = ConstEval::Value(s, t->hi, t->unit);
+  if (lo == nullptr || hi == nullptr) return;
+  Range a, b;
+  if (!Ordinal(s, t->lo->type, &a) || lo->kind != ConstValue::Kind::Ordinal) {
+    Error(s, t->lo->pos, "a subrange bound must be an ordinal constant, found " + Describe(t->lo->type));
+    return;
+  }
+  if (!Ordinal(s, t->hi->type, &b) || hi->kind != ConstValue::Kind::Ordinal) {
+    Error(s, t->hi->pos, "a subrange bound must be an ordinal constant, found " + Describe(t->hi->type));
+    return;
+  }
+  if (a.base != b.base) {
+    Error(s, t->hi->pos, "the bounds of a subrange must have one type, found " + Describe(a.base) +
+                             " and " + Describe(b.base));
+    return;
+  }
+  t->base = a.base;
+}
+
+void Set(State& s, SetType* t) {
+  TypeNode* range = Type(s, t->range);
+  if (range != nullptr && !Ordinal(s, range, nullptr))
+    Error(s, t->range->pos, "a set's element type must be ordinal, found " + Describe(range));
+}
+
+void Record(State& s, RecordType* r) {
+  MemberNames names(s);
+  for (FieldGroup& g : r->fields) Group(s, g, r->unit, names);
+}
+
+void Object(State& s, ObjectType* o) {
+  Type(s, o->super);
+  if (o->super != nullptr || !o->overrides.empty()) s.objects.push_back(o);
+  Brand(s, o->brand, o->unit);
+  s.pending.push_back(o);
+}
+
+void Opaque(State& s, OpaqueType* o) {
+  TypeNode* bound = Type(s, o->bound);
+  if (bound != nullptr && !IsReference(bound))
+    Error(s, o->bound->pos, "the bound of opaque type " + Quoted(o->decl->name.sym) +
+                                " must be a reference type, found " + Describe(bound));
+}
+
+// The parts of a type constructor that recursion may pass through.
+void Raises(State& s, ProcedureType* p) {
+  for (RaisesItem& item : p->raises) {
+    Scope::Binding b = Qualified(s, p->unit, item.name);
+    if (b.kind == Scope::Binding::Kind::None) continue;
+    item.decl = dyn_cast<ExceptionDecl>(b.decl);
+    if (item.decl == nullptr) {
+      Error(s, item.name.item.pos,
+            Quoted(item.name.item.sym) + " is " + Scope::Describe(b) + ", not an exception");
+      continue;
+    }
+    Declaration(s, item.decl, item.name.item.pos);
+  }
+}
+
+void Parts(State& s, TypeNode* t) {
+  if (auto* r = dyn_cast<RefType>(t)) {
+    Type(s, r->target);
+    return;
+  }
+  if (auto* p = dyn_cast<ProcedureType>(t)) {
+    MemberNames names(s);
+    for (FormalGroup& g : p->formals) Group(s, g, p->unit, names);
+    Type(s, p->result);
+    Raises(s, p);
+    return;
+  }
+  auto* o = static_cast<ObjectType*>(t);
+  MemberNames names(s);
+  for (FieldGroup& g : o->fields) Group(s, g, o->unit, names);
+  for (Method& m : o->methods) {
+    names.Add(m.name);
+    Type(s, m.sig);
+    if (m.dflt != nullptr) ConstEval::Value(s, m.dflt, o->unit);
+  }
+  for (Override& ov : o->overrides) ConstEval::Value(s, ov.value, o->unit);
+}
+
+void Drain(State& s) {
+  for (std::size_t i = 0; i < s.pending.size(); ++i) Parts(s, s.pending[i]);
+  s.pending.clear();
+}
+
+void Constructor(State& s, TypeNode* t) {
+  switch (t->kind) {
+    case NodeKind::NamedType: {
+      auto* n = static_cast<NamedType*>(t);
+      n->resolved = TypeName(s, n);
+      return;
+    }
+    case NodeKind::ArrayType: Array(s, static_cast<ArrayType*>(t)); return;
+    case NodeKind::PackedType: Packed(s, static_cast<PackedType*>(t)); return;
+    case NodeKind::EnumType: Enum(s, static_cast<EnumType*>(t)); return;
+    case NodeKind::SubrangeType: Subrange(s, static_cast<SubrangeType*>(t)); return;
+    case NodeKind::SetType: Set(s, static_cast<SetType*>(t)); return;
+    case NodeKind::RecordType: Record(s, static_cast<RecordType*>(t)); return;
+    case NodeKind::ObjectType: Object(s, static_cast<ObjectType*>(t)); return;
+    case NodeKind::OpaqueType: Opaque(s, static_cast<OpaqueType*>(t)); return;
+    case NodeKind::RefType:
+      Brand(s, static_cast<RefType*>(t)->brand, t->unit);
+      s.pending.push_back(t);
+      return;
+    case NodeKind::ProcedureType: s.pending.push_back(t); return;
+    default: return;  // PredefType, RootType: nothing to check
+  }
+}
+
+// ----------------------------------------------------------- declarations
+
+void Body(State& s, Decl* d) {
+  if (auto* c = dyn_cast<ConstDecl>(d)) {
+    TypeNode* t = Type(s, c->type);
+    if (ConstEval::Value(s, c->value, c->unit) != nullptr && t != nullptr)
+      ConstEval::Assignable(s, t, c->value);
+  } else if (auto* t = dyn_cast<TypeDecl>(d)) {
+    Type(s, t->type);
+  } else if (auto* e = dyn_cast<ExceptionDecl>(d)) {
+    Type(s, e->arg);
+  } else if (auto* v = dyn_cast<VarDecl>(d)) {
+    TypeNode* vt = Type(s, v->type);
+    if (v->init != nullptr && ConstEval::Value(s, v->init, v->unit) != nullptr && vt != nullptr)
+      ConstEval::Assignable(s, vt, v->init);
+  } else if (auto* p = dyn_cast<ProcDecl>(d)) {
+    Type(s, p->sig);
+  }
+}
+
+// ------------------------------------------------------------ revelations
+
+bool IsBranded(TypeNode* t) {
+  if (auto* r = dyn_cast<RefType>(t)) return r->brand.present;
+  if (auto* o = dyn_cast<ObjectType>(t)) return o->brand.present;
+  return true;  // a predeclared or opaque type: its own revelation is branded
+}
+
+
+void Reveal(State& s, Revelation* r) {
+  TypeNode* type = Type(s, r->type);
+  TypeNode* target = BoundType(s, Qualified(s, r->unit, r->name), r->name.item.pos);
+  if (target == nullptr) return;
+  r->target = dyn_cast<OpaqueType>(target);
+  bool predeclaredOpaque = IsPredef(target, Predef::Text) || IsPredef(target, Predef::Mutex);
+  if (r->target == nullptr && !predeclaredOpaque) {
+    Error(s, r->name.item.pos, "only an opaque type can be revealed; " + Quoted(r->name.item.sym) +
+                                   " is " + Describe(target));
+    return;
+  }
+  if (r->target != nullptr) r->target->revelations.push_back(r);
+  if (type != nullptr && !IsReference(type)) {
+    Error(s, r->type->pos, "a revelation must give a reference type, found " + Describe(type));
+    return;
+  }
+  if (!r->full) return;
+  if (type != nullptr && !IsBranded(type))
+    Error(s, r->type->pos, "the type of a full revelation must be branded");
+  auto [it, first] = s.fullRevelations.emplace(target, r);
+  if (first) return;
+  Error(s, r->name.item.pos, Quoted(r->name.item.sym) + " is revealed twice");
+  s.diags.Note(it->second->name.item.pos, "first revealed here");
+}
+
+bool IsObject(TypeNode* t, int steps);
+TypeNode* Super(TypeNode* t, const Visible* visible, int steps);
+
+bool DeclaresMethod(State& s, ObjectType* o, const Symbol* name) {
+  const std::vector<Method>& ms = o->methods;
+  if (ms.size() <= 16) {
+    for (const Method& m : ms)
+      if (m.name.sym == name) return true;
+    return false;
+  }
+  auto [it, fresh] = s.members.try_emplace(o);
+  if (fresh)
+    for (std::size_t i = 0; i < ms.size(); ++i) it->second.emplace(ms[i].name.sym, static_cast<int>(i));
+  return it->second.count(name) != 0;
+}
+
+// Whether the object type or one of its supertypes declares the method;
+// also true when the chain passes an opaque type, whose methods are unknown.
+bool HasMethod(State& s, ObjectType* o, const Symbol* name) {
+  TypeNode* t = o;
+  for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
+    if (isa<OpaqueType>(t)) return true;
+    if (auto* obj = dyn_cast<ObjectType>(t); obj != nullptr && DeclaresMethod(s, obj, name)) return true;
+    t = Super(t, nullptr, steps);
+  }
+  return false;
+}
+
+// An object's supertype must be an object type, or an opaque type whose
+// best known supertype is one; an override must name a method it has.
+void Finish(State& s, ObjectType* o) {
+  TypeNode* super = Resolved(o->super);
+  if (super != nullptr && !IsObject(super, 0)) {
+    Error(s, o->super->pos, "the supertype of an object type must be an object type, found " +
+                                Describe(super));
+    return;
+  }
+  for (const Override& ov : o->overrides)
+    if (!HasMethod(s, o, ov.name.sym))
+      Error(s, ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
+}
+
+// ------------------------------------------------------ supertype chains
+
+bool IsVisible(const Revelation* r, const Visible* visible) {
+  return visible == nullptr || visible->count(r->unit) != 0;
+}
+
+// One step up the supertype chain; NIL at the top.
+TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
+  if (auto* o = dyn_cast<ObjectType>(t))
+    return o->super != nullptr ? Resolved(o->super) : Standard(Predef::Root);
+  if (auto* o = dyn_cast<OpaqueType>(t)) {
+    if (steps > kMaxChain) return nullptr;
+    if (TypeNode* full = Revealed(o, visible)) return full;
+    return BestSuper(o, visible);
+  }
+  if (auto* p = dyn_cast<PredefType>(t)) {
+    switch (p->which) {
+      case Predef::Mutex:
+      case Predef::Root: return Standard(Predef::Refany);
+      case Predef::Text: return Standard(Predef::Refany);
+      case Predef::UntracedRoot: return Standard(Predef::Address);
+      default: return nullptr;
+    }
+  }
+  if (auto* r = dyn_cast<RefType>(t))
+    return Standard(r->untraced ? Predef::Address : Predef::Refany);
+  return nullptr;
+}
+
+bool IsSubtype(TypeNode* a, TypeNode* b, const Visible* visible) {
+  for (int steps = 0; a != nullptr && steps < kMaxChain; ++steps) {
+    if (a == b) return true;
+    a = Super(a, visible, steps);
+  }
+  return false;
+}
+
+bool IsObject(TypeNode* t, int steps) {
+  for (; t != nullptr && steps < kMaxChain; ++steps) {
+    if (isa<ObjectType>(t) || IsPredef(t, Predef::Root) || IsPredef(t, Predef::UntracedRoot) ||
+        IsPredef(t, Predef::Mutex))
+      return true;
+    if (!isa<OpaqueType>(t)) return false;
+    t = Super(t, nullptr, steps);
+  }
+  return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- exported
+
+Nest::Nest(State& s, Pos pos) : s_(s), ok_(++s.depth <= kMaxDepth) {
+  if (ok_ || s.tooDeep) return;
+  s.tooDeep = true;
+  Error(s, pos, "nesting too deep");
+}
+
+TypeNode* Resolved(TypeNode* t) {
+  if (auto* n = dyn_cast<NamedType>(t)) return n->resolved;
+  if (auto* r = dyn_cast<RootType>(t)) return Standard(r->untraced ? Predef::UntracedRoot : Predef::Root);
+  return t;
+}
+
+TypeNode* Type(State& s, TypeNode* t) {
+  if (t == nullptr) return nullptr;
+  if (t->mark == kUnchecked) {
+    Nest nest(s, t->pos);
+    if (!nest.ok()) return nullptr;
+    t->mark = kBusy;
+    Constructor(s, t);
+    t->mark = kDone;
+  }
+  return Resolved(t);
+}
+
+bool Declaration(State& s, Decl* d, Pos use) {
+  if (d->mark == kDone) return true;
+  if (d->mark == kBusy) {
+    Error(s, use, "illegal recursive declaration of " + Quoted(d->name.sym));
+    return false;
+  }
+  Nest nest(s, use);
+  if (!nest.ok()) return false;
+  d->mark = kBusy;
+  Body(s, d);
+  d->mark = kDone;
+  return true;
+}
+
+void Units(State& s, const std::vector<Unit*>& units) {
+  for (Unit* u : units) {
+    for (Decl* d : u->decls) {
+      Declaration(s, d, d->name.pos);
+      Drain(s);
+    }
+  }
+  for (Unit* u : units) {
+    for (Revelation* r : u->revelations) {
+      Reveal(s, r);
+      Drain(s);
+    }
+  }
+  for (ObjectType* o : s.objects) Finish(s, o);
+}
+
+TypeNode* ConstType(ConstDecl* d) {
+  if (d->type != nullptr) return Resolved(d->type);
+  return d->value != nullptr ? d->value->type : nullptr;
+}
+
+bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type) {
+  if (auto* t = dyn_cast<TypeExpr>(e)) {
+    *type = Type(s, t->denoted);
+    return true;
+  }
+  Scope::Binding b;
+  Pos pos = e->pos;
+  if (auto* n = dyn_cast<NameExpr>(e)) {
+    b = Scope::Find(unit, n->name.sym);
+  } else if (auto* d = dyn_cast<DotExpr>(e)) {
+    auto* base = dyn_cast<NameExpr>(d->base);
+    if (base == nullptr) return false;
+    Scope::Binding i = Scope::Find(unit, base->name.sym);
+    if (i.kind != Scope::Binding::Kind::Interface) return false;
+    auto it = i.intf->scope.find(d->field.sym);
+    if (it == i.intf->scope.end()) return false;
+    b.kind = Scope::Binding::Kind::Decl;
+    b.decl = it->second;
+    pos = d->field.pos;
+  } else {
+    return false;
+  }
+  if (b.kind == Scope::Binding::Kind::Type) {
+    *type = b.type;
+    return true;
+  }
+  if (b.kind != Scope::Binding::Kind::Decl || !isa<TypeDecl>(b.decl)) return false;
+  *type = BoundType(s, b, pos);
+  return true;
+}
+
+TypeNode* Unpacked(TypeNode* t) {
+  for (int steps = 0; steps < kMaxChain; ++steps) {
+    auto* p = dyn_cast<PackedType>(t);
+    if (p == nullptr) return t;
+    t = Resolved(p->base);
+  }
+  return nullptr;
+}
+
+bool Ordinal(State& s, TypeNode* t, Range* range) {
+  Range r;
+  t = Unpacked(t);
+  if (auto* p = dyn_cast<PredefType>(t)) {
+    switch (p->which) {
+      case Predef::Integer: r = {t, kMinInt, kMaxInt}; break;
+      case Predef::Cardinal: r = {Standard(Predef::Integer), 0, kMaxInt}; break;
+      case Predef::Longint:
+        r = {t, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+        break;
+      case Predef::Boolean: r = {t, 0, 1}; break;
+      case Predef::Char: r = {t, 0, 255}; break;
+      case Predef::Widechar: r = {t, 0, 65535}; break;
+      default: return false;
+    }
+  } else if (auto* e = dyn_cast<EnumType>(t)) {
+    r = {t, 0, static_cast<std::int64_t>(e->elements.size()) - 1};
+  } else if (auto* sub = dyn_cast<SubrangeType>(t)) {
+    Type(s, sub);
+    if (sub->base == nullptr || sub->lo->value == nullptr || sub->hi->value == nullptr) {
+      // A subrange whose bounds failed is ordinal, of unknown values.
+      r = {sub->base, 0, -1};
+    } else {
+      r = {sub->base, sub->lo->value->ord, sub->hi->value->ord};
+    }
+  } else {
+    return false;
+  }
+  if (range != nullptr) *range = r;
+  return true;
+}
+
+bool IsReference(TypeNode* t) {
+  if (auto* p = dyn_cast<PredefType>(t)) {
+    switch (p->which) {
+      case Predef::Refany:
+      case Predef::Address:
+      case Predef::Root:
+      case Predef::UntracedRoot:
+      case Predef::Null:
+      case Predef::Text:
+      case Predef::Mutex: return true;
+      default: return false;
+    }
+  }
+  return isa<RefType>(t) || isa<ObjectType>(t) || isa<OpaqueType>(t);
+}
+
+bool IsOpenArray(TypeNode* t) {
+  auto* a = dyn_cast<ArrayType>(Unpacked(t));
+  return a != nullptr && a->index == nullptr;
+}
+
+namespace {
+
+bool Overflow(State& s, Pos where) {
+  Error(s, where, "integer overflow in constant expression");
+  return false;
+}
+
+bool RecordSize(State& s, RecordType* r, Pos where, std::int64_t* bits) {
+  *bits = 0;
+  for (FieldGroup& g : r->fields) {
+    std::int64_t one = 0, group = 0;
+    if (!BitSize(s, g.derived, where, &one)) return false;
+    if (__builtin_mul_overflow(one, static_cast<std::int64_t>(g.names.size()), &group) ||
+        __builtin_add_overflow(*bits, group, bits))
+      return Overflow(s, where);
+  }
+  return true;
+}
+
+bool ArraySize(State& s, ArrayType* a, Pos where, std::int64_t* bits) {
+  if (a->index == nullptr) {
+    Error(s, where, "an open array has no constant size");
+    return false;
+  }
+  Range r;
+  std::int64_t element = 0;
+  if (!Ordinal(s, Resolved(a->index), &r) || r.base == nullptr ||
+      !BitSize(s, Resolved(a->element), where, &element))
+    return false;
+  std::int64_t count = r.last >= r.first ? r.last - r.first + 1 : 0;
+  if (__builtin_mul_overflow(count, element, bits)) return Overflow(s, where);
+  return true;
+}
+
+std::int64_t PredefBits(Predef which) {
+  switch (which) {
+    case Predef::Longint:
+    case Predef::LongReal:
+    case Predef::Extended: return 64;
+    case Predef::Char:
+    case Predef::Boolean: return 8;
+    case Predef::Widechar: return 16;
+    case Predef::Integer:
+    case Predef::Cardinal:
+    case Predef::Real:
+    case Predef::Refany:
+    case Predef::Address:
+    case Predef::Root:
+    case Predef::UntracedRoot:
+    case Predef::Null:
+    case Predef::Text:
+    case Predef::Mutex: return 32;
+  }
+  return 32;
+}
+
+}  // namespace
+
+bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits) {
+  Nest nest(s, where);
+  if (t == nullptr || !nest.ok()) return false;
+  Range r;
+  switch (t->kind) {
+    case NodeKind::PredefType: *bits = PredefBits(static_cast<PredefType*>(t)->which); return true;
+    case NodeKind::PackedType: {
+      const Expr* size = static_cast<PackedType*>(t)->size;
+      if (size->value == nullptr || size->value->kind != ConstValue::Kind::Ordinal) return false;
+      *bits = size->value->ord;
+      return true;
+    }
+    case NodeKind::EnumType: {
+      std::size_t n = static_cast<EnumType*>(t)->elements.size();
+      *bits = n <= 256 ? 8 : (n <= 65536 ? 16 : 32);
+      return true;
+    }
+    case NodeKind::SubrangeType:
+      // A subrange is as wide as its base type.
+      return BitSize(s, static_cast<SubrangeType*>(t)->base, where, bits);
+    case NodeKind::SetType: {
+      if (!Ordinal(s, Resolved(static_cast<SetType*>(t)->range), &r) || r.base == nullptr) return false;
+      std::int64_t n = r.last >= r.first ? r.last - r.first + 1 : 0;
+      if (n < 0 || n > kMaxInt) return Overflow(s, where);
+      *bits = (n + 31) / 32 * 32;
+      return true;
+    }
+    case NodeKind::RecordType: return RecordSize(s, static_cast<RecordType*>(t), where, bits);
+    case NodeKind::ArrayType: return ArraySize(s, static_cast<ArrayType*>(t), where, bits);
+    case NodeKind::NamedType:
+    case NodeKind::RootType: return BitSize(s, Resolved(t), where, bits);
+    default: *bits = 32; return true;  // references, objects, opaque and procedure types
+  }
+}
+
+TypeNode* BestSuper(const OpaqueType* o, const Visible* visible) {
+  // Revelations that make a type its own supertype (broken input) must not
+  // recurse for ever: a type met again answers its declared bound.
+  static std::unordered_set<const OpaqueType*> busy;
+  TypeNode* best = Resolved(o->bound);
+  if (!busy.insert(o).second) return best;
+  for (const Revelation* r : o->revelations) {
+    if (r->full || !IsVisible(r, visible)) continue;
+    TypeNode* candidate = Resolved(r->type);
+    if (candidate == nullptr) continue;
+    if (best == nullptr || IsSubtype(candidate, best, visible)) best = candidate;
+  }
+  busy.erase(o);
+  return best;
+}
+
+TypeNode* Revealed(const OpaqueType* o, const Visible* visible) {
+  for (const Revelation* r : o->revelations)
+    if (r->full && IsVisible(r, visible)) return Resolved(r->type);
+  return nullptr;
+}
+
+std::string Describe(TypeNode* t) {
+  t = Unpacked(t);
+  if (t == nullptr) return "no type";
+  switch (t->kind) {
+    case NodeKind::PredefType:
+      switch (static_cast<PredefType*>(t)->which) {
+        case Predef::Integer: return "INTEGER";
+        case Predef::Cardinal: return "CARDINAL";
+        case Predef::Boolean: return "BOOLEAN";
+        case Predef::Char: return "CHAR";
+        case Predef::Real: return "REAL";
+        case Predef::LongReal: return "LONGREAL";
+        case Predef::Extended: return "EXTENDED";
+        case Predef::Refany: return "REFANY";
+        case Predef::Address: return "ADDRESS";
+        case Predef::Root: return "ROOT";
+        case Predef::UntracedRoot: return "UNTRACED ROOT";
+        case Predef::Null: return "NULL";
+        case Predef::Text: return "TEXT";
+        case Predef::Mutex: return "MUTEX";
+        case Predef::Longint: return "LONGINT";
+        case Predef::Widechar: return "WIDECHAR";
+      }
+      return "a predeclared type";
+    case NodeKind::ArrayType: return IsOpenArray(t) ? "an open array type" : "an array type";
+    case NodeKind::EnumType: return "an enumeration";
+    case NodeKind::ObjectType: return "an object type";
+    case NodeKind::ProcedureType: return "a procedure type";
+    case NodeKind::RecordType: return "a record type";
+    case NodeKind::RefType: return "a REF type";
+    case NodeKind::SetType: return "a set type";
+    case NodeKind::SubrangeType: return "a subrange";
+    case NodeKind::OpaqueType:
+      return "the opaque type " + Quoted(static_cast<OpaqueType*>(t)->decl->name.sym);
+    default: return "a type";
+  }
+}
+
+}  // namespace M3::Check

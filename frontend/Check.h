@@ -1,0 +1,114 @@
+// The checker: resolves the names of every declaration, type and revelation,
+// derives the types of fields given only a default, evaluates constants
+// (through ConstEval) and reports what is illegal. A declaration is checked
+// when it is first needed, so declarations may come in any order; a
+// declaration met again while it is being checked is an illegal recursion.
+// The parts of REF, OBJECT and PROCEDURE types wait until the declaration in
+// progress is done, which is what makes recursion through them legal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "frontend/Arena.h"
+#include "frontend/Ast.h"
+#include "frontend/Diagnostics.h"
+
+namespace M3::Check {
+
+// Values of Node::mark.
+constexpr std::uint8_t kUnchecked = 0;
+constexpr std::uint8_t kBusy = 1;
+constexpr std::uint8_t kDone = 2;
+constexpr std::uint8_t kBroken = 3;  // a unit that could not be read or parsed
+
+// How deep checks may nest (declarations, types and expressions together)
+// before the input is refused; bounds the stack.
+constexpr int kMaxDepth = 3000;
+
+struct State {
+  State(Arena& a, Diagnostics& d) : arena(a), diags(d) {}
+  Arena& arena;
+  Diagnostics& diags;
+  int depth = 0;
+  bool tooDeep = false;
+  std::vector<TypeNode*> pending;    // REF, OBJECT and PROCEDURE types whose parts wait
+  std::vector<ObjectType*> objects;  // object types whose supertype is checked last
+  std::unordered_map<const TypeNode*, Revelation*> fullRevelations;
+  // Name -> position indexes of large enumerations and records.
+  std::unordered_map<const Node*, std::unordered_map<const Symbol*, int>> members;
+};
+
+// Counts one level of nesting; ok() is false (and one error reported) when
+// the input nests too deep.
+class Nest {
+ public:
+  Nest(State& s, Pos pos);
+  ~Nest() { --s_.depth; }
+  Nest(const Nest&) = delete;
+  Nest& operator=(const Nest&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  State& s_;
+  bool ok_;
+};
+
+// Checks every declaration and revelation of the units.
+void Units(State& s, const std::vector<Unit*>& units);
+
+// Checks a type expression (once) and returns the node it denotes; NIL
+// after an error.
+TypeNode* Type(State& s, TypeNode* t);
+
+// Checks a declaration (once). False when it is met again while being
+// checked: the error is reported at `use`.
+bool Declaration(State& s, Decl* d, Pos use);
+
+// The node a type expression denotes, without checking: a name's target,
+// the standard node of ROOT, a constructor itself.
+TypeNode* Resolved(TypeNode* t);
+
+// The type of a constant declaration (declared, else its value's).
+TypeNode* ConstType(ConstDecl* d);
+
+// Whether the expression names a type (a name, qualified name or type
+// constructor); then *type is the type (NIL after an error). No message
+// when it names none.
+bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type);
+
+// ---------------------------------------------------------------- types
+
+// BITS n FOR T is T for everything but its size.
+TypeNode* Unpacked(TypeNode* t);
+
+struct Range {
+  TypeNode* base = nullptr;  // INTEGER, LONGINT, CHAR, WIDECHAR, BOOLEAN or an enumeration
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+// Whether t (resolved) is an ordinal type, and its values.
+bool Ordinal(State& s, TypeNode* t, Range* range);
+
+// The size in bits of a value of t on the 32-bit target; false with an
+// error at `where` when it has none (an open array).
+bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits);
+
+bool IsReference(TypeNode* t);
+bool IsOpenArray(TypeNode* t);
+
+// Revelations seen from a unit: NIL means all of them.
+using Visible = std::unordered_set<const Unit*>;
+
+// The best known supertype of an opaque type and the concrete type of its
+// full revelation (NIL when none is visible).
+TypeNode* BestSuper(const OpaqueType* o, const Visible* visible);
+TypeNode* Revealed(const OpaqueType* o, const Visible* visible);
+
+// A short description of a type for messages ("INTEGER", "an enumeration").
+std::string Describe(TypeNode* t);
+
+}  // namespace M3::Check

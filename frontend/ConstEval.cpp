@@ -1,0 +1,943 @@
+#include "frontend/ConstEval.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "frontend/Scope.h"
+
+namespace M3::ConstEval {
+namespace {
+
+using Check::Range;
+using Check::State;
+using Kind = ConstValue::Kind;
+using Scope::Builtin;
+
+constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMinInt = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
+// Bounds that keep constants in proportion to the input.
+constexpr std::size_t kMaxText = std::size_t{1} << 24;
+constexpr std::int64_t kMaxSetMembers = std::int64_t{1} << 20;
+// Enumerations and records with more members than this get a name index.
+constexpr std::size_t kLinearMembers = 16;
+
+std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
+
+TypeNode* Standard(Predef which) { return Scope::Standard(which); }
+
+bool IsPredef(const TypeNode* t, Predef which) {
+  const auto* p = dyn_cast<PredefType>(t);
+  return p != nullptr && p->which == which;
+}
+
+// Reports at e and answers NIL, the substitute after an error.
+const ConstValue* Fail(State& s, const Expr* e, const std::string& message) {
+  s.diags.Error(e->pos, message);
+  return nullptr;
+}
+
+ConstValue* New(State& s, Kind kind) {
+  ConstValue* v = s.arena.New<ConstValue>();
+  v->kind = kind;
+  return v;
+}
+
+// An ordinal result of type `type` (resolved); INTEGER results must fit in
+// 32 bits.
+const ConstValue* Ord(State& s, Expr* e, std::int64_t ord, TypeNode* type) {
+  if (IsPredef(type, Predef::Integer) && (ord < kMinInt || ord > kMaxInt))
+    return Fail(s, e, "integer overflow in constant expression");
+  ConstValue* v = New(s, Kind::Ordinal);
+  v->ord = ord;
+  e->type = type;
+  return v;
+}
+
+Predef RealPredef(Kind k) {
+  if (k == Kind::Real) return Predef::Real;
+  return k == Kind::LongReal ? Predef::LongReal : Predef::Extended;
+}
+
+bool IsReal(Kind k) { return k == Kind::Real || k == Kind::LongReal || k == Kind::Extended; }
+
+const ConstValue* Real(State& s, Expr* e, double x, Kind kind) {
+  if (kind == Kind::Real) x = static_cast<float>(x);
+  if (!std::isfinite(x)) return Fail(s, e, "floating-point overflow in constant expression");
+  ConstValue* v = New(s, kind);
+  v->real = x;
+  e->type = Standard(RealPredef(kind));
+  return v;
+}
+
+const ConstValue* Bool(State& s, Expr* e, bool b) {
+  return Ord(s, e, b ? 1 : 0, Standard(Predef::Boolean));
+}
+
+// The ordinal base of an evaluated ordinal expression, NIL if not ordinal.
+TypeNode* BaseOf(State& s, const Expr* e, const ConstValue* v) {
+  Range r;
+  if (v->kind != Kind::Ordinal || !Check::Ordinal(s, e->type, &r)) return nullptr;
+  return r.base;
+}
+
+bool IsInteger(State& s, const Expr* e, const ConstValue* v) {
+  TypeNode* base = BaseOf(s, e, v);
+  return IsPredef(base, Predef::Integer) || IsPredef(base, Predef::Longint);
+}
+
+// The position of name among n members, or -1; large member lists get an
+// index so that many selections stay linear.
+template <class NameAt>
+int MemberIndex(State& s, const Node* owner, std::size_t n, NameAt nameAt, const Symbol* name) {
+  if (n <= kLinearMembers) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (nameAt(i) == name) return static_cast<int>(i);
+    return -1;
+  }
+  auto [it, fresh] = s.members.try_emplace(owner);
+  if (fresh)
+    for (std::size_t i = 0; i < n; ++i) it->second.emplace(nameAt(i), static_cast<int>(i));
+  auto found = it->second.find(name);
+  return found == it->second.end() ? -1 : found->second;
+}
+
+// The fields of a record in order, each with its group.
+struct Field {
+  const Symbol* name;
+  FieldGroup* group;
+};
+std::vector<Field> Fields(RecordType* r) {
+  std::vector<Field> fields;
+  for (FieldGroup& g : r->fields)
+    for (const Ident& id : g.names) fields.push_back({id.sym, &g});
+  return fields;
+}
+
+const ConstValue* Eval(State& s, Expr* e, Unit* unit);
+
+// ------------------------------------------------------------------ names
+
+const ConstValue* Procedure(State& s, Expr* e, ProcDecl* d) {
+  ConstValue* v = New(s, Kind::Procedure);
+  v->decl = d;
+  e->type = d->sig;
+  return v;
+}
+
+// The value of what a name is bound to.
+const ConstValue* Bound(State& s, Expr* e, const Scope::Binding& b, Pos pos) {
+  using BK = Scope::Binding::Kind;
+  switch (b.kind) {
+    case BK::None:
+      s.diags.Error(pos, "undeclared identifier " + Quoted(b.name));
+      return nullptr;
+    case BK::Constant:
+      if (b.constant == Scope::Constant::Nil) {
+        e->type = Standard(Predef::Null);
+        return New(s, Kind::Null);
+      }
+      return Bool(s, e, b.constant == Scope::Constant::True);
+    case BK::Interface:
+    case BK::Type:
+    case BK::Function: break;
+    case BK::Decl:
+      if (auto* c = dyn_cast<ConstDecl>(b.decl)) {
+        if (!Check::Declaration(s, c, pos) || c->value == nullptr) return nullptr;
+        e->type = Check::ConstType(c);
+        return c->value->value;
+      }
+      if (auto* p = dyn_cast<ProcDecl>(b.decl)) {
+        Check::Declaration(s, p, pos);
+        return Procedure(s, e, p);
+      }
+      break;
+  }
+  s.diags.Error(pos, Quoted(b.name) + " is " + Scope::Describe(b) + ", not a constant");
+  return nullptr;
+}
+
+const ConstValue* Name(State& s, NameExpr* n, Unit* unit) {
+  Scope::Binding b = Scope::Find(unit, n->name.sym);
+  n->decl = b.decl;
+  return Bound(s, n, b, n->name.pos);
+}
+
+const ConstValue* Element(State& s, DotExpr* d, TypeNode* t) {
+  auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
+  if (e == nullptr)
+    return Fail(s, d, Quoted(d->field.sym) + " can't be selected from " + Check::Describe(t));
+  int i = MemberIndex(s, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
+                      d->field.sym);
+  if (i < 0) return Fail(s, d, Quoted(d->field.sym) + " is not an element of the enumeration");
+  return Ord(s, d, i, e);
+}
+
+const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
+  auto* r = dyn_cast<RecordType>(Check::Unpacked(d->base->type));
+  if (v->kind != Kind::Record || r == nullptr)
+    return Fail(s, d, Quoted(d->field.sym) + " can't be selected from a constant of " +
+                          Check::Describe(d->base->type));
+  std::vector<Field> fields = Fields(r);
+  int i = MemberIndex(s, r, fields.size(), [&](std::size_t k) { return fields[k].name; },
+                      d->field.sym);
+  if (i < 0 || static_cast<std::size_t>(i) >= v->elements.size())
+    return Fail(s, d, Quoted(d->field.sym) + " is not a field of the record");
+  d->type = fields[static_cast<std::size_t>(i)].group->derived;
+  return v->elements[static_cast<std::size_t>(i)];
+}
+
+// I.x, an enumeration element T.e or I.T.e, or a field of a record constant.
+const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
+  if (auto* n = dyn_cast<NameExpr>(d->base)) {
+    Scope::Binding i = Scope::Find(unit, n->name.sym);
+    if (i.kind == Scope::Binding::Kind::Interface) {
+      if (i.intf->mark == Check::kBroken) return nullptr;
+      auto it = i.intf->scope.find(d->field.sym);
+      if (it == i.intf->scope.end())
+        return Fail(s, d, Quoted(d->field.sym) + " is not declared in interface " +
+                              Quoted(i.intf->name.sym));
+      Scope::Binding b;
+      b.kind = Scope::Binding::Kind::Decl;
+      b.decl = it->second;
+      b.name = d->field.sym;
+      return Bound(s, d, b, d->field.pos);
+    }
+    if (i.kind == Scope::Binding::Kind::None)
+      return Fail(s, n, Quoted(n->name.sym) + " is not an imported interface");
+  }
+  TypeNode* t = nullptr;
+  if (Check::NamesType(s, d->base, unit, &t)) return t == nullptr ? nullptr : Element(s, d, t);
+  const ConstValue* v = ConstEval::Value(s, d->base, unit);
+  return v == nullptr ? nullptr : RecordField(s, d, v);
+}
+
+// -------------------------------------------------------------- operators
+
+const char* OpText(Op op) {
+  switch (op) {
+    case Op::Or: return "OR";
+    case Op::And: return "AND";
+    case Op::Not: return "NOT";
+    case Op::Eq: return "=";
+    case Op::Ne: return "#";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::In: return "IN";
+    case Op::Add: return "+";
+    case Op::Sub: return "-";
+    case Op::Concat: return "&";
+    case Op::Mul: return "*";
+    case Op::Slash: return "/";
+    case Op::Div: return "DIV";
+    case Op::Mod: return "MOD";
+    case Op::Plus: return "+";
+    case Op::Minus: return "-";
+  }
+  return "?";
+}
+
+const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
+  const ConstValue* v = ConstEval::Value(s, u->operand, unit);
+  if (v == nullptr) return nullptr;
+  TypeNode* base = BaseOf(s, u->operand, v);
+  if (u->op == Op::Not) {
+    if (!IsPredef(base, Predef::Boolean))
+      return Fail(s, u, "NOT needs a BOOLEAN operand, found " + Check::Describe(u->operand->type));
+    return Bool(s, u, v->ord == 0);
+  }
+  if (IsReal(v->kind)) return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
+  if (!IsInteger(s, u->operand, v))
+    return Fail(s, u, std::string("unary '") + OpText(u->op) + "' needs a number, found " +
+                          Check::Describe(u->operand->type));
+  if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
+  if (v->ord == kMinLong) return Fail(s, u, "integer overflow in constant expression");
+  return Ord(s, u, -v->ord, base);
+}
+
+// Integer arithmetic in 64 bits; INTEGER results are range-checked by Ord.
+const ConstValue* IntArith(State& s, BinaryExpr* b, std::int64_t x, std::int64_t y, TypeNode* base) {
+  std::int64_t r = 0;
+  bool overflow = false;
+  switch (b->op) {
+    case Op::Add: overflow = __builtin_add_overflow(x, y, &r); break;
+    case Op::Sub: overflow = __builtin_sub_overflow(x, y, &r); break;
+    case Op::Mul: overflow = __builtin_mul_overflow(x, y, &r); break;
+    case Op::Div:
+    case Op::Mod: {
+      if (y == 0) return Fail(s, b, "division by zero");
+      if (x == kMinLong && y == -1) {
+        overflow = b->op == Op::Div;
+        break;
+      }
+      // Both round toward minus infinity: -7 DIV 2 = -4, -7 MOD 2 = 1.
+      std::int64_t q = x / y;
+      std::int64_t m = x % y;
+      if (m != 0 && ((m < 0) != (y < 0))) {
+        --q;
+        m += y;
+      }
+      r = b->op == Op::Div ? q : m;
+      break;
+    }
+    default: return nullptr;
+  }
+  if (overflow) return Fail(s, b, "integer overflow in constant expression");
+  return Ord(s, b, r, base);
+}
+
+const ConstValue* RealArith(State& s, BinaryExpr* b, double x, double y, Kind kind) {
+  switch (b->op) {
+    case Op::Add: return Real(s, b, x + y, kind);
+    case Op::Sub: return Real(s, b, x - y, kind);
+    case Op::Mul: return Real(s, b, x * y, kind);
+    case Op::Slash:
+      if (y == 0) return Fail(s, b, "division by zero");
+      return Real(s, b, x / y, kind);
+    default: return nullptr;
+  }
+}
+
+const ConstValue* SetArith(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
+  ConstValue* r = New(s, Kind::Set);
+  r->members.resize(x->members.size());
+  for (std::size_t i = 0; i < x->members.size(); ++i) {
+    bool p = x->members[i], q = y->members[i];
+    switch (b->op) {
+      case Op::Add: r->members[i] = p || q; break;
+      case Op::Sub: r->members[i] = p && !q; break;
+      case Op::Mul: r->members[i] = p && q; break;
+      case Op::Slash: r->members[i] = p != q; break;
+      default: return nullptr;
+    }
+  }
+  b->type = b->lhs->type;
+  return r;
+}
+
+// Whether two evaluated operands are of one kind that the operator can
+// compare or combine: ordinals of one base, reals of one precision, sets of
+// one element type, texts, or references.
+bool SameClass(State& s, Expr* a, const ConstValue* x, Expr* b, const ConstValue* y) {
+  if (x->kind == Kind::Ordinal || y->kind == Kind::Ordinal) {
+    TypeNode* base = BaseOf(s, a, x);
+    return base != nullptr && base == BaseOf(s, b, y);
+  }
+  if (x->kind == Kind::Set && y->kind == Kind::Set) {
+    auto* p = dyn_cast<SetType>(Check::Unpacked(a->type));
+    auto* q = dyn_cast<SetType>(Check::Unpacked(b->type));
+    Range r1, r2;
+    return p != nullptr && q != nullptr && Check::Ordinal(s, Check::Resolved(p->range), &r1) &&
+           Check::Ordinal(s, Check::Resolved(q->range), &r2) && r1.base == r2.base &&
+           x->members.size() == y->members.size();
+  }
+  bool refX = x->kind == Kind::Null || x->kind == Kind::Procedure;
+  bool refY = y->kind == Kind::Null || y->kind == Kind::Procedure;
+  if (refX && refY) return true;
+  return x->kind == y->kind && (IsReal(x->kind) || x->kind == Kind::Text);
+}
+
+bool SetLess(const ConstValue* x, const ConstValue* y, bool proper) {
+  bool equal = true;
+  for (std::size_t i = 0; i < x->members.size(); ++i) {
+    if (x->members[i] && !y->members[i]) return false;
+    if (x->members[i] != y->members[i]) equal = false;
+  }
+  return !proper || !equal;
+}
+
+// -1, 0 or 1 for ordered kinds.
+int Compare(const ConstValue* x, const ConstValue* y) {
+  if (x->kind == Kind::Ordinal) return x->ord < y->ord ? -1 : (x->ord > y->ord ? 1 : 0);
+  return x->real < y->real ? -1 : (x->real > y->real ? 1 : 0);
+}
+
+bool Equal(const ConstValue* x, const ConstValue* y) {
+  switch (x->kind) {
+    case Kind::Ordinal: return x->ord == y->ord;
+    case Kind::Text: return x->text == y->text;
+    case Kind::Set: return x->members == y->members;
+    case Kind::Real:
+    case Kind::LongReal:
+    case Kind::Extended: return x->real == y->real;
+    case Kind::Null:
+    case Kind::Procedure: return x->kind == y->kind && x->decl == y->decl;
+    case Kind::Array:
+    case Kind::Record: return x == y;
+  }
+  return false;
+}
+
+const ConstValue* Relation(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
+  if (b->op == Op::Eq || b->op == Op::Ne) return Bool(s, b, Equal(x, y) == (b->op == Op::Eq));
+  if (x->kind == Kind::Set) {
+    bool r = b->op == Op::Le || b->op == Op::Lt ? SetLess(x, y, b->op == Op::Lt)
+                                                : SetLess(y, x, b->op == Op::Gt);
+    return Bool(s, b, r);
+  }
+  if (x->kind != Kind::Ordinal && !IsReal(x->kind)) return nullptr;
+  int c = Compare(x, y);
+  switch (b->op) {
+    case Op::Lt: return Bool(s, b, c < 0);
+    case Op::Le: return Bool(s, b, c <= 0);
+    case Op::Gt: return Bool(s, b, c > 0);
+    case Op::Ge: return Bool(s, b, c >= 0);
+    default: return nullptr;
+  }
+}
+
+const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
+  auto* set = dyn_cast<SetType>(Check::Unpacked(b->rhs->type));
+  Range r;
+  if (y->kind != Kind::Set || set == nullptr || !Check::Ordinal(s, Check::Resolved(set->range), &r))
+    return Fail(s, b, "the right operand of IN must be a set, found " + Check::Describe(b->rhs->type));
+  if (BaseOf(s, b->lhs, x) != r.base || r.base == nullptr)
+    return Fail(s, b, "the left operand of IN must be an element of the set's type, found " +
+                          Check::Describe(b->lhs->type));
+  std::int64_t i = x->ord - r.first;
+  return Bool(s, b, i >= 0 && i < static_cast<std::int64_t>(y->members.size()) &&
+                        y->members[static_cast<std::size_t>(i)]);
+}
+
+const ConstValue* Concat(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
+  if (x->kind != Kind::Text || y->kind != Kind::Text)
+    return Fail(s, b, "operands of '&' must be TEXT, found " + Check::Describe(b->lhs->type) +
+                          " and " + Check::Describe(b->rhs->type));
+  if (x->text.size() + y->text.size() > kMaxText) return Fail(s, b, "text constant too long");
+  ConstValue* r = New(s, Kind::Text);
+  r->text = x->text + y->text;
+  b->type = Standard(Predef::Text);
+  return r;
+}
+
+const ConstValue* Logic(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
+  if (!IsPredef(BaseOf(s, b->lhs, x), Predef::Boolean) || !IsPredef(BaseOf(s, b->rhs, y), Predef::Boolean))
+    return Fail(s, b, std::string("operands of ") + OpText(b->op) + " must be BOOLEAN, found " +
+                          Check::Describe(b->lhs->type) + " and " + Check::Describe(b->rhs->type));
+  return Bool(s, b, b->op == Op::And ? (x->ord != 0 && y->ord != 0) : (x->ord != 0 || y->ord != 0));
+}
+
+// What an operator takes, for messages.
+const char* Wanted(Op op) {
+  switch (op) {
+    case Op::Eq:
+    case Op::Ne: return "values of one type";
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: return "ordinals, reals or sets of one type";
+    case Op::Div:
+    case Op::Mod: return "integers of one type";
+    case Op::Slash: return "reals or sets of one type";
+    default: return "numbers or sets of one type";
+  }
+}
+
+const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
+  const ConstValue* x = ConstEval::Value(s, b->lhs, unit);
+  const ConstValue* y = ConstEval::Value(s, b->rhs, unit);
+  if (x == nullptr || y == nullptr) return nullptr;
+  switch (b->op) {
+    case Op::And:
+    case Op::Or: return Logic(s, b, x, y);
+    case Op::Concat: return Concat(s, b, x, y);
+    case Op::In: return Member(s, b, x, y);
+    default: break;
+  }
+  bool same = SameClass(s, b->lhs, x, b->rhs, y);
+  bool ordered = x->kind == Kind::Ordinal || IsReal(x->kind) || x->kind == Kind::Set;
+  switch (b->op) {
+    case Op::Eq:
+    case Op::Ne:
+      if (same) return Relation(s, b, x, y);
+      break;
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+      if (same && ordered) return Relation(s, b, x, y);
+      break;
+    case Op::Div:
+    case Op::Mod:
+      if (same && IsInteger(s, b->lhs, x)) return IntArith(s, b, x->ord, y->ord, BaseOf(s, b->lhs, x));
+      break;
+    default:  // + - * /
+      if (same && x->kind == Kind::Set) return SetArith(s, b, x, y);
+      if (same && IsReal(x->kind)) return RealArith(s, b, x->real, y->real, x->kind);
+      if (same && b->op != Op::Slash && IsInteger(s, b->lhs, x))
+        return IntArith(s, b, x->ord, y->ord, BaseOf(s, b->lhs, x));
+      break;
+  }
+  return Fail(s, b, std::string("operands of '") + OpText(b->op) + "' must be " + Wanted(b->op) +
+                        ", found " + Check::Describe(b->lhs->type) + " and " +
+                        Check::Describe(b->rhs->type));
+}
+
+// ----------------------------------------------------------- constructors
+
+const ConstValue* SetCons(State& s, ConstructorExpr* c, SetType* t, Unit* unit) {
+  Range r;
+  if (!Check::Ordinal(s, Check::Resolved(t->range), &r) || r.base == nullptr) return nullptr;
+  std::int64_t count = r.last >= r.first ? r.last - r.first + 1 : 0;
+  if (r.last >= r.first && (count <= 0 || count > kMaxSetMembers))
+    return Fail(s, c, "set constant too large");
+  ConstValue* v = New(s, Kind::Set);
+  v->members.assign(static_cast<std::size_t>(count), false);
+  bool ok = true;
+  for (ConsElt& elt : c->elts) {
+    const ConstValue* lo = ConstEval::Value(s, elt.value, unit);
+    const ConstValue* hi = elt.upper != nullptr ? ConstEval::Value(s, elt.upper, unit) : lo;
+    if (lo == nullptr || hi == nullptr) {
+      ok = false;
+      continue;
+    }
+    Expr* bad = BaseOf(s, elt.value, lo) != r.base ? elt.value
+                : elt.upper != nullptr && BaseOf(s, elt.upper, hi) != r.base ? elt.upper
+                                                                                : nullptr;
+    if (bad != nullptr) {
+      ok = Fail(s, bad, "a set element must be of the set's element type, found " +
+                            Check::Describe(bad->type)) != nullptr;
+      continue;
+    }
+    for (std::int64_t i = lo->ord; i <= hi->ord; ++i) {
+      if (i < r.first || i > r.last) {
+        ok = Fail(s, elt.value, "set element out of the set's range") != nullptr;
+        break;
+      }
+      v->members[static_cast<std::size_t>(i - r.first)] = true;
+    }
+  }
+  return ok ? v : nullptr;
+}
+
+const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* unit) {
+  std::vector<Field> fields = Fields(t);
+  ConstValue* v = New(s, Kind::Record);
+  v->elements.assign(fields.size(), nullptr);
+  std::vector<bool> given(fields.size(), false);
+  bool ok = true;
+  std::size_t next = 0;
+  for (ConsElt& elt : c->elts) {
+    std::size_t i = next++;
+    if (elt.name.sym != nullptr) {
+      int k = MemberIndex(s, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
+                          elt.name.sym);
+      if (k < 0) {
+        ok = Fail(s, elt.value, Quoted(elt.name.sym) + " is not a field of the record") != nullptr;
+        continue;
+      }
+      i = static_cast<std::size_t>(k);
+    }
+    if (i >= fields.size()) {
+      ok = Fail(s, elt.value, "too many values for the record's " + std::to_string(fields.size()) +
+                                  " fields") != nullptr;
+      break;
+    }
+    if (given[i]) ok = Fail(s, elt.value, "field " + Quoted(fields[i].name) + " given twice") != nullptr;
+    given[i] = true;
+    const ConstValue* e = ConstEval::Value(s, elt.value, unit);
+    if (e == nullptr || (fields[i].group->derived != nullptr &&
+                         !Assignable(s, fields[i].group->derived, elt.value))) {
+      ok = false;
+      continue;
+    }
+    v->elements[i] = e;
+  }
+  for (std::size_t i = 0; i < fields.size() && ok; ++i) {
+    if (given[i]) continue;
+    Expr* dflt = fields[i].group->dflt;
+    if (dflt == nullptr)
+      return Fail(s, c, "no value for field " + Quoted(fields[i].name));
+    v->elements[i] = ConstEval::Value(s, dflt, t->unit);
+    ok = v->elements[i] != nullptr;
+  }
+  return ok ? v : nullptr;
+}
+
+const ConstValue* ArrayCons(State& s, ConstructorExpr* c, ArrayType* t, Unit* unit) {
+  TypeNode* element = Check::Resolved(t->element);
+  ConstValue* v = New(s, Kind::Array);
+  v->repeatLast = c->dots;
+  bool ok = true;
+  for (ConsElt& elt : c->elts) {
+    const ConstValue* e = ConstEval::Value(s, elt.value, unit);
+    if (e == nullptr || (element != nullptr && !Assignable(s, element, elt.value))) {
+      ok = false;
+      continue;
+    }
+    v->elements.push_back(e);
+  }
+  if (!ok) return nullptr;
+  if (c->dots && c->elts.empty()) return Fail(s, c, "'..' needs an element to repeat");
+  Range r;
+  if (t->index == nullptr || !Check::Ordinal(s, Check::Resolved(t->index), &r)) return v;
+  std::int64_t count = r.last >= r.first ? r.last - r.first + 1 : 0;
+  auto n = static_cast<std::int64_t>(c->elts.size());
+  if (n > count || (n < count && !c->dots))
+    return Fail(s, c, "the array has " + std::to_string(count) + " elements, the constructor gives " +
+                          std::to_string(n));
+  return v;
+}
+
+const ConstValue* Constructor(State& s, ConstructorExpr* c, Unit* unit) {
+  TypeNode* resolved = Check::Type(s, c->consType);
+  if (resolved == nullptr) return nullptr;
+  TypeNode* t = Check::Unpacked(resolved);
+  const ConstValue* v = nullptr;
+  if (auto* set = dyn_cast<SetType>(t))
+    v = SetCons(s, c, set, unit);
+  else if (auto* rec = dyn_cast<RecordType>(t))
+    v = RecordCons(s, c, rec, unit);
+  else if (auto* arr = dyn_cast<ArrayType>(t))
+    v = ArrayCons(s, c, arr, unit);
+  else
+    return Fail(s, c, "a constructor needs an array, record or set type, found " + Check::Describe(t));
+  c->type = resolved;
+  return v;
+}
+
+const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
+  const ConstValue* v = ConstEval::Value(s, x->base, unit);
+  TypeNode* type = x->base->type;
+  for (Expr* i : x->indexes) {
+    if (v == nullptr) return nullptr;
+    auto* a = dyn_cast<ArrayType>(Check::Unpacked(type));
+    if (v->kind != Kind::Array || a == nullptr)
+      return Fail(s, x, "only an array constant can be indexed, found " + Check::Describe(type));
+    const ConstValue* iv = ConstEval::Value(s, i, unit);
+    if (iv == nullptr) return nullptr;
+    Range r{nullptr, 0, static_cast<std::int64_t>(v->elements.size()) - 1};
+    if (a->index != nullptr && !Check::Ordinal(s, Check::Resolved(a->index), &r)) return nullptr;
+    if (iv->kind != Kind::Ordinal || (a->index != nullptr && BaseOf(s, i, iv) != r.base) ||
+        (a->index == nullptr && !IsInteger(s, i, iv)))
+      return Fail(s, i, "an index must be of the array's index type, found " + Check::Describe(i->type));
+    if (iv->ord < r.first || iv->ord > r.last) return Fail(s, i, "index out of the array's range");
+    auto k = static_cast<std::size_t>(iv->ord - r.first);
+    if (k >= v->elements.size() && !v->repeatLast) return Fail(s, i, "index out of the array's range");
+    v = k < v->elements.size() ? v->elements[k] : v->elements.back();
+    type = Check::Resolved(a->element);
+  }
+  x->type = type;
+  return v;
+}
+
+// -------------------------------------------------------- built-in calls
+
+struct Call {
+  State& s;
+  CallExpr* c;
+  Unit* unit;
+  Builtin fn;
+
+  std::string Name() const { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
+
+  bool Arity(std::size_t lo, std::size_t hi) {
+    std::size_t n = c->args.size();
+    if (n >= lo && n <= hi) return true;
+    std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
+    s.diags.Error(c->pos, Name() + " takes " + want + (hi == 1 ? " argument" : " arguments") +
+                              ", found " + std::to_string(n));
+    return false;
+  }
+  Expr* Arg(std::size_t i) { return c->args[i].value; }
+  const ConstValue* Val(std::size_t i) { return ConstEval::Value(s, Arg(i), unit); }
+  const ConstValue* Fail(const std::string& m) { return ConstEval::Fail(s, c, Name() + " " + m); }
+
+  // A type argument, or the type of a value argument.
+  bool TypeArg(std::size_t i, TypeNode** t) {
+    if (Check::NamesType(s, Arg(i), unit, t)) return *t != nullptr;
+    if (Val(i) == nullptr) return false;
+    *t = Arg(i)->type;
+    return *t != nullptr;
+  }
+
+  const ConstValue* Eval();
+  const ConstValue* FirstLast();
+  const ConstValue* Number();
+  const ConstValue* Size();
+  const ConstValue* OrdVal();
+  const ConstValue* MinMax();
+  const ConstValue* Abs();
+  const ConstValue* Float();
+  const ConstValue* ToInteger();
+};
+
+const ConstValue* RealBound(State& s, Expr* e, Predef which, bool first) {
+  double max = which == Predef::Real ? FLT_MAX : DBL_MAX;
+  Kind k = which == Predef::Real ? Kind::Real : which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+  return Real(s, e, first ? -max : max, k);
+}
+
+const ConstValue* Call::FirstLast() {
+  TypeNode* t = nullptr;
+  if (!Arity(1, 1) || !TypeArg(0, &t)) return nullptr;
+  bool first = fn == Builtin::First;
+  auto* a = dyn_cast<ArrayType>(Check::Unpacked(t));
+  if (a != nullptr) {
+    if (a->index == nullptr) return Fail("of an open array is not a constant");
+    t = Check::Resolved(a->index);
+  }
+  Range r;
+  if (Check::Ordinal(s, t, &r)) {
+    if (r.base == nullptr) return nullptr;
+    return Ord(s, c, first ? r.first : r.last, r.base);
+  }
+  auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
+  if (p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended))
+    return RealBound(s, c, p->which, first);
+  return Fail("needs an ordinal, array or floating-point type, found " + Check::Describe(t));
+}
+
+const ConstValue* Call::Number() {
+  TypeNode* t = nullptr;
+  if (!Arity(1, 1) || !TypeArg(0, &t)) return nullptr;
+  if (auto* a = dyn_cast<ArrayType>(Check::Unpacked(t))) {
+    if (a->index == nullptr) return Fail("of an open array is not a constant");
+    t = Check::Resolved(a->index);
+  }
+  Range r;
+  if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal or array type, found " + Check::Describe(t));
+  if (r.base == nullptr) return nullptr;
+  std::int64_t n = 0;
+  if (r.last >= r.first && (__builtin_sub_overflow(r.last, r.first, &n) || __builtin_add_overflow(n, 1, &n)))
+    return ConstEval::Fail(s, c, "integer overflow in constant expression");
+  return Ord(s, c, n, Standard(Predef::Integer));
+}
+
+const ConstValue* Call::Size() {
+  TypeNode* t = nullptr;
+  std::int64_t bits = 0;
+  if (!Arity(1, 1) || !TypeArg(0, &t) || !Check::BitSize(s, t, c->pos, &bits)) return nullptr;
+  std::int64_t n = fn == Builtin::Bitsize ? bits : (bits + 7) / 8;
+  return Ord(s, c, n, Standard(Predef::Integer));
+}
+
+const ConstValue* Call::OrdVal() {
+  bool isVal = fn == Builtin::Val;
+  if (!Arity(isVal ? 2 : 1, isVal ? 2 : 1)) return nullptr;
+  const ConstValue* v = Val(0);
+  if (v == nullptr) return nullptr;
+  if (!isVal) {
+    if (BaseOf(s, Arg(0), v) == nullptr) return Fail("needs an ordinal value, found " + Check::Describe(Arg(0)->type));
+    TypeNode* base = BaseOf(s, Arg(0), v);
+    return Ord(s, c, v->ord, IsPredef(base, Predef::Longint) ? base : Standard(Predef::Integer));
+  }
+  if (!IsInteger(s, Arg(0), v)) return Fail("needs an integer, found " + Check::Describe(Arg(0)->type));
+  TypeNode* t = nullptr;
+  if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs an ordinal type as its second argument");
+  Range r;
+  if (t == nullptr) return nullptr;
+  if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal type, found " + Check::Describe(t));
+  if (r.base != nullptr && (v->ord < r.first || v->ord > r.last))
+    return Fail("value " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
+  return Ord(s, c, v->ord, t);
+}
+
+const ConstValue* Call::MinMax() {
+  if (!Arity(2, 2)) return nullptr;
+  const ConstValue* x = Val(0);
+  const ConstValue* y = Val(1);
+  if (x == nullptr || y == nullptr) return nullptr;
+  if (!SameClass(s, Arg(0), x, Arg(1), y) || (x->kind != Kind::Ordinal && !IsReal(x->kind)))
+    return Fail("needs two ordinals or two reals of one type, found " + Check::Describe(Arg(0)->type) +
+                " and " + Check::Describe(Arg(1)->type));
+  bool takeX = (Compare(x, y) <= 0) == (fn == Builtin::Min);
+  c->type = takeX ? Arg(0)->type : Arg(1)->type;
+  return takeX ? x : y;
+}
+
+const ConstValue* Call::Abs() {
+  if (!Arity(1, 1)) return nullptr;
+  const ConstValue* v = Val(0);
+  if (v == nullptr) return nullptr;
+  if (IsReal(v->kind)) return Real(s, c, std::fabs(v->real), v->kind);
+  if (!IsInteger(s, Arg(0), v)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
+  if (v->ord == kMinLong) return ConstEval::Fail(s, c, "integer overflow in constant expression");
+  return Ord(s, c, v->ord < 0 ? -v->ord : v->ord, BaseOf(s, Arg(0), v));
+}
+
+Kind RealKindOf(TypeNode* t, bool* ok) {
+  auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
+  *ok = p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
+  if (!*ok) return Kind::Real;
+  return p->which == Predef::Real ? Kind::Real : p->which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+}
+
+const ConstValue* Call::Float() {
+  if (!Arity(1, 2)) return nullptr;
+  const ConstValue* v = Val(0);
+  if (v == nullptr) return nullptr;
+  Kind kind = Kind::Real;
+  if (c->args.size() == 2) {
+    TypeNode* t = nullptr;
+    bool ok = false;
+    if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs a floating-point type as its second argument");
+    if (t == nullptr) return nullptr;
+    kind = RealKindOf(t, &ok);
+    if (!ok) return Fail("needs a floating-point type, found " + Check::Describe(t));
+  }
+  if (IsReal(v->kind)) return Real(s, c, v->real, kind);
+  if (!IsInteger(s, Arg(0), v)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
+  return Real(s, c, static_cast<double>(v->ord), kind);
+}
+
+const ConstValue* Call::ToInteger() {
+  if (!Arity(1, 2)) return nullptr;
+  const ConstValue* v = Val(0);
+  if (v == nullptr) return nullptr;
+  if (!IsReal(v->kind)) return Fail("needs a floating-point number, found " + Check::Describe(Arg(0)->type));
+  TypeNode* type = Standard(Predef::Integer);
+  if (c->args.size() == 2) {
+    if (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
+        !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint)))
+      return Fail("needs INTEGER or LONGINT as its second argument");
+  }
+  double x = v->real;
+  switch (fn) {
+    case Builtin::Floor: x = std::floor(x); break;
+    case Builtin::Ceiling: x = std::ceil(x); break;
+    case Builtin::Round: x = std::round(x); break;
+    default: x = std::trunc(x); break;
+  }
+  // 2^63 is the first double that doesn't fit; the comparison also
+  // rejects NaN.
+  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0))
+    return ConstEval::Fail(s, c, "integer overflow in constant expression");
+  return Ord(s, c, static_cast<std::int64_t>(x), type);
+}
+
+const ConstValue* Call::Eval() {
+  switch (fn) {
+    case Builtin::First:
+    case Builtin::Last: return FirstLast();
+    case Builtin::Number: return Number();
+    case Builtin::Bitsize:
+    case Builtin::Bytesize:
+    case Builtin::Adrsize: return Size();
+    case Builtin::Ord:
+    case Builtin::Val: return OrdVal();
+    case Builtin::Min:
+    case Builtin::Max: return MinMax();
+    case Builtin::Abs: return Abs();
+    case Builtin::Float: return Float();
+    case Builtin::Floor:
+    case Builtin::Ceiling:
+    case Builtin::Round:
+    case Builtin::Trunc: return ToInteger();
+    case Builtin::Adr:
+    case Builtin::Dec:
+    case Builtin::Dispose:
+    case Builtin::Inc:
+    case Builtin::Istype:
+    case Builtin::Loophole:
+    case Builtin::Narrow:
+    case Builtin::New:
+    case Builtin::Subarray:
+    case Builtin::Typecode: return Fail("is not allowed in a constant expression");
+  }
+  return nullptr;
+}
+
+const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
+  auto* n = dyn_cast<NameExpr>(c->fn);
+  Scope::Binding b;
+  if (n != nullptr) b = Scope::Find(unit, n->name.sym);
+  if (b.kind == Scope::Binding::Kind::Function) return Call{s, c, unit, b.function}.Eval();
+  if (n != nullptr && b.kind == Scope::Binding::Kind::None)
+    return Fail(s, c->fn, "undeclared identifier " + Quoted(n->name.sym));
+  return Fail(s, c, "a procedure call is not a constant expression");
+}
+
+const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
+  switch (e->kind) {
+    case NodeKind::IntLit: return Ord(s, e, static_cast<IntLit*>(e)->val, Standard(Predef::Integer));
+    case NodeKind::RealLit: {
+      auto* r = static_cast<RealLit*>(e);
+      Kind k = r->realKind == RealKind::Real ? Kind::Real
+               : r->realKind == RealKind::LongReal ? Kind::LongReal : Kind::Extended;
+      return Real(s, e, r->val, k);
+    }
+    case NodeKind::CharLit: return Ord(s, e, static_cast<CharLit*>(e)->val, Standard(Predef::Char));
+    case NodeKind::TextLit: {
+      ConstValue* v = New(s, Kind::Text);
+      v->text = static_cast<TextLit*>(e)->val;
+      e->type = Standard(Predef::Text);
+      return v;
+    }
+    case NodeKind::NameExpr: return Name(s, static_cast<NameExpr*>(e), unit);
+    case NodeKind::DotExpr: return Dot(s, static_cast<DotExpr*>(e), unit);
+    case NodeKind::UnaryExpr: return Unary(s, static_cast<UnaryExpr*>(e), unit);
+    case NodeKind::BinaryExpr: return Binary(s, static_cast<BinaryExpr*>(e), unit);
+    case NodeKind::CallExpr: return CallOf(s, static_cast<CallExpr*>(e), unit);
+    case NodeKind::IndexExpr: return Index(s, static_cast<IndexExpr*>(e), unit);
+    case NodeKind::ConstructorExpr: return Constructor(s, static_cast<ConstructorExpr*>(e), unit);
+    case NodeKind::DerefExpr: return Fail(s, e, "a dereference is not a constant expression");
+    case NodeKind::TypeExpr: return Fail(s, e, "a type is not a constant expression");
+    default: return Fail(s, e, "not an expression");
+  }
+}
+
+bool Mismatch(State& s, TypeNode* target, Expr* e) {
+  s.diags.Error(e->pos, "expected a constant of " + Check::Describe(target) + ", found " +
+                            Check::Describe(e->type));
+  return false;
+}
+
+}  // namespace
+
+const ConstValue* Value(State& s, Expr* e, Unit* unit) {
+  if (e == nullptr || e->mark == Check::kBusy) return nullptr;
+  if (e->mark == Check::kDone) return e->value;
+  Check::Nest nest(s, e->pos);
+  if (!nest.ok()) return nullptr;
+  e->mark = Check::kBusy;
+  e->value = Eval(s, e, unit);
+  e->mark = Check::kDone;
+  return e->value;
+}
+
+bool Assignable(State& s, TypeNode* target, Expr* e) {
+  TypeNode* t = Check::Unpacked(target);
+  const ConstValue* v = e->value;
+  if (t == nullptr || v == nullptr || e->type == nullptr) return true;
+  switch (v->kind) {
+    case Kind::Ordinal: {
+      Range want, have;
+      if (!Check::Ordinal(s, t, &want) || !Check::Ordinal(s, e->type, &have) || want.base != have.base)
+        return Mismatch(s, target, e);
+      if (want.base != nullptr && (v->ord < want.first || v->ord > want.last)) {
+        s.diags.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " +
+                                  Check::Describe(target));
+        return false;
+      }
+      return true;
+    }
+    case Kind::Real:
+    case Kind::LongReal:
+    case Kind::Extended: {
+      bool ok = false;
+      return (RealKindOf(t, &ok) == v->kind && ok) || Mismatch(s, target, e);
+    }
+    case Kind::Text:
+      return IsPredef(t, Predef::Text) || IsPredef(t, Predef::Refany) || Mismatch(s, target, e);
+    case Kind::Null:
+      return Check::IsReference(t) || isa<ProcedureType>(t) || Mismatch(s, target, e);
+    case Kind::Procedure: return isa<ProcedureType>(t) || Mismatch(s, target, e);
+    case Kind::Set: {
+      auto* want = dyn_cast<SetType>(t);
+      auto* have = dyn_cast<SetType>(Check::Unpacked(e->type));
+      Range a, b;
+      bool ok = want != nullptr && have != nullptr && Check::Ordinal(s, Check::Resolved(want->range), &a) &&
+                Check::Ordinal(s, Check::Resolved(have->range), &b) && a.base == b.base;
+      return ok || Mismatch(s, target, e);
+    }
+    case Kind::Record: return isa<RecordType>(t) || Mismatch(s, target, e);
+    case Kind::Array: return isa<ArrayType>(t) || Mismatch(s, target, e);
+  }
+  return true;
+}
+
+}  // namespace M3::ConstEval

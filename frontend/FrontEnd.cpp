@@ -1,0 +1,89 @@
+#include "frontend/FrontEnd.h"
+
+#include <iostream>
+
+#include "frontend/Check.h"
+#include "frontend/Scope.h"
+#include "frontend/Units.h"
+
+namespace M3 {
+namespace {
+
+// The unit from which revelations are seen, and the interfaces it sees,
+// computed once per selection on first use.
+struct Selection {
+  const Unit* unit = nullptr;
+  const Unit* computedFor = nullptr;
+  Check::Visible visible;
+};
+
+Selection& Selected() {
+  static Selection selection;
+  return selection;
+}
+
+// NIL (every revelation) when no unit is selected.
+const Check::Visible* Visible() {
+  Selection& sel = Selected();
+  if (sel.unit == nullptr) return nullptr;
+  if (sel.computedFor != sel.unit) {
+    sel.visible.clear();
+    std::vector<const Unit*> work{sel.unit};
+    sel.visible.insert(sel.unit);
+    while (!work.empty()) {
+      const Unit* u = work.back();
+      work.pop_back();
+      for (const Unit* imported : u->importedUnits)
+        if (sel.visible.insert(imported).second) work.push_back(imported);
+    }
+    sel.computedFor = sel.unit;
+  }
+  return &sel.visible;
+}
+
+}  // namespace
+
+Unit* Context::FindInterface(std::string_view name) const {
+  for (Unit* u : units)
+    if (u->name.sym != nullptr && u->name.sym->text == name) return u;
+  return nullptr;
+}
+
+int Compile(Context& ctx, const CompileOptions& options, int, int, int) {
+  Selected() = Selection{};
+  Diagnostics diags(options.errors != nullptr ? *options.errors : std::cerr);
+  try {
+    Units::Loader loader(ctx, diags);
+    Units::Configure(loader, options);
+    for (const std::string& element : options.interfaces) Units::ReadListed(loader, element);
+    Units::BindFromImports(loader);
+    Check::State state(ctx.arena, diags);
+    Check::Units(state, ctx.units);
+  } catch (const TooManyErrors&) {
+    return -1;
+  }
+  return diags.ErrorCount() > 0 ? -1 : 0;
+}
+
+void ForEachUnit(Context& ctx, UnitVisitor& visitor, bool) {
+  for (Unit* u : ctx.units) visitor.VisitUnit(u->unitKind, u->name.sym, u);
+}
+
+Unit* MapUnit(Unit* unit, UnitKind&) { return unit; }
+
+Decl* LookUp(const Unit* unit, const Symbol* sym) {
+  auto it = unit->scope.find(sym);
+  return it == unit->scope.end() ? nullptr : it->second;
+}
+
+TypeNode* ResolveType(TypeNode* expr) { return Check::Resolved(expr); }
+
+TypeNode* StandardType(Predef which) { return Scope::Standard(which); }
+
+void SelectUnit(Unit* unit, bool reset) { Selected().unit = reset ? nullptr : unit; }
+
+TypeNode* OpaqueSuper(const OpaqueType* opaque) { return Check::BestSuper(opaque, Visible()); }
+
+TypeNode* FullRevelation(const OpaqueType* opaque) { return Check::Revealed(opaque, Visible()); }
+
+}  // namespace M3

@@ -1,0 +1,198 @@
+#include "frontend/Scope.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace M3::Scope {
+namespace {
+
+struct PredeclaredTable {
+  std::unordered_map<const Symbol*, Binding> names;
+  PredefType* types[static_cast<int>(Predef::Widechar) + 1];
+
+  PredeclaredTable() {
+    for (int i = 0; i <= static_cast<int>(Predef::Widechar); ++i)
+      types[i] = new PredefType(static_cast<Predef>(i));  // process lifetime
+    struct TypeName {
+      const char* name;
+      Predef which;
+    };
+    static constexpr TypeName kTypes[] = {
+        {"ADDRESS", Predef::Address},   {"BOOLEAN", Predef::Boolean}, {"CARDINAL", Predef::Cardinal},
+        {"CHAR", Predef::Char},         {"EXTENDED", Predef::Extended}, {"INTEGER", Predef::Integer},
+        {"LONGREAL", Predef::LongReal}, {"MUTEX", Predef::Mutex},     {"NULL", Predef::Null},
+        {"REAL", Predef::Real},         {"REFANY", Predef::Refany},   {"TEXT", Predef::Text},
+        {"LONGINT", Predef::Longint},   {"WIDECHAR", Predef::Widechar},
+    };
+    for (const TypeName& t : kTypes) {
+      Binding& b = Enter(t.name);
+      b.kind = Binding::Kind::Type;
+      b.type = types[static_cast<int>(t.which)];
+    }
+    struct ConstName {
+      const char* name;
+      Constant which;
+    };
+    static constexpr ConstName kConstants[] = {
+        {"FALSE", Constant::False}, {"TRUE", Constant::True}, {"NIL", Constant::Nil}};
+    for (const ConstName& c : kConstants) {
+      Binding& b = Enter(c.name);
+      b.kind = Binding::Kind::Constant;
+      b.constant = c.which;
+    }
+    for (int i = 0; i <= static_cast<int>(Builtin::Val); ++i) {
+      Builtin fn = static_cast<Builtin>(i);
+      Binding& b = Enter(BuiltinName(fn));
+      b.kind = Binding::Kind::Function;
+      b.function = fn;
+    }
+  }
+
+  Binding& Enter(const char* name) {
+    const Symbol* sym = Intern(name);
+    Binding& b = names[sym];
+    b.name = sym;
+    return b;
+  }
+};
+
+const PredeclaredTable& Table() {
+  static const PredeclaredTable table;
+  return table;
+}
+
+void Redeclared(Diagnostics& diags, Ident second, Pos first) {
+  diags.Error(second.pos, "'" + second.sym->text + "' declared twice");
+  diags.Note(first, "first declared here");
+}
+
+}  // namespace
+
+PredefType* Standard(Predef which) { return Table().types[static_cast<int>(which)]; }
+
+Binding Predeclared(const Symbol* sym) {
+  const PredeclaredTable& t = Table();
+  auto it = t.names.find(sym);
+  if (it != t.names.end()) return it->second;
+  Binding none;
+  none.name = sym;
+  return none;
+}
+
+const char* BuiltinName(Builtin fn) {
+  switch (fn) {
+    case Builtin::Abs: return "ABS";
+    case Builtin::Adr: return "ADR";
+    case Builtin::Adrsize: return "ADRSIZE";
+    case Builtin::Bitsize: return "BITSIZE";
+    case Builtin::Bytesize: return "BYTESIZE";
+    case Builtin::Ceiling: return "CEILING";
+    case Builtin::Dec: return "DEC";
+    case Builtin::Dispose: return "DISPOSE";
+    case Builtin::First: return "FIRST";
+    case Builtin::Float: return "FLOAT";
+    case Builtin::Floor: return "FLOOR";
+    case Builtin::Inc: return "INC";
+    case Builtin::Istype: return "ISTYPE";
+    case Builtin::Last: return "LAST";
+    case Builtin::Loophole: return "LOOPHOLE";
+    case Builtin::Max: return "MAX";
+    case Builtin::Min: return "MIN";
+    case Builtin::Narrow: return "NARROW";
+    case Builtin::New: return "NEW";
+    case Builtin::Number: return "NUMBER";
+    case Builtin::Ord: return "ORD";
+    case Builtin::Round: return "ROUND";
+    case Builtin::Subarray: return "SUBARRAY";
+    case Builtin::Trunc: return "TRUNC";
+    case Builtin::Typecode: return "TYPECODE";
+    case Builtin::Val: return "VAL";
+  }
+  return "";
+}
+
+void Declare(Unit* unit, Diagnostics& diags) {
+  unit->scope.reserve(unit->decls.size());
+  for (Decl* d : unit->decls) {
+    if (d->name.sym == nullptr) continue;
+    auto [it, inserted] = unit->scope.emplace(d->name.sym, d);
+    if (!inserted) Redeclared(diags, d->name, it->second->name.pos);
+  }
+}
+
+void BindInterface(Unit* unit, Ident name, Unit* intf, Diagnostics& diags) {
+  auto it = unit->interfaces.find(name.sym);
+  if (it != unit->interfaces.end()) {
+    // IMPORT X; IMPORT X is harmless; one name for two interfaces is not.
+    if (it->second != intf) Redeclared(diags, name, unit->pos);
+    return;
+  }
+  if (auto d = unit->scope.find(name.sym); d != unit->scope.end())
+    Redeclared(diags, d->second->name, name.pos);
+  unit->interfaces.emplace(name.sym, intf);
+  unit->importedUnits.push_back(intf);
+}
+
+void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics& diags) {
+  for (const Ident& name : from.names) {
+    auto it = intf->scope.find(name.sym);
+    if (it == intf->scope.end()) {
+      diags.Error(name.pos, "'" + name.sym->text + "' is not declared in interface '" +
+                                from.intf.sym->text + "'");
+      continue;
+    }
+    if (auto own = unit->scope.find(name.sym); own != unit->scope.end()) {
+      Redeclared(diags, own->second->name, name.pos);
+      continue;
+    }
+    auto bound = unit->imported.find(name.sym);
+    if ((bound != unit->imported.end() && bound->second != it->second) ||
+        unit->interfaces.count(name.sym) != 0) {
+      Redeclared(diags, name, from.intf.pos);
+      continue;
+    }
+    unit->imported[name.sym] = it->second;
+  }
+}
+
+Binding Find(const Unit* unit, const Symbol* sym) {
+  Binding b;
+  b.name = sym;
+  if (auto it = unit->scope.find(sym); it != unit->scope.end()) {
+    b.kind = Binding::Kind::Decl;
+    b.decl = it->second;
+    return b;
+  }
+  if (auto it = unit->imported.find(sym); it != unit->imported.end()) {
+    b.kind = Binding::Kind::Decl;
+    b.decl = it->second;
+    return b;
+  }
+  if (auto it = unit->interfaces.find(sym); it != unit->interfaces.end()) {
+    b.kind = Binding::Kind::Interface;
+    b.intf = it->second;
+    return b;
+  }
+  return Predeclared(sym);
+}
+
+const char* Describe(const Binding& b) {
+  switch (b.kind) {
+    case Binding::Kind::None: return "undeclared";
+    case Binding::Kind::Interface: return "an interface";
+    case Binding::Kind::Type: return "a type";
+    case Binding::Kind::Constant: return "a constant";
+    case Binding::Kind::Function: return "a built-in function";
+    case Binding::Kind::Decl: break;
+  }
+  switch (b.decl->kind) {
+    case NodeKind::ConstDecl: return "a constant";
+    case NodeKind::TypeDecl: return "a type";
+    case NodeKind::ExceptionDecl: return "an exception";
+    case NodeKind::VarDecl: return "a variable";
+    case NodeKind::ProcDecl: return "a procedure";
+    default: return "a declaration";
+  }
+}
+
+}  // namespace M3::Scope

@@ -1,0 +1,59 @@
+// Names: the predeclared scope that encloses every unit, each unit's own
+// scope (its declarations, visible in the whole unit in any order) and the
+// names its imports bring in. Imports are not transitive: X.n finds only
+// what X itself declares.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/Ast.h"
+#include "frontend/Diagnostics.h"
+
+namespace M3::Scope {
+
+enum class Builtin : std::uint8_t {
+  Abs, Adr, Adrsize, Bitsize, Bytesize, Ceiling, Dec, Dispose, First, Float, Floor, Inc,
+  Istype, Last, Loophole, Max, Min, Narrow, New, Number, Ord, Round, Subarray, Trunc,
+  Typecode, Val,
+};
+
+enum class Constant : std::uint8_t { False, True, Nil };
+
+// What a name means where it is used.
+struct Binding {
+  enum class Kind : std::uint8_t { None, Decl, Interface, Type, Constant, Function };
+  Kind kind = Kind::None;
+  Decl* decl = nullptr;        // Decl
+  Unit* intf = nullptr;        // Interface
+  PredefType* type = nullptr;  // Type: a predeclared type
+  Constant constant = Constant::False;
+  Builtin function = Builtin::Abs;
+  const Symbol* name = nullptr;  // the name looked up
+};
+
+// The node of a standard type; one per Predef for the whole process.
+PredefType* Standard(Predef which);
+
+// The predeclared meaning of sym (Kind::None when it has none).
+Binding Predeclared(const Symbol* sym);
+
+const char* BuiltinName(Builtin fn);
+
+// Enters the unit's declarations into unit->scope; a name declared twice is
+// an error at the second with a note at the first.
+void Declare(Unit* unit, Diagnostics& diags);
+
+// Binds an interface name (IMPORT X, X AS Y, a generic formal) in unit.
+void BindInterface(Unit* unit, Ident name, Unit* intf, Diagnostics& diags);
+
+// Binds the names of FROM X IMPORT a, b once X has been declared.
+void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics& diags);
+
+// The meaning of an unqualified name in unit: its own declarations, the names
+// its imports bring in, then the predeclared scope.
+Binding Find(const Unit* unit, const Symbol* sym);
+
+// A word for what a binding is, after "is " ("a constant", "a type", ...).
+const char* Describe(const Binding& b);
+
+}  // namespace M3::Scope

@@ -1,0 +1,294 @@
+#include "frontend/Units.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/Builtins.h"
+#include "frontend/Check.h"
+#include "frontend/Parser.h"
+#include "frontend/Scope.h"
+
+namespace M3::Units {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Import chains deeper than this are refused rather than risk the stack.
+constexpr std::size_t kMaxImportDepth = 500;
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string Trim(const std::string& line) {
+  std::size_t b = line.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  std::size_t e = line.find_last_not_of(" \t\r");
+  return line.substr(b, e - b + 1);
+}
+
+// Reads a whole file; false with the reason when it cannot be read.
+bool ReadFile(const std::string& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    why = "it is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "it cannot be opened";
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    why = "reading failed";
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+std::string Join(const std::string& dir, const std::string& file) {
+  return dir == "." ? file : (fs::path(dir) / file).string();
+}
+
+// Where the unit file `file` is found: the import table, else the first
+// search directory that holds it; empty when none does.
+std::string Locate(Loader& l, const std::string& file) {
+  if (auto it = l.table.find(file); it != l.table.end()) return Join(it->second, file);
+  for (const std::string& dir : l.dirs) {
+    std::string path = Join(dir, file);
+    std::error_code ec;
+    if (fs::exists(path, ec)) return path;
+  }
+  return "";
+}
+
+// A unit that could not be read: its name resolves, its contents don't, and
+// uses of it give no further messages.
+Unit* Placeholder(Loader& l, const Symbol* name) {
+  Unit* u = l.ctx.arena.New<Unit>();
+  u->name.sym = name;
+  u->mark = Check::kBroken;
+  l.units[name] = u;
+  return u;
+}
+
+// The source file of a path (or a built-in text), registered; 0 after an
+// error reported at `at`.
+std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
+  std::string text, why;
+  if (!ReadFile(path, text, why)) {
+    l.diags.Error(at, "cannot read " + Quoted(path) + ": " + why);
+    return 0;
+  }
+  return Source::Add(path, std::move(text));
+}
+
+Unit* Read(Loader& l, const Symbol* name, Pos at);
+
+void Imports(Loader& l, Unit* u) {
+  for (const ImportItem& item : u->imports) {
+    if (item.intf.sym == nullptr) continue;
+    Unit* x = Read(l, item.intf.sym, item.intf.pos);
+    Scope::BindInterface(u, item.alias.sym != nullptr ? item.alias : item.intf, x, l.diags);
+  }
+  for (const FromImport& from : u->fromImports) {
+    if (from.intf.sym == nullptr) continue;
+    Unit* x = Read(l, from.intf.sym, from.intf.pos);
+    u->importedUnits.push_back(x);
+  }
+}
+
+// Every type and declaration of the copy of a generic belongs to the instance.
+class Adopt : public NodeVisitor {
+ public:
+  explicit Adopt(Unit* owner) : owner_(owner) {}
+  void Visit(Node* n, VisitMode mode) override {
+    if (mode != VisitMode::Entry) return;
+    if (auto* t = dyn_cast<TypeNode>(n)) t->unit = owner_;
+    if (auto* d = dyn_cast<Decl>(n)) d->unit = owner_;
+    if (auto* r = dyn_cast<Revelation>(n)) r->unit = owner_;
+  }
+
+ private:
+  Unit* owner_;
+};
+
+// A fresh copy of the generic G, parsed for the instance; NIL after an error.
+Unit* GenericCopy(Loader& l, Unit* instance) {
+  if (instance->generic.sym == nullptr) return nullptr;  // a syntax error, reported
+  const std::string& g = instance->generic.sym->text;
+  std::string file = g + ".ig";
+  auto it = l.generics.find(file);
+  if (it == l.generics.end()) {
+    std::string path = Locate(l, file);
+    std::uint32_t source = 0;
+    if (path.empty())
+      l.diags.Error(instance->generic.pos,
+                    "cannot find generic interface " + Quoted(g) + " (" + file + ") in the search path");
+    else
+      source = Register(l, path, instance->generic.pos);
+    it = l.generics.emplace(file, source).first;
+  }
+  if (it->second == 0) return nullptr;
+  Unit* copy = ParseUnit(l.ctx.arena, it->second, l.diags);
+  if (copy == nullptr) {
+    it->second = 0;  // its syntax errors are reported once
+    return nullptr;
+  }
+  if (copy->unitKind != UnitKind::GenericInterface) {
+    l.diags.Error(copy->name.pos, Quoted(file) + " must hold a generic interface");
+    it->second = 0;
+    return nullptr;
+  }
+  if (copy->name.sym != instance->generic.sym)
+    l.diags.Error(copy->name.pos, "unit name " + Quoted(copy->name.sym->text) +
+                                      " does not match its file name " + Quoted(file));
+  return copy;
+}
+
+// INTERFACE I = G(A1, ..., An): I gets the declarations of a fresh copy of
+// G, in which the k-th formal names the interface Ak.
+bool Instantiate(Loader& l, Unit* u) {
+  Unit* copy = GenericCopy(l, u);
+  if (copy == nullptr) return false;
+  std::size_t formals = copy->genericFormals.size(), actuals = u->genericActuals.size();
+  if (formals != actuals) {
+    l.diags.Error(u->generic.pos, "generic interface " + Quoted(u->generic.sym->text) + " takes " +
+                                      std::to_string(formals) + " interfaces, found " +
+                                      std::to_string(actuals));
+    return false;
+  }
+  u->imports = std::move(copy->imports);
+  u->fromImports = std::move(copy->fromImports);
+  u->decls = std::move(copy->decls);
+  u->revelations = std::move(copy->revelations);
+  u->pragmas.insert(u->pragmas.end(), copy->pragmas.begin(), copy->pragmas.end());
+  Adopt adopt(u);
+  Walk(u, adopt);
+  Scope::Declare(u, l.diags);
+  for (std::size_t k = 0; k < formals; ++k) {
+    Unit* a = Read(l, u->genericActuals[k].sym, u->genericActuals[k].pos);
+    Scope::BindInterface(u, copy->genericFormals[k], a, l.diags);
+  }
+  return true;
+}
+
+// Parses a registered file as the unit `name` and reads what it imports.
+Unit* Parse(Loader& l, const Symbol* name, std::uint32_t source, const std::string& file) {
+  Unit* u = ParseUnit(l.ctx.arena, source, l.diags);
+  if (u == nullptr) return Placeholder(l, name);
+  if (u->unitKind == UnitKind::GenericInterface) {
+    l.diags.Error(u->name.pos, Quoted(file) + " holds a generic interface; it can only be instantiated");
+    return Placeholder(l, name);
+  }
+  if (u->name.sym != name)
+    l.diags.Error(u->name.pos, "unit name " + Quoted(u->name.sym->text) +
+                                   " does not match its file name " + Quoted(file));
+  u->name.sym = name;
+  l.units[name] = u;
+  l.ctx.units.push_back(u);
+  u->mark = Check::kBusy;
+  l.reading.push_back(u);
+  if (u->unitKind == UnitKind::Instance) {
+    if (!Instantiate(l, u)) u->mark = Check::kBroken;
+  } else {
+    Scope::Declare(u, l.diags);
+  }
+  Imports(l, u);
+  l.reading.pop_back();
+  if (u->mark == Check::kBusy) u->mark = Check::kUnchecked;
+  return u;
+}
+
+Unit* ReadPath(Loader& l, const Symbol* name, const std::string& path, Pos at) {
+  std::uint32_t source = Register(l, path, at);
+  if (source == 0) return Placeholder(l, name);
+  return Parse(l, name, source, name->text + ".i3");
+}
+
+void Cycle(Loader& l, Unit* u, Pos at) {
+  std::string path;
+  std::size_t i = 0;
+  while (i < l.reading.size() && l.reading[i] != u) ++i;
+  for (; i < l.reading.size(); ++i) path += Quoted(l.reading[i]->name.sym->text) + " -> ";
+  l.diags.Error(at, "import cycle: " + path + Quoted(u->name.sym->text));
+}
+
+Unit* Read(Loader& l, const Symbol* name, Pos at) {
+  if (auto it = l.units.find(name); it != l.units.end()) {
+    if (it->second->mark == Check::kBusy) Cycle(l, it->second, at);
+    return it->second;
+  }
+  if (l.reading.size() >= kMaxImportDepth) {
+    l.diags.Error(at, "imports nested too deep");
+    return Placeholder(l, name);
+  }
+  std::string file = name->text + ".i3";
+  std::string path = Locate(l, file);
+  if (!path.empty()) return ReadPath(l, name, path, at);
+  std::string_view builtin = Builtins::Source(name->text);
+  if (builtin.empty()) {
+    l.diags.Error(at, "cannot find interface " + Quoted(name->text) + " (" + file + ") in the search path");
+    return Placeholder(l, name);
+  }
+  return Parse(l, name, Source::Add(file + " (built-in)", std::string(builtin)), file);
+}
+
+void ReadTable(Loader& l, const std::string& path) {
+  std::string text, why;
+  if (!ReadFile(path, text, why)) {
+    l.diags.Error(Pos{}, "cannot read import table " + Quoted(path) + ": " + why);
+    return;
+  }
+  std::istringstream lines(text);
+  std::string line, dir;
+  bool haveDir = false;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    line = Trim(line);
+    if (line.empty()) continue;
+    if (line[0] == '@') {
+      dir = Trim(line.substr(1));
+      haveDir = true;
+    } else if (!haveDir) {
+      l.diags.Error(Pos{}, "import table " + Quoted(path) + ", line " + std::to_string(number) +
+                               ": " + Quoted(line) + " comes before any '@' directory line");
+    } else {
+      l.table[line] = dir.empty() ? "." : dir;
+    }
+  }
+}
+
+}  // namespace
+
+void Configure(Loader& l, const CompileOptions& options) {
+  l.dirs = options.includeDirs;
+  l.dirs.push_back(".");
+  if (!options.importTable.empty()) ReadTable(l, options.importTable);
+}
+
+void ReadListed(Loader& l, const std::string& element) {
+  bool isPath = element.find('/') != std::string::npos ||
+                (element.size() > 3 && element.compare(element.size() - 3, 3, ".i3") == 0);
+  if (!isPath) {
+    Read(l, Intern(element), Pos{});
+    return;
+  }
+  fs::path path(element);
+  const Symbol* name = Intern(path.stem().string());
+  if (l.units.count(name) != 0) return;
+  ReadPath(l, name, element, Pos{});
+}
+
+void BindFromImports(Loader& l) {
+  for (Unit* u : l.ctx.units) {
+    for (const FromImport& from : u->fromImports) {
+      auto it = l.units.find(from.intf.sym);
+      Unit* x = it == l.units.end() ? nullptr : it->second;
+      if (x != nullptr && x->mark != Check::kBroken) Scope::BindFromImport(u, from, x, l.diags);
+    }
+  }
+}
+
+}  // namespace M3::Units
