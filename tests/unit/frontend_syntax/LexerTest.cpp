@@ -233,6 +233,21 @@ TEST(Lexer, LongRunOfStrayCharactersIsOneError) {
   EXPECT_EQ(Testing::MessageLines(l.messages), std::vector<std::string>{"T.i3:1:3: error: illegal character '$'"});
 }
 
+TEST(Intern, OneStablePointerPerTextAcrossGrowth) {
+  const Symbol* first = Intern("internFirst");
+  const Symbol* empty = Intern("");
+  std::vector<const Symbol*> many;
+  for (int i = 0; i < 100000; ++i) many.push_back(Intern("internName" + std::to_string(i)));
+  EXPECT_EQ(Intern("internFirst"), first);
+  EXPECT_EQ(first->text, "internFirst");
+  EXPECT_EQ(Intern(""), empty);
+  for (int i = 0; i < 100000; i += 9973) {
+    EXPECT_EQ(Intern("internName" + std::to_string(i)), many[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(many[static_cast<std::size_t>(i)]->text, "internName" + std::to_string(i));
+  }
+  EXPECT_NE(Intern("internName1"), Intern("internName10"));
+}
+
 TEST(Lexer, HugeIdentifierIsOneToken) {
   std::string name(1 << 20, 'x');
   Lexed l = Lex("a " + name + " b");
