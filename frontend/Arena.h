@@ -43,7 +43,7 @@ class Arena {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
     if (chunks_.empty() || start + size > capacity_) {
       capacity_ = size > kChunk ? size : kChunk;
-      chunks_.push_back(std::make_unique<std::byte[]>(capacity_));
+      chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity_]));  // not zeroed
       start = 0;
     }
     used_ = start + size;
