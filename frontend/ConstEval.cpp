@@ -732,7 +732,7 @@ const ConstValue* Call::OrdVal() {
   if (t == nullptr) return nullptr;
   if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal type, found " + Check::Describe(t));
   if (r.base != nullptr && (v->ord < r.first || v->ord > r.last))
-    return Fail("value " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
+    return Fail("of " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
   return Ord(s, c, v->ord, t);
 }
 

@@ -44,6 +44,12 @@ const Check::Visible* Visible() {
 }  // namespace
 
 Unit* Context::FindInterface(std::string_view name) const {
+  // An interface listed by the path of its file is found by that path too.
+  if (name.find('/') != std::string_view::npos || name.ends_with(".i3")) {
+    std::size_t slash = name.rfind('/');
+    name = name.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    if (name.ends_with(".i3")) name.remove_suffix(3);
+  }
   for (Unit* u : units)
     if (u->name.sym != nullptr && u->name.sym->text == name) return u;
   return nullptr;

@@ -1,0 +1,196 @@
+// Constant expressions: the values the checker computes and the errors for
+// what is no legal constant.
+#include <cmath>
+
+#include "CheckSupport.h"
+
+namespace {
+
+using CheckSupport::Compile;
+using CheckSupport::ExpectErrors;
+using Kind = M3::ConstValue::Kind;
+
+const std::string kPrelude =
+    "INTERFACE C;\nIMPORT Word;\n"
+    "TYPE Color = {Red, Green, Blue};\nHue = SET OF Color;\nSmall = [-5 .. 5];\n"
+    "Arr = ARRAY [3 .. 9] OF CHAR;\nRec = RECORD a: INTEGER; b := 'x' END;\n"
+    "CONST\n";
+
+// Compiles one constant X = expr after the prelude.
+std::unique_ptr<CheckSupport::Compiled> ConstantX(const std::string& expr) {
+  return Compile({{"C.i3", kPrelude + "  X = " + expr + ";\nEND C.\n"}}, {"C"});
+}
+
+struct Ordinal {
+  const char* expr;
+  std::int64_t value;
+};
+
+class OrdinalValue : public testing::TestWithParam<Ordinal> {};
+
+TEST_P(OrdinalValue, IsComputed) {
+  auto c = ConstantX(GetParam().expr);
+  ASSERT_EQ(c->status, 0) << c->messages;
+  const M3::ConstValue* v = c->Const("C", "X");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->kind, Kind::Ordinal);
+  EXPECT_EQ(v->ord, GetParam().value) << GetParam().expr;
+}
+
+const Ordinal kOrdinals[] = {
+    {"-7 DIV 2", -4},
+    {"-7 MOD 2", 1},
+    {"7 DIV -2", -4},
+    {"7 MOD -2", -1},
+    {"-8 DIV 2", -4},
+    {"FIRST(INTEGER)", -2147483648LL},
+    {"LAST(INTEGER) - 1 + 1", 2147483647},
+    {"LAST(CARDINAL)", 2147483647},
+    {"16_FFFFFFFF", -1},
+    {"NUMBER(Color)", 3},
+    {"LAST(Color)", 2},
+    {"FIRST(Small)", -5},
+    {"NUMBER(Small)", 11},
+    {"NUMBER(Arr)", 7},
+    {"FIRST(Arr)", 3},
+    {"NUMBER(['a' .. 'z'])", 26},
+    {"ORD(VAL(2, Color))", 2},
+    {"ORD('A')", 65},
+    {"BITSIZE(ADDRESS)", 32},
+    {"BITSIZE(LONGINT)", 64},
+    {"BITSIZE(Word.T)", 32},
+    {"Word.Size", 32},
+    {"BYTESIZE(CHAR)", 1},
+    {"ADRSIZE(REAL)", 4},
+    {"BITSIZE(Color)", 8},
+    {"BITSIZE(BITS 3 FOR [0 .. 7])", 3},
+    {"BITSIZE(Rec)", 40},
+    {"BITSIZE(Arr)", 56},
+    {"MIN(3, -4)", -4},
+    {"MAX('a', 'b')", 98},
+    {"ABS(-42)", 42},
+    {"FLOOR(-2.5)", -3},
+    {"CEILING(2.25D0)", 3},
+    {"ROUND(2.5)", 3},
+    {"TRUNC(-2.7)", -2},
+    {"Color.Green IN Hue{Color.Red .. Color.Green}", 1},
+    {"Hue{Color.Red} <= Hue{Color.Red, Color.Blue}", 1},
+    {"Hue{Color.Red} + Hue{Color.Blue} = Hue{Color.Red, Color.Blue}", 1},
+    {"NOT (1 < 2) OR FALSE", 0},
+    {"ARRAY [0 .. 2] OF INTEGER{4, 5, 6}[1]", 5},
+    {"Rec{a := 7}.a", 7},
+    {"Rec{1}.b", 120},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, OrdinalValue, testing::ValuesIn(kOrdinals));
+
+struct Failing {
+  const char* expr;
+  int column;
+  const char* message;
+};
+
+class ConstantError : public testing::TestWithParam<Failing> {};
+
+TEST_P(ConstantError, IsReportedAtTheExpression) {
+  auto c = ConstantX(GetParam().expr);
+  ExpectErrors(*c, {"C.i3:9:" + std::to_string(GetParam().column) + ": " + GetParam().message});
+}
+
+// X's expression starts in column 7; binary operators are reported at the
+// operator.
+const Failing kFailing[] = {
+    {"LAST(INTEGER) + 1", 21, "integer overflow in constant expression"},
+    {"FIRST(INTEGER) * -1", 22, "integer overflow in constant expression"},
+    {"ABS(FIRST(INTEGER))", 7, "integer overflow in constant expression"},
+    {"NUMBER(INTEGER)", 7, "integer overflow in constant expression"},
+    {"FLOOR(1.0E30)", 7, "integer overflow in constant expression"},
+    {"1 DIV 0", 9, "division by zero"},
+    {"5 MOD (3 - 3)", 9, "division by zero"},
+    {"1.0 / 0.0", 11, "division by zero"},
+    {"1 + 'a'", 9, "operands of '+' must be numbers"},
+    {"\"x\" & 3", 11, "operands of '&' must be TEXT"},
+    {"1.0 + 1.0D0", 11, "operands of '+'"},
+    {"FIRST(TEXT)", 7, "'FIRST' needs an ordinal, array or floating-point type, found TEXT"},
+    {"NUMBER(ARRAY OF INTEGER)", 7, "'NUMBER' of an open array is not a constant"},
+    {"VAL(7, Color)", 7, "'VAL' of 7 is out of the range of an enumeration"},
+    {"NEW(REF INTEGER)", 7, "'NEW' is not allowed in a constant expression"},
+    {"Word.Plus(1, 2)", 7, "a procedure call is not a constant expression"},
+    {"Hue{Color.Red, 3}", 22, "a set element must be of the set's element type"},
+    {"Rec{1, 'a', 3}", 19, "too many values"},
+    {"Arr{'a', 'b'}", 7, "the array has 7 elements, the constructor gives 2"},
+    {"MIN(1, 'a')", 7, "'MIN' needs two ordinals or two reals of one type"},
+    {"ORD()", 7, "'ORD' takes 1 argument, found 0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, ConstantError, testing::ValuesIn(kFailing));
+
+TEST(Constants, TextsRealsSetsAndProcedures) {
+  auto c = Compile({{"C.i3", kPrelude +
+                                 "  T = \"ab\" & \"c\";\n  R = 1.0 / 3.0;\n  L = FLOAT(3, LONGREAL) / 2.0D0;\n"
+                                 "  S = Hue{Color.Red, Color.Blue} - Hue{Color.Red};\n"
+                                 "  P = Word.Plus;\n  N: REFANY = NIL;\n  Z = Arr{'0', ..};\nEND C.\n"}},
+                   {"C"});
+  ASSERT_EQ(c->status, 0) << c->messages;
+  EXPECT_EQ(c->Const("C", "T")->text, "abc");
+  EXPECT_EQ(c->Const("C", "R")->kind, Kind::Real);
+  EXPECT_EQ(c->Const("C", "R")->real, static_cast<double>(1.0f / 3.0f));  // rounded to REAL
+  EXPECT_EQ(c->Const("C", "L")->kind, Kind::LongReal);
+  EXPECT_EQ(c->Const("C", "L")->real, 1.5);
+  EXPECT_EQ(c->Const("C", "S")->members, (std::vector<bool>{false, false, true}));
+  const M3::ConstValue* p = c->Const("C", "P");
+  EXPECT_EQ(p->kind, Kind::Procedure);
+  EXPECT_EQ(p->decl, c->Decl("Word", "Plus"));
+  EXPECT_EQ(c->Const("C", "N")->kind, Kind::Null);
+  const M3::ConstValue* z = c->Const("C", "Z");
+  EXPECT_EQ(z->kind, Kind::Array);
+  EXPECT_TRUE(z->repeatLast);
+  EXPECT_EQ(z->elements.size(), 1u);
+}
+
+TEST(Constants, ExpressionTypesAreTheResolvedNodes) {
+  auto c = Compile({{"C.i3", kPrelude + "  E = Color.Blue;\n  I = 3;\n  B = TRUE;\n  H = Hue{};\nEND C.\n"}},
+                   {"C"});
+  ASSERT_EQ(c->status, 0) << c->messages;
+  auto typeOf = [&](const char* name) { return dyn_cast<M3::ConstDecl>(c->Decl("C", name))->value->type; };
+  EXPECT_EQ(typeOf("E"), c->Type("C", "Color"));
+  EXPECT_EQ(typeOf("I"), M3::StandardType(M3::Predef::Integer));
+  EXPECT_EQ(typeOf("B"), M3::StandardType(M3::Predef::Boolean));
+  EXPECT_EQ(typeOf("H"), c->Type("C", "Hue"));
+}
+
+TEST(Constants, DeclaredTypesAreChecked) {
+  auto c = Compile({{"C.i3",
+                     "INTERFACE C;\nCONST\n  A: INTEGER = \"no\";\n  B: [0 .. 9] = 10;\n  C: TEXT = 1.0;\n"
+                     "  D: REAL = 1.0D0;\n  E: CHAR = 'e';\n  F: REFANY = NIL;\nEND C.\n"}},
+                   {"C"});
+  ExpectErrors(*c, {"C.i3:3:16: expected a constant of INTEGER, found TEXT",
+                    "C.i3:4:17: value 10 is out of the range of a subrange",
+                    "C.i3:5:13: expected a constant of TEXT, found REAL",
+                    "C.i3:6:13: expected a constant of REAL, found LONGREAL"});
+}
+
+TEST(Constants, NonConstantsInConstantPlaces) {
+  auto c = Compile({{"C.i3",
+                     "INTERFACE C;\nVAR v: INTEGER;\nTYPE T = [0 .. v];\nCONST K = v + 1;\n"
+                     "TYPE R = RECORD f := v END;\nTYPE B = BITS -1 FOR [0 .. 1];\nEND C.\n"}},
+                   {"C"});
+  ExpectErrors(*c, {"C.i3:3:16: 'v' is a variable, not a constant", "C.i3:4:11: 'v' is a variable",
+                    "C.i3:5:22: 'v' is a variable", "C.i3:6:15: BITS needs a non-negative integer constant"});
+}
+
+TEST(Constants, RecursiveConstantsAreOneError) {
+  auto c = Compile({{"C.i3", "INTERFACE C;\nCONST A = B + 1;\nB = A;\nD = A;\nEND C.\n"}}, {"C"});
+  ExpectErrors(*c, {"C.i3:3:5: illegal recursive declaration of 'A'"});
+}
+
+TEST(Constants, RepeatedConcatenationIsBounded) {
+  std::string text = "INTERFACE C;\nCONST T0 = \"0123456789abcdef0123456789abcdef\";\n";
+  for (int i = 1; i <= 40; ++i)
+    text += "T" + std::to_string(i) + " = T" + std::to_string(i - 1) + " & T" + std::to_string(i - 1) + ";\n";
+  auto c = Compile({{"C.i3", text + "END C.\n"}}, {"C"});
+  EXPECT_LT(c->status, 0);
+  EXPECT_NE(c->messages.find("text constant too long"), std::string::npos) << c->messages;
+}
+
+}  // namespace
