@@ -6,7 +6,7 @@ TYPE
 
 REVEAL
   T = BRANDED "first" OBJECT END;
-  T = BRANDED "second" OBJECT END; (* ERROR "revelation" *)
+  T = BRANDED "second" OBJECT END; (* ERROR "revealed twice" *)
   Plain = BRANDED REF INTEGER; (* ERROR "opaque" *)
   Nothing <: ROOT; (* ERROR "undeclared identifier 'Nothing'" *)
 

@@ -1,0 +1,540 @@
+// Runs the front end over the interface corpus in tests/data/m3 (see its
+// README): every accepted interface must compile without a word, every error
+// case must report exactly the errors its ERROR comments announce, and
+// damaged or generated input must end in errors or success, never in a
+// crash or a hang.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/FrontEnd.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::string_literals;
+
+namespace {
+
+const fs::path kCorpus = fs::path(DURASTUB_TEST_DATA) / "m3";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool IsUnitFile(const fs::path& path) {
+  return path.extension() == ".i3" || path.extension() == ".ig";
+}
+
+std::vector<fs::path> SortedEntries(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+struct Outcome {
+  int status = 0;
+  std::string messages;
+};
+
+// Compiles one interface file the way the tool does, with its own folder
+// as the only search directory.
+Outcome CompileFile(const fs::path& file) {
+  M3::Context ctx;
+  std::ostringstream errors;
+  M3::CompileOptions options;
+  options.interfaces = {file.string()};
+  options.includeDirs = {file.parent_path().string()};
+  options.errors = &errors;
+  Outcome outcome;
+  outcome.status = M3::Compile(ctx, options, 7, 0, 1);
+  outcome.messages = errors.str();
+  return outcome;
+}
+
+// A fresh directory under the system's temporary directory, removed with
+// the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "durastub-corpus-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// "classes/ByteSrc.i3" -> "classes_ByteSrc": a name gtest accepts.
+std::string CaseName(const fs::path& relative) {
+  std::string name = (relative.parent_path() / relative.stem()).generic_string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+// --------------------------------------------------------------- accepted
+
+std::vector<fs::path> AcceptedInterfaces() {
+  std::vector<fs::path> files;
+  for (const fs::path& folder : SortedEntries(kCorpus / "accept"))
+    if (fs::is_directory(folder))
+      for (const fs::path& file : SortedEntries(folder))
+        if (file.extension() == ".i3") files.push_back(file);
+  return files;
+}
+
+class Accepted : public testing::TestWithParam<fs::path> {};
+
+TEST_P(Accepted, CompilesWithoutMessages) {
+  Outcome outcome = CompileFile(GetParam());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.messages, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Accepted, testing::ValuesIn(AcceptedInterfaces()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                           return CaseName(fs::relative(info.param, kCorpus / "accept"));
+                         });
+
+// ----------------------------------------------------------------- errors
+
+// An error announced in a case file: (* ERROR "part of the message" *).
+struct Expected {
+  std::string file;  // name within the case
+  int line = 0;
+  std::string part;
+  bool seen = false;
+};
+
+struct Reported {
+  std::string file;  // as printed; empty for an error without position
+  int line = 0;
+  std::string message;
+};
+
+// The quoted part of an ERROR comment starting at `at` in line, if it is one.
+// (Hand-parsed: the regex library draws false warnings under the sanitizers.)
+std::optional<std::string> ErrorComment(std::string_view line, std::size_t at) {
+  auto skipBlanks = [&] {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  };
+  auto take = [&](std::string_view word) {
+    if (line.substr(at, word.size()) != word) return false;
+    at += word.size();
+    return true;
+  };
+  if (!take("(*")) return std::nullopt;
+  skipBlanks();
+  if (!take("ERROR")) return std::nullopt;
+  skipBlanks();
+  if (!take("\"")) return std::nullopt;
+  std::size_t close = line.find('"', at);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string part(line.substr(at, close - at));
+  at = close + 1;
+  skipBlanks();
+  if (!take("*)")) return std::nullopt;
+  return part;
+}
+
+std::vector<Expected> ExpectedErrors(const fs::path& file) {
+  std::vector<Expected> expected;
+  std::istringstream lines(ReadFile(file));
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    for (std::size_t at = line.find("(*"); at != std::string::npos; at = line.find("(*", at + 1))
+      if (std::optional<std::string> part = ErrorComment(line, at))
+        expected.push_back({file.filename().string(), number, *part, false});
+  }
+  return expected;
+}
+
+// "path:line:column: error: message" and "error: message" lines; notes,
+// source lines and carets are skipped.
+std::vector<Reported> ReportedErrors(const std::string& messages) {
+  static const std::string kLabel = ": error: ";
+  std::vector<Reported> reported;
+  std::istringstream lines(messages);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("error: ", 0) == 0) {
+      reported.push_back({"", 0, line.substr(7)});
+      continue;
+    }
+    std::size_t label = line.find(kLabel);
+    if (label == std::string::npos) continue;
+    std::string where = line.substr(0, label);
+    std::size_t column = where.rfind(':');
+    std::size_t row = column == std::string::npos ? column : where.rfind(':', column - 1);
+    if (row == std::string::npos) continue;
+    std::string number = where.substr(row + 1, column - row - 1);
+    if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    reported.push_back({fs::path(where.substr(0, row)).filename().string(), std::stoi(number),
+                        line.substr(label + kLabel.size())});
+  }
+  return reported;
+}
+
+// A case is a file errors/X.i3, or a folder errors/<label>-X whose main
+// interface is X.i3 and whose other files it imports.
+struct ErrorCase {
+  fs::path main;
+  std::vector<fs::path> files;
+};
+
+// Names the case in gtest's messages instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.main.string(); }
+
+std::vector<ErrorCase> ErrorCases() {
+  std::vector<ErrorCase> cases;
+  for (const fs::path& entry : SortedEntries(kCorpus / "errors")) {
+    if (fs::is_directory(entry)) {
+      std::string name = entry.filename().string();
+      ErrorCase c{entry / (name.substr(name.rfind('-') + 1) + ".i3"), {}};
+      for (const fs::path& file : SortedEntries(entry))
+        if (IsUnitFile(file)) c.files.push_back(file);
+      cases.push_back(c);
+    } else if (entry.extension() == ".i3") {
+      cases.push_back({entry, {entry}});
+    }
+  }
+  return cases;
+}
+
+std::string Describe(const std::vector<Expected>& expected) {
+  std::string text;
+  for (const Expected& e : expected)
+    text += "  " + e.file + ":" + std::to_string(e.line) + ": \"" + e.part + "\"" +
+            (e.seen ? "" : "  <- missing") + "\n";
+  return text;
+}
+
+class Errors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Errors, ReportsExactlyTheAnnouncedErrors) {
+  const ErrorCase& c = GetParam();
+  ASSERT_TRUE(fs::exists(c.main)) << c.main;
+  std::vector<Expected> expected;
+  for (const fs::path& file : c.files) {
+    std::vector<Expected> more = ExpectedErrors(file);
+    expected.insert(expected.end(), more.begin(), more.end());
+  }
+  ASSERT_FALSE(expected.empty()) << "no ERROR comment in the case";
+
+  Outcome outcome = CompileFile(c.main);
+  std::vector<std::string> unexpected;
+  for (const Reported& r : ReportedErrors(outcome.messages)) {
+    auto match = std::find_if(expected.begin(), expected.end(), [&](const Expected& e) {
+      return e.file == r.file && e.line == r.line && r.message.find(e.part) != std::string::npos;
+    });
+    if (match == expected.end())
+      unexpected.push_back(r.file + ":" + std::to_string(r.line) + ": " + r.message);
+    else
+      match->seen = true;
+  }
+  bool allSeen = std::all_of(expected.begin(), expected.end(), [](const Expected& e) { return e.seen; });
+  EXPECT_LT(outcome.status, 0);
+  EXPECT_TRUE(allSeen && unexpected.empty())
+      << "expected:\n" << Describe(expected) << "unexpected: " << unexpected.size() << "\n"
+      << "actual messages:\n" << outcome.messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Errors, testing::ValuesIn(ErrorCases()),
+                         [](const testing::TestParamInfo<ErrorCase>& info) {
+                           return CaseName(fs::relative(info.param.main, kCorpus / "errors"));
+                         });
+
+// ----------------------------------------------------------------- damage
+
+enum class Verdict { Accepted, Rejected, Crashed, Hung };
+
+// Compiles in a child process so that a crash or a hang is reported with
+// the input that caused it instead of ending the whole test program. The
+// child's two exit codes are unusual ones: the sanitizers end a crashed
+// process with status 1.
+Verdict CompileIsolated(const fs::path& file, int timeoutSeconds) {
+  constexpr int kAcceptedStatus = 40;
+  constexpr int kRejectedStatus = 41;
+  std::cout.flush();
+  std::cerr.flush();
+  pid_t child = fork();
+  if (child == 0) {
+    alarm(static_cast<unsigned>(timeoutSeconds));
+    _exit(CompileFile(file).status < 0 ? kRejectedStatus : kAcceptedStatus);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return Verdict::Crashed;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return Verdict::Hung;
+  if (!WIFEXITED(status)) return Verdict::Crashed;
+  switch (WEXITSTATUS(status)) {
+    case kAcceptedStatus: return Verdict::Accepted;
+    case kRejectedStatus: return Verdict::Rejected;
+  }
+  return Verdict::Crashed;
+}
+
+struct Damage {
+  std::string what;
+  std::string text;
+  bool mustFail;  // the unit's closing "END X." is gone or cut
+};
+
+// Truncations at evenly spread points, single bytes replaced by bytes that
+// mean something to the lexer (or nothing at all), and short runs removed.
+std::vector<Damage> Damages(const std::string& text, const std::string& name, unsigned seed) {
+  constexpr int kEach = 24;
+  static const std::string kBytes = "(*)<>\"'.;:=_ \t\r\n09AZaz{}[]^#\0\x7f\x80\xff"s;
+  std::size_t end = text.rfind("END " + name + ".");
+  if (end != std::string::npos) end += name.size() + 4;
+  std::mt19937 random(seed);
+  std::vector<Damage> damages;
+  for (int i = 0; i < kEach; ++i) {
+    std::size_t at = text.size() * static_cast<std::size_t>(i) / kEach;
+    damages.push_back({"truncated at " + std::to_string(at), text.substr(0, at),
+                       end != std::string::npos && at <= end});
+  }
+  for (int i = 0; i < kEach && !text.empty(); ++i) {
+    std::size_t at = random() % text.size();
+    std::string flipped = text;
+    flipped[at] = kBytes[random() % kBytes.size()];
+    damages.push_back({"byte " + std::to_string(at) + " replaced", flipped, false});
+    std::size_t length = 1 + random() % 8;
+    damages.push_back({std::to_string(length) + " bytes removed at " + std::to_string(at),
+                       std::string(text).erase(at, length), false});
+  }
+  return damages;
+}
+
+// The interface to compile when `file` is damaged: the file itself, or for
+// a generic one of its instances in the same folder.
+fs::path Probe(const fs::path& file) {
+  if (file.extension() == ".i3") return file;
+  std::string instance = "=" + file.stem().string() + "(";
+  for (const fs::path& other : SortedEntries(file.parent_path())) {
+    if (other.extension() != ".i3") continue;
+    std::string text = ReadFile(other);
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; }), text.end());
+    if (text.find(instance) != std::string::npos) return other;
+  }
+  return {};
+}
+
+TEST(Damaged, AcceptedInterfacesEndInErrorsOrSuccess) {
+  constexpr int kTimeoutSeconds = 20;
+  constexpr auto kBudget = std::chrono::minutes(4);
+  Clock::time_point start = Clock::now();
+  int accepted = 0;
+  int rejected = 0;
+  TempDir scratch;
+  for (const fs::path& folder : SortedEntries(kCorpus / "accept")) {
+    fs::path copy = scratch.path() / folder.filename();
+    fs::copy(folder, copy);
+    for (const fs::path& original : SortedEntries(copy)) {
+      fs::path probe = Probe(original);
+      if (probe.empty()) continue;
+      std::string text = ReadFile(original);
+      unsigned seed = static_cast<unsigned>(std::hash<std::string>{}(original.filename().string()));
+      for (const Damage& damage : Damages(text, original.stem().string(), seed)) {
+        WriteFile(original, damage.text);
+        Verdict verdict = CompileIsolated(probe, kTimeoutSeconds);
+        if (verdict == Verdict::Crashed || verdict == Verdict::Hung) {
+          fs::path kept = fs::temp_directory_path() / ("durastub-damaged-" + std::to_string(accepted + rejected) +
+                                                       "-" + original.filename().string());
+          WriteFile(kept, damage.text);
+          ADD_FAILURE() << original.filename() << " " << damage.what << ": "
+                        << (verdict == Verdict::Hung ? "hung" : "crashed") << "; the input is kept in "
+                        << kept;
+        }
+        EXPECT_FALSE(damage.mustFail && verdict == Verdict::Accepted)
+            << original.filename() << " " << damage.what << " was accepted";
+        (verdict == Verdict::Accepted ? accepted : rejected) += 1;
+      }
+      WriteFile(original, text);
+    }
+  }
+  auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
+  std::cout << accepted + rejected << " damaged variants: " << rejected << " rejected, " << accepted
+            << " accepted, in " << elapsed.count() << " s\n";
+  EXPECT_GT(rejected, 0);
+  EXPECT_LT(elapsed, kBudget);
+}
+
+// -------------------------------------------------------------- generated
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string Interface(const std::string& name, const std::string& body) {
+  return "INTERFACE " + name + ";\n" + body + "\nEND " + name + ".\n";
+}
+
+Outcome CompileText(const TempDir& dir, const std::string& name, const std::string& text) {
+  fs::path file = dir.path() / (name + ".i3");
+  WriteFile(file, text);
+  return CompileFile(file);
+}
+
+constexpr int kDeep = 100000;
+
+// Nesting the grammar builds by recursion must end in a located error,
+// well before the stack does.
+TEST(Generated, DeepNestingIsALocatedError) {
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"open arrays", "TYPE T = " + Repeat("ARRAY OF ", kDeep) + "INTEGER;"},
+      {"references", "TYPE T = " + Repeat("REF ", kDeep) + "INTEGER;"},
+      {"records", "TYPE T = " + Repeat("RECORD f: ", kDeep) + "INTEGER" + Repeat(" END", kDeep) + ";"},
+      {"procedure types", "TYPE T = " + Repeat("PROCEDURE (p: ", kDeep) + "INTEGER" + Repeat(")", kDeep) + ";"},
+      {"parenthesised types", "TYPE T = " + Repeat("(", kDeep) + "INTEGER" + Repeat(")", kDeep) + ";"},
+      {"parentheses", "CONST C = " + Repeat("(", kDeep) + "1" + Repeat(")", kDeep) + ";"},
+      {"calls", "CONST C = " + Repeat("ABS(", kDeep) + "1" + Repeat(")", kDeep) + ";"},
+      {"set types", "TYPE T = " + Repeat("SET OF ", kDeep) + "BOOLEAN;"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    Outcome outcome = CompileText(dir, "Deep", Interface("Deep", c.body));
+    EXPECT_LT(outcome.status, 0) << c.what;
+    EXPECT_NE(outcome.messages.find("Deep.i3:2:"), std::string::npos) << c.what;
+    EXPECT_NE(outcome.messages.find("nesting too deep"), std::string::npos)
+        << c.what << ":\n" << outcome.messages.substr(0, 2000);
+  }
+}
+
+// Long chains that a parser reads in a loop may still give deep trees or
+// deep chains of references for the checker; they are either read or end
+// in a clear error, never in a crash.
+TEST(Generated, LongChainsAreReadOrRefused) {
+  auto chain = [](const std::string& head, auto piece, const std::string& tail) {
+    std::string text = head;
+    for (int i = 0; i < kDeep; ++i) text += piece(i);
+    return text + tail;
+  };
+  auto number = [](int i) { return std::to_string(i); };
+  struct Case {
+    const char* what;
+    std::string body;
+    std::int64_t value;  // of C, when the unit is read
+  } cases[] = {
+      {"a long sum", "CONST C = " + Repeat("1 + ", kDeep) + "1;", kDeep + 1},
+      {"unary minus", "CONST C = " + Repeat("- ", kDeep) + "1;", 1},
+      {"negations", "CONST C = ORD(" + Repeat("NOT ", kDeep) + "TRUE);", 1},
+      {"a long concatenation", "CONST T = " + Repeat("\"a\" & ", kDeep) + "\"a\"; C = 0;", 0},
+      {"constant chain",
+       chain("CONST C = C0;\n", [&](int i) { return "C" + number(i) + " = C" + number(i + 1) + " + 1;\n"; },
+             "C" + number(kDeep) + " = 0;"),
+       kDeep},
+      {"type alias chain",
+       chain("TYPE ", [&](int i) { return "T" + number(i) + " = T" + number(i + 1) + ";\n"; },
+             "T" + number(kDeep) + " = [0 .. 1];\nCONST C = LAST(T0);"),
+       1},
+      {"object supertype chain",
+       chain("TYPE ", [&](int i) { return "O" + number(i) + " = O" + number(i + 1) + " OBJECT END;\n"; },
+             "O" + number(kDeep) + " = OBJECT END;\nCONST C = 2;"),
+       2},
+      {"object type expression chain", "TYPE O = " + Repeat("OBJECT END ", kDeep) + "OBJECT END; CONST C = 3;", 3},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    M3::Context ctx;
+    std::ostringstream errors;
+    fs::path file = dir.path() / "Chain.i3";
+    WriteFile(file, Interface("Chain", c.body));
+    M3::CompileOptions options;
+    options.interfaces = {file.string()};
+    options.errors = &errors;
+    Clock::time_point start = Clock::now();
+    int status = M3::Compile(ctx, options, 7, 0, 1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << c.what;
+    if (status < 0) {
+      EXPECT_NE(errors.str().find("too deep"), std::string::npos)
+          << c.what << ":\n" << errors.str().substr(0, 2000);
+      continue;
+    }
+    const M3::Unit* unit = ctx.FindInterface("Chain");
+    ASSERT_NE(unit, nullptr) << c.what;
+    const auto* constant = dyn_cast<M3::ConstDecl>(M3::LookUp(unit, M3::Intern("C")));
+    ASSERT_NE(constant, nullptr) << c.what;
+    ASSERT_NE(constant->value->value, nullptr) << c.what;
+    EXPECT_EQ(constant->value->value->ord, c.value) << c.what;
+  }
+}
+
+// Input that is not text at all, or text in pieces no interface has, ends
+// in errors; nothing about it may blow up the front end.
+TEST(Generated, HostileInputEndsInErrors) {
+  std::mt19937 random(7);
+  std::string noise(64 * 1024, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"NUL bytes", "INTERFACE Bad;\n\0\0\0TYPE T = INTEGER;\nEND Bad.\n"s, "file is not text"},
+      {"bytes above 127", "INTERFACE Bad;\nTYPE T = \xff\xfe;\nEND Bad.\n", "illegal character"},
+      {"random bytes", noise, "error"},
+      {"a line of stray characters", "INTERFACE Bad;\n" + std::string(1 << 20, '!') + "\nEND Bad.\n",
+       "illegal character"},
+      {"a megabyte of open comments", Repeat("(*", 1 << 19), "unterminated comment"},
+      {"a megabyte of semicolons", "INTERFACE Bad;\n" + std::string(1 << 20, ';') + "\nEND Bad.\n", "error"},
+      {"an undeclared megabyte identifier",
+       Interface("Bad", "TYPE T = " + std::string(1 << 20, 'x') + ";"), "undeclared identifier"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    Outcome outcome = CompileText(dir, "Bad", c.text);
+    EXPECT_LT(outcome.status, 0) << c.what;
+    EXPECT_NE(outcome.messages.find(c.message), std::string::npos)
+        << c.what << ":\n" << outcome.messages.substr(0, 2000);
+    EXPECT_LT(outcome.messages.size(), 4 * c.text.size() + 4096) << c.what;
+  }
+}
+
+TEST(Generated, MegabyteIdentifierIsAnOrdinaryName) {
+  std::string name(1 << 20, 'q');
+  TempDir dir;
+  Outcome outcome = CompileText(dir, "Long", Interface("Long", "TYPE " + name + " = [0 .. 9];\nCONST C: " + name +
+                                                              " = LAST(" + name + ");"));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.messages, "");
+}
+
+}  // namespace
