@@ -26,8 +26,8 @@ constexpr std::uint8_t kDone = 2;
 constexpr std::uint8_t kBroken = 3;  // a unit that could not be read or parsed
 
 // How deep checks may nest (declarations, types and expressions together)
-// before the input is refused; bounds the stack.
-constexpr int kMaxDepth = 3000;
+// before the input is refused; bounds the stack (Compile runs on a large one).
+constexpr int kMaxDepth = 30000;
 
 struct State {
   State(Arena& a, Diagnostics& d) : arena(a), diags(d) {}
