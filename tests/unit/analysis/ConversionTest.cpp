@@ -1,0 +1,290 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Snippet.h"
+#include "Type.h"
+
+namespace {
+
+std::string NameOf(const Type::T* t) {
+  if (t == nullptr) return "(no type)";
+  if (t->name == nullptr) return "(anonymous)";
+  return Atom::ToText(t->name->intf) + "." + Atom::ToText(t->name->item);
+}
+
+const std::vector<Type::Field*>& FieldsOf(const Type::T* t) {
+  if (const auto* r = dyn_cast<Type::Record>(t)) return r->fields;
+  static const std::vector<Type::Field*> none;
+  if (const auto* o = dyn_cast<Type::Object>(t)) return o->fields;
+  return none;
+}
+
+Type::T* FieldType(const Type::T* t, std::size_t i) {
+  const auto& fields = FieldsOf(t);
+  return i < fields.size() ? fields[i]->type : nullptr;
+}
+
+// One interface I with the given declarations.
+class Interface : public Snippet {
+ public:
+  explicit Interface(const std::string& decls, const std::string& imports = "")
+      : Snippet({{"I", "INTERFACE I;\n" + imports + decls + "\nEND I.\n"}}, "I") {}
+};
+
+TEST(Conversion, StandardTypesAreThePredefinedObjects) {
+  Interface src(
+      "TYPE T = RECORD i: INTEGER; n: CARDINAL; b: BOOLEAN; c: CHAR; r: REAL; l: LONGREAL;"
+      " e: EXTENDED; a: REFANY; d: ADDRESS; o: ROOT; u: UNTRACED ROOT; z: NULL; t: TEXT;"
+      " m: MUTEX END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  Type::T* t = src.Convert("I", "T");
+  const std::vector<Type::T*> expected = {
+      Type::integer, Type::cardinal, Type::boolean, Type::char_,   Type::real,
+      Type::longreal, Type::extended, Type::refany, Type::address, Type::root,
+      Type::untracedRoot, Type::null, Type::text, Type::mutex};
+  ASSERT_EQ(FieldsOf(t).size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(FieldType(t, i), expected[i]) << "field " << Atom::ToText(FieldsOf(t)[i]->name);
+}
+
+TEST(Conversion, NamesComeFromDeclarationsAndAliasesKeepThem) {
+  Interface src(
+      "TYPE T = RECORD a: INTEGER END; U = T; E = {Red, Green}; S = [0 .. 9];"
+      " P = PROCEDURE (x: INTEGER); R = REF INTEGER;"
+      " Q = RECORD r: REF INTEGER; t: T; u: U END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  for (const char* n : {"T", "E", "S", "P", "R"})
+    EXPECT_EQ(NameOf(src.Convert("I", n)), std::string("I.") + n);
+  EXPECT_EQ(NameOf(src.Convert("I", "U")), "I.T");
+  Type::T* q = src.Convert("I", "Q");
+  EXPECT_EQ(NameOf(FieldType(q, 0)), "(anonymous)");
+  EXPECT_EQ(FieldType(q, 1), FieldType(q, 2)) << "one object for a type used twice";
+  EXPECT_NE(src.Convert("I", "T"), src.Convert("I", "T")) << "each conversion has its own table";
+}
+
+TEST(Conversion, RecursiveDeclarationsCloseOnTheObjectUnderConstruction) {
+  Interface src(
+      "TYPE List = REF RECORD head: INTEGER; next: List END;"
+      " Node = OBJECT next: Node END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  auto* list = dyn_cast<Type::Ref>(src.Convert("I", "List"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(NameOf(list), "I.List");
+  EXPECT_EQ(NameOf(list->target), "(anonymous)");
+  EXPECT_EQ(FieldType(list->target, 1), list);
+  auto* node = dyn_cast<Type::Object>(src.Convert("I", "Node"));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(FieldType(node, 0), node);
+  EXPECT_EQ(node->super, nullptr);
+}
+
+TEST(Conversion, ArraysOneObjectPerDimension) {
+  Interface src("TYPE A = ARRAY [0 .. 1], [0 .. 2] OF INTEGER; O = ARRAY OF ARRAY OF CHAR;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  auto* a = dyn_cast<Type::Array>(src.Convert("I", "A"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(NameOf(a), "I.A");
+  auto* inner = dyn_cast<Type::Array>(a->element);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(dyn_cast<Type::Subrange>(inner->index)->max->ord, 2);
+  EXPECT_EQ(inner->element, Type::integer);
+
+  auto* open = dyn_cast<Type::OpenArray>(src.Convert("I", "O"));
+  ASSERT_NE(open, nullptr);
+  auto* openInner = dyn_cast<Type::OpenArray>(open->element);
+  ASSERT_NE(openInner, nullptr);
+  EXPECT_EQ(open->openDimensions, 2);
+  EXPECT_EQ(openInner->openDimensions, 1);
+  EXPECT_EQ(openInner->element, Type::char_);
+  for (Type::OpenArray* o : {open, openInner}) {
+    EXPECT_EQ(o->index, nullptr);
+    ASSERT_NE(o->refArray, nullptr);
+    EXPECT_EQ(o->refArray->target, o);
+    EXPECT_TRUE(o->refArray->traced);
+    EXPECT_EQ(o->refArray->name, nullptr);
+  }
+}
+
+TEST(Conversion, SubrangesPackedTypesAndBrands) {
+  Interface src(
+      "TYPE Color = {Red, Green, Blue};"
+      " T = RECORD s: [-5 .. 5]; c: ['a' .. 'z']; g: [Color.Green .. Color.Blue];"
+      " p: BITS 8 FOR [0 .. 255]; b: BRANDED REF INTEGER; n: BRANDED \"nb\" REF INTEGER;"
+      " u: UNTRACED REF INTEGER END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  Type::T* t = src.Convert("I", "T");
+  struct Bounds {
+    std::size_t field;
+    const Type::T* base;
+    int min, max;
+  };
+  auto* enumRange = dyn_cast<Type::Subrange>(FieldType(t, 2));
+  ASSERT_NE(enumRange, nullptr);
+  const Type::T* color = enumRange->base;
+  EXPECT_EQ(NameOf(color), "I.Color");
+  ASSERT_TRUE(isa<Type::UserDefined>(color));
+  EXPECT_EQ(static_cast<const Type::UserDefined*>(color)->elements.size(), 3u);
+  for (Bounds b : {Bounds{0, Type::integer, -5, 5}, Bounds{1, Type::char_, 97, 122},
+                   Bounds{2, color, 1, 2}}) {
+    auto* s = dyn_cast<Type::Subrange>(FieldType(t, b.field));
+    ASSERT_NE(s, nullptr) << "field " << b.field;
+    EXPECT_EQ(s->base, b.base);
+    EXPECT_EQ(s->min->ord, b.min);
+    EXPECT_EQ(s->max->ord, b.max);
+  }
+  auto* packed = dyn_cast<Type::Packed>(FieldType(t, 3));
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(packed->size, 8);
+  EXPECT_TRUE(isa<Type::Subrange>(packed->base));
+
+  auto* branded = dyn_cast<Type::Ref>(FieldType(t, 4));
+  auto* withText = dyn_cast<Type::Ref>(FieldType(t, 5));
+  auto* untraced = dyn_cast<Type::Ref>(FieldType(t, 6));
+  ASSERT_TRUE(branded && withText && untraced);
+  EXPECT_TRUE(branded->branded);
+  EXPECT_EQ(branded->brand, nullptr);
+  EXPECT_TRUE(withText->branded);
+  EXPECT_EQ(withText->brand, Atom::FromText("nb"));
+  EXPECT_FALSE(untraced->traced);
+  EXPECT_TRUE(branded->traced);
+}
+
+TEST(Conversion, SignaturesWithModesResultsAndRaises) {
+  Snippet src({{"Other", "INTERFACE Other;\nEXCEPTION Gone;\nEND Other.\n"},
+               {"I",
+                "INTERFACE I;\nIMPORT Other;\nEXCEPTION Failed(TEXT);\n"
+                "TYPE P = PROCEDURE (a, b: INTEGER; VAR c: CHAR; READONLY d: TEXT := \"x\"): CHAR"
+                " RAISES {Failed, Other.Gone};\n"
+                " Any = PROCEDURE () RAISES ANY; None = PROCEDURE (); Empty = PROCEDURE () RAISES {};\n"
+                "END I.\n"}},
+              "I");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  auto* p = dyn_cast<Type::Procedure>(src.Convert("I", "P"));
+  ASSERT_NE(p, nullptr);
+  const Type::Signature& sig = p->sig;
+  ASSERT_EQ(sig.formals.size(), 4u);
+  const std::pair<const char*, Type::Mode> formals[] = {
+      {"a", Type::Mode::Value}, {"b", Type::Mode::Value}, {"c", Type::Mode::Var}, {"d", Type::Mode::Readonly}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Atom::ToText(sig.formals[i]->name), formals[i].first);
+    EXPECT_EQ(sig.formals[i]->mode, formals[i].second);
+    EXPECT_FALSE(sig.formals[i]->outOnly);
+    EXPECT_EQ(sig.formals[i]->default_, nullptr);
+  }
+  EXPECT_EQ(sig.formals[0]->type, Type::integer);
+  EXPECT_EQ(sig.formals[1]->type, Type::integer);
+  EXPECT_EQ(sig.formals[3]->type, Type::text);
+  EXPECT_EQ(sig.result, Type::char_);
+  ASSERT_TRUE(sig.raises.has_value());
+  ASSERT_EQ(sig.raises->size(), 2u);
+  EXPECT_EQ(sig.raises->at(0)->arg, Type::text);
+  EXPECT_EQ(Atom::ToText(sig.raises->at(0)->qid->intf), "I");
+  EXPECT_EQ(Atom::ToText(sig.raises->at(0)->qid->item), "Failed");
+  EXPECT_EQ(Atom::ToText(sig.raises->at(1)->qid->intf), "Other");
+  EXPECT_EQ(Atom::ToText(sig.raises->at(1)->qid->item), "Gone");
+  EXPECT_EQ(sig.raises->at(1)->arg, nullptr);
+
+  auto* any = dyn_cast<Type::Procedure>(src.Convert("I", "Any"));
+  auto* none = dyn_cast<Type::Procedure>(src.Convert("I", "None"));
+  auto* empty = dyn_cast<Type::Procedure>(src.Convert("I", "Empty"));
+  ASSERT_TRUE(any && none && empty);
+  EXPECT_FALSE(any->sig.raises.has_value());
+  for (Type::Procedure* q : {none, empty}) {
+    ASSERT_TRUE(q->sig.raises.has_value());
+    EXPECT_TRUE(q->sig.raises->empty());
+    EXPECT_TRUE(q->sig.formals.empty());
+    EXPECT_EQ(q->sig.result, nullptr);
+  }
+}
+
+TEST(Conversion, ObjectMembersWithoutOverrides) {
+  Interface src(
+      "TYPE Base = OBJECT METHODS m(x: INTEGER): CHAR; END;"
+      " T = Base OBJECT f: INTEGER; OVERRIDES m := NIL; END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  auto* t = dyn_cast<Type::Object>(src.Convert("I", "T"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->methods.empty());
+  auto* base = dyn_cast<Type::Object>(t->super);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(NameOf(base), "I.Base");
+  ASSERT_EQ(base->methods.size(), 1u);
+  const Type::Method* m = base->methods[0];
+  EXPECT_EQ(Atom::ToText(m->name), "m");
+  EXPECT_EQ(m->default_, nullptr);
+  ASSERT_EQ(m->sig.formals.size(), 1u);
+  EXPECT_EQ(Atom::ToText(m->sig.formals[0]->name), "x");
+  EXPECT_EQ(m->sig.result, Type::char_);
+  ASSERT_TRUE(m->sig.raises.has_value());
+  EXPECT_TRUE(m->sig.raises->empty());
+}
+
+TEST(Conversion, FieldDefaults) {
+  Interface src(
+      "PROCEDURE Q ();\n"
+      "TYPE S = SET OF [0 .. 3];\n"
+      " T = RECORD a, b: INTEGER := 3; c := 'x'; d: [5 .. 9] := 7; r: REAL := 1.5;"
+      " l: LONGREAL := 2.5D0; t: TEXT := \"hi\"; f: BOOLEAN := TRUE; n: REF INTEGER := NIL;"
+      " s: S := S{1, 3}; q: PROCEDURE () := Q;"
+      " arr: ARRAY [0 .. 3] OF INTEGER := ARRAY [0 .. 3] OF INTEGER{1, 2, ..}; none: CHAR END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  const auto& f = FieldsOf(src.Convert("I", "T"));
+  ASSERT_EQ(f.size(), 13u);
+  auto ord = [&](std::size_t i) {
+    auto* v = dyn_cast<Value::Ordinal>(f[i]->default_);
+    return v == nullptr ? -999 : v->ord;
+  };
+  EXPECT_EQ(ord(0), 3);
+  EXPECT_EQ(ord(1), 3);
+  EXPECT_NE(f[0]->default_, f[1]->default_) << "each field has its own value";
+  EXPECT_EQ(f[2]->type, Type::char_);
+  EXPECT_EQ(ord(2), 120);
+  EXPECT_EQ(ord(3), 7) << "a subrange default is the constant's own ordinal";
+  ASSERT_TRUE(isa<Value::Float>(f[4]->default_));
+  EXPECT_EQ(static_cast<Value::Float*>(f[4]->default_)->val, 1.5f);
+  ASSERT_TRUE(isa<Value::LongFloat>(f[5]->default_));
+  EXPECT_EQ(static_cast<Value::LongFloat*>(f[5]->default_)->val, 2.5);
+  ASSERT_TRUE(isa<Value::Txt>(f[6]->default_));
+  EXPECT_EQ(static_cast<Value::Txt*>(f[6]->default_)->val, "hi");
+  EXPECT_EQ(ord(7), 1);
+  EXPECT_TRUE(isa<Value::Null>(f[8]->default_));
+  ASSERT_TRUE(isa<Value::Set>(f[9]->default_));
+  EXPECT_EQ(static_cast<Value::Set*>(f[9]->default_)->members,
+            (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(f[10]->default_, nullptr) << "a procedure constant has no value of the model";
+  ASSERT_TRUE(isa<Value::Array>(f[11]->default_));
+  std::vector<int> elements;
+  for (Value::T* e : static_cast<Value::Array*>(f[11]->default_)->elements)
+    elements.push_back(isa<Value::Ordinal>(e) ? static_cast<Value::Ordinal*>(e)->ord : -999);
+  EXPECT_EQ(elements, (std::vector<int>{1, 2, 2, 2}));
+  EXPECT_EQ(f[12]->default_, nullptr);
+}
+
+TEST(Conversion, OpaqueTypesWithAndWithoutAVisibleRevelation) {
+  const std::map<std::string, std::string> files = {
+      {"I", "INTERFACE I;\nTYPE T <: ROOT; Pub = OBJECT METHODS m(); END; U <: Pub;\nEND I.\n"},
+      {"R", "INTERFACE R;\nIMPORT I;\nREVEAL I.T = BRANDED \"rt\" OBJECT a: INTEGER END;\nEND R.\n"}};
+  Snippet hidden(files, "I");
+  ASSERT_TRUE(hidden.Ok()) << hidden.Errors();
+  auto* opaque = dyn_cast<Type::Opaque>(hidden.Convert("I", "T"));
+  ASSERT_NE(opaque, nullptr);
+  EXPECT_EQ(opaque->super, Type::root);
+  EXPECT_EQ(NameOf(opaque), "I.T");
+  auto* u = dyn_cast<Type::Opaque>(hidden.Convert("I", "U"));
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(NameOf(u->super), "I.Pub");
+
+  Snippet revealed(files, "R");
+  ASSERT_TRUE(revealed.Ok()) << revealed.Errors();
+  auto* object = dyn_cast<Type::Object>(revealed.Convert("I", "T"));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(NameOf(object), "I.T");
+  EXPECT_EQ(object->revIntf, Atom::FromText("R"));
+  EXPECT_TRUE(object->branded);
+  EXPECT_EQ(FieldsOf(object).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Compiles small interfaces written into a temporary directory, names their
+// types and converts a declared type, as a run does.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AstToType.h"
+#include "TypeNames.h"
+#include "frontend/FrontEnd.h"
+
+class Snippet {
+ public:
+  // files: unit name -> source text; the first listed unit is `first`.
+  Snippet(const std::map<std::string, std::string>& files, const std::string& first) {
+    std::string templ = (std::filesystem::temp_directory_path() / "durastub-snippet-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) std::abort();
+    dir_ = templ;
+    for (const auto& [name, text] : files) std::ofstream(dir_ / (name + ".i3")) << text;
+    M3::CompileOptions options;
+    options.interfaces = {first};
+    options.includeDirs = {dir_.string()};
+    options.errors = &errors_;
+    status_ = M3::Compile(ctx_, options, 7, 0, 1);
+    TypeNames::Preprocess(ctx_);
+    first_ = ctx_.FindInterface(first);
+  }
+  ~Snippet() { std::filesystem::remove_all(dir_); }
+
+  bool Ok() const { return status_ >= 0 && first_ != nullptr; }
+  std::string Errors() const { return errors_.str(); }
+
+  M3::TypeDecl* Decl(const std::string& unit, const std::string& name) {
+    M3::Unit* u = ctx_.FindInterface(unit);
+    if (u == nullptr) return nullptr;
+    return dyn_cast<M3::TypeDecl>(M3::LookUp(u, M3::Intern(name)));
+  }
+
+  // Converts unit.name with the first unit selected for revelations.
+  Type::T* Convert(const std::string& unit, const std::string& name) {
+    M3::TypeDecl* d = Decl(unit, name);
+    if (d == nullptr) return nullptr;
+    M3::SelectUnit(first_, false);
+    Type::T* t = AstToType::Convert(d->type);
+    M3::SelectUnit(first_, true);
+    return t;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::ostringstream errors_;
+  M3::Context ctx_;
+  M3::Unit* first_ = nullptr;
+  int status_ = -1;
+};
