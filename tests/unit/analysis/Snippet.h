@@ -33,6 +33,7 @@ class Snippet {
   }
   ~Snippet() { std::filesystem::remove_all(dir_); }
 
+  M3::Context& Ctx() { return ctx_; }
   bool Ok() const { return status_ >= 0 && first_ != nullptr; }
   std::string Errors() const { return errors_.str(); }
 

@@ -1,0 +1,9 @@
+INTERFACE Acct;
+
+<* STABLE UPDATE METHODS ANY *>
+
+TYPE
+  Base = OBJECT balance: INTEGER; END;
+  T = Base OBJECT owner: TEXT; END;
+
+END Acct.

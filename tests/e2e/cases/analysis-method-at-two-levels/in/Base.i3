@@ -1,0 +1,6 @@
+INTERFACE Base;
+
+TYPE
+  T = OBJECT METHODS deposit(amount: INTEGER); END;
+
+END Base.

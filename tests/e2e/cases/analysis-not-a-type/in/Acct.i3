@@ -1,0 +1,8 @@
+INTERFACE Acct;
+
+<* STABLE UPDATE METHODS deposit *>
+
+CONST
+  T = 3;
+
+END Acct.

@@ -1,0 +1,8 @@
+INTERFACE Acct;
+
+<* STABLE UPDATE METHODS deposit *>
+
+TYPE
+  T = RECORD balance: INTEGER END;
+
+END Acct.

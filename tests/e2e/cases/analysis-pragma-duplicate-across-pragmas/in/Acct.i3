@@ -1,0 +1,13 @@
+INTERFACE Acct;
+
+<* STABLE UPDATE METHODS deposit *>
+<* STABLE UPDATE METHODS balance, deposit *>
+
+TYPE
+  T = OBJECT
+  METHODS
+    deposit(amount: INTEGER);
+    balance(): INTEGER;
+  END;
+
+END Acct.

@@ -1,0 +1,6 @@
+INTERFACE Base;
+
+TYPE
+  T = OBJECT METHODS open(name: TEXT); close(); END;
+
+END Base.

@@ -1,0 +1,1 @@
+(* StableAcct.m3 left by an earlier run; a failed run must not touch it. *)

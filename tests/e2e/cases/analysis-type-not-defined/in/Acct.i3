@@ -1,0 +1,8 @@
+INTERFACE Acct;
+
+<* STABLE UPDATE METHODS deposit *>
+
+TYPE
+  U = OBJECT METHODS deposit(); END;
+
+END Acct.
