@@ -128,6 +128,147 @@ INSTANTIATE_TEST_SUITE_P(Corpus, Accepted, testing::ValuesIn(AcceptedInterfaces(
                            return CaseName(fs::relative(info.param, kCorpus / "accept"));
                          });
 
+// Reading is not enough: the constants of the corpus must fold to the
+// values the language gives them.
+class FoldedConstants : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::path file = kCorpus / "accept" / "consts" / "Consts.i3";
+    options.interfaces = {file.string()};
+    options.includeDirs = {file.parent_path().string()};
+    options.errors = &errors;
+    ASSERT_EQ(M3::Compile(ctx, options, 7, 0, 1), 0) << errors.str();
+    unit = ctx.FindInterface("Consts");
+    ASSERT_NE(unit, nullptr);
+  }
+
+  const M3::ConstValue* Value(const char* name) {
+    const auto* decl = dyn_cast<M3::ConstDecl>(M3::LookUp(unit, M3::Intern(name)));
+    if (decl == nullptr || decl->value == nullptr || decl->value->value == nullptr) {
+      ADD_FAILURE() << name << " has no value";
+      static const M3::ConstValue kNone{};
+      return &kNone;
+    }
+    return decl->value->value;
+  }
+
+  M3::Context ctx;
+  M3::CompileOptions options;
+  std::ostringstream errors;
+  const M3::Unit* unit = nullptr;
+};
+
+TEST_F(FoldedConstants, Ordinals) {
+  struct {
+    const char* name;
+    std::int64_t value;
+  } cases[] = {
+      {"Dec", 1234567}, {"Hex", 2147483647}, {"HexMixed", 0xDEADBEE}, {"AllOnes", -1},
+      {"Bin", 10}, {"Oct", 511}, {"Base3", 7}, {"Neg", -1234567}, {"Plus", 1234567},
+      {"Sum", 1234066}, {"Prod", 5110}, {"Quot", -4}, {"Rem", 1}, {"Max32", 2147483647},
+      {"Min32", -2147483648LL}, {"Bound", 200}, {"Yes", 1}, {"Either", 1}, {"Not", 1},
+      {"RealLess", 1}, {"Tab", 9}, {"Quote", '\''}, {"Letter", 'A'}, {"NColors", 3},
+      {"FirstColor", 0}, {"LastCard", 2147483647}, {"OrdBlue", 2}, {"Green", 1},
+      {"Smaller", 511}, {"Abs", 42}, {"Floor", 2}, {"Ceiling", 3}, {"Trunc", -2},
+      {"IntBits", 32}, {"CharBytes", 1}, {"AddrUnits", 4}, {"LetterA", 65}, {"NextLetter", 66},
+      {"Digits", 10}, {"FirstLetter", 'a'}, {"Slots", 7}, {"WordBits", 32}, {"Wide", 32},
+      {"HasRed", 1}, {"Subset", 1}, {"Same", 1}, {"Small", 3}, {"Mask", 255},
+      {"ThirdPrime", 5}, {"OriginX", 0}, {"FarY", 4}, {"Corner", 1}, {"Off", 0}, {"NoValues", 0},
+  };
+  for (const auto& c : cases) {
+    const M3::ConstValue* v = Value(c.name);
+    EXPECT_EQ(v->kind, M3::ConstValue::Kind::Ordinal) << c.name;
+    EXPECT_EQ(v->ord, c.value) << c.name;
+  }
+}
+
+TEST_F(FoldedConstants, RealsKeepTheirPrecision) {
+  using Kind = M3::ConstValue::Kind;
+  struct {
+    const char* name;
+    Kind kind;
+    double value;
+  } cases[] = {
+      {"R1", Kind::Real, 1.5}, {"R2", Kind::Real, 2500.0}, {"R3", Kind::Real, static_cast<float>(0.01)},
+      {"RealQuot", Kind::Real, 0.5}, {"Larger", Kind::Real, 1.5}, {"AsReal", Kind::Real, 1234567.0},
+      {"Pi", Kind::Real, static_cast<float>(3.14159)}, {"L1", Kind::LongReal, 3.25},
+      {"L2", Kind::LongReal, 1e10}, {"LongMix", Kind::LongReal, 6.5 - 2.5e9},
+      {"AbsLong", Kind::LongReal, 2.5}, {"AsLong", Kind::LongReal, 1234567.0},
+      {"Ratio", Kind::LongReal, 0.5}, {"X1", Kind::Extended, 2.0}, {"X2", Kind::Extended, 6.02e23},
+  };
+  for (const auto& c : cases) {
+    const M3::ConstValue* v = Value(c.name);
+    EXPECT_EQ(v->kind, c.kind) << c.name;
+    EXPECT_DOUBLE_EQ(v->real, c.value) << c.name;
+  }
+}
+
+TEST_F(FoldedConstants, TextsSetsAndArrays) {
+  EXPECT_EQ(Value("Hello")->text, "hello, world\n");
+  EXPECT_EQ(Value("Escapes")->text, "\t\r\f\\\"'\033");
+  EXPECT_EQ(Value("Greeting")->text, "hello, world\ncolors");
+  struct {
+    const char* name;
+    std::vector<bool> members;
+  } sets[] = {
+      {"Primary", {true, true, true}},   {"NoHue", {false, false, false}},
+      {"Union", {true, false, true}},    {"Diff", {false, true, true}},
+      {"Inter", {true, false, false}},   {"SymDiff", {false, true, true}},
+      {"MoreWarm", {true, true, true, true, false, false}},
+      {"WarmOrCold", std::vector<bool>(6, true)}, {"Everything", std::vector<bool>(6, true)},
+  };
+  for (const auto& c : sets) {
+    const M3::ConstValue* v = Value(c.name);
+    EXPECT_EQ(v->kind, M3::ConstValue::Kind::Set) << c.name;
+    EXPECT_EQ(v->members, c.members) << c.name;
+  }
+  const M3::ConstValue* primes = Value("Primes");
+  ASSERT_EQ(primes->kind, M3::ConstValue::Kind::Array);
+  std::vector<std::int64_t> elements;
+  for (const M3::ConstValue* e : primes->elements) elements.push_back(e->ord);
+  EXPECT_EQ(elements, (std::vector<std::int64_t>{2, 3, 5, 7, 11}));
+  EXPECT_TRUE(Value("Zeros")->repeatLast);
+  EXPECT_EQ(Value("Mixer")->kind, M3::ConstValue::Kind::Procedure);
+}
+
+// What is known of the byte source's opaque type depends on which of the
+// three interfaces is looked from.
+TEST(Revelations, DependOnTheViewingInterface) {
+  fs::path file = kCorpus / "accept" / "classes" / "ByteSrcFull.i3";
+  M3::Context ctx;
+  std::ostringstream errors;
+  M3::CompileOptions options;
+  options.interfaces = {file.string()};
+  options.includeDirs = {file.parent_path().string()};
+  options.errors = &errors;
+  ASSERT_EQ(M3::Compile(ctx, options, 7, 0, 1), 0) << errors.str();
+  M3::Unit* pub = ctx.FindInterface("ByteSrc");
+  M3::Unit* cls = ctx.FindInterface("ByteSrcClass");
+  M3::Unit* full = ctx.FindInterface("ByteSrcFull");
+  ASSERT_TRUE(pub != nullptr && cls != nullptr && full != nullptr);
+  const auto* t = dyn_cast<M3::TypeDecl>(M3::LookUp(pub, M3::Intern("T")));
+  const auto* priv = dyn_cast<M3::TypeDecl>(M3::LookUp(cls, M3::Intern("Private")));
+  ASSERT_TRUE(t != nullptr && priv != nullptr);
+  const auto* opaque = dyn_cast<M3::OpaqueType>(t->type);
+  ASSERT_NE(opaque, nullptr);
+
+  M3::SelectUnit(pub, false);
+  EXPECT_EQ(M3::OpaqueSuper(opaque), M3::StandardType(M3::Predef::Mutex));
+  EXPECT_EQ(M3::FullRevelation(opaque), nullptr);
+  M3::SelectUnit(pub, true);
+
+  M3::SelectUnit(cls, false);
+  EXPECT_EQ(M3::OpaqueSuper(opaque), M3::ResolveType(priv->type));
+  EXPECT_EQ(M3::FullRevelation(opaque), nullptr);
+  M3::SelectUnit(cls, true);
+
+  M3::SelectUnit(full, false);
+  const auto* revealed = dyn_cast<M3::ObjectType>(M3::FullRevelation(opaque));
+  ASSERT_NE(revealed, nullptr);
+  EXPECT_EQ(M3::ResolveType(revealed->super), M3::ResolveType(priv->type));
+  M3::SelectUnit(full, true);
+}
+
 // ----------------------------------------------------------------- errors
 
 // An error announced in a case file: (* ERROR "part of the message" *).

@@ -12,6 +12,9 @@ TYPE
   Letters = ['a' .. 'z'];
   Hues = [Color.Green .. Color.Blue];
   Long = LONGREAL;
+  Pair = ARRAY [0 .. 1] OF INTEGER;
+  Square = ARRAY [0 .. 1] OF Pair;
+  Nothing = {};
 
 CONST
   (* integers, decimal and based *)
@@ -112,6 +115,12 @@ CONST
   ThirdPrime = Primes[2];
   Origin = Pt{x := 0, y := 0};
   OriginX = Origin.x;
+  Far = Pt{3, 4};
+  FarY = Far.y;
+  Identity = Square{Pair{1, 0}, Pair{0, 1}};
+  Corner = Identity[1, 1];
+  Off = Identity[0][1];
+  NoValues = NUMBER(Nothing);
   Zeros = ARRAY [1 .. 8] OF CHAR{'0', ..};
 
   (* procedures are constants too *)
