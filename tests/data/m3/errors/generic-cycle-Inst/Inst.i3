@@ -1,0 +1,1 @@
+INTERFACE Inst = G(Integer) END Inst.

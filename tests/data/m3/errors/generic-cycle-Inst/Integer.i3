@@ -1,0 +1,5 @@
+INTERFACE Integer;
+
+TYPE T = INTEGER;
+
+END Integer.

@@ -1,0 +1,1 @@
+INTERFACE Echo = Echo(Echo) END Echo. (* ERROR "cycle" *)
