@@ -523,6 +523,48 @@ struct FromImport {
   std::vector<Ident> names;
 };
 
+// Names to declarations: open addressing over one array, since the checker
+// looks names up for every use.
+class DeclTable {
+ public:
+  // The declaration named sym, or NIL.
+  Decl* Find(const Symbol* sym) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Hash(sym);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].first == sym) return slots_[i].second;
+      if (slots_[i].first == nullptr) return nullptr;
+    }
+  }
+  // Enters d as sym unless the name is taken; returns the declaration that
+  // holds it already, or NIL.
+  Decl* Insert(const Symbol* sym, Decl* d) {
+    if (Decl* first = Find(sym)) return first;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    std::size_t i = Hash(sym);
+    while (slots_[i].first != nullptr) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {sym, d};
+    ++count_;
+    return nullptr;
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::size_t Hash(const Symbol* sym) const {
+    auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
+    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<std::pair<const Symbol*, Decl*>> old(slots_.empty() ? 16 : slots_.size() * 2);
+    old.swap(slots_);
+    count_ = 0;
+    for (const auto& [sym, d] : old)
+      if (sym != nullptr) Insert(sym, d);
+  }
+
+  std::vector<std::pair<const Symbol*, Decl*>> slots_;  // size a power of two
+  std::size_t count_ = 0;
+};
+
 struct Unit : Node {
   UnitKind unitKind = UnitKind::Interface;
   bool unsafe = false;
@@ -536,7 +578,7 @@ struct Unit : Node {
   std::vector<Revelation*> revelations;
   std::vector<Pragma> pragmas;  // in source order
   std::uint32_t file = 0;
-  std::unordered_map<const Symbol*, Decl*> scope;  // checker: own declarations
+  DeclTable scope;  // checker: own declarations
   // checker: the names imports bring in. `interfaces`: IMPORT X, IMPORT X AS Y
   // and the formals of a generic, by the name used; `imported`: FROM X IMPORT a.
   std::unordered_map<const Symbol*, Unit*> interfaces;

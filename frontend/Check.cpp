@@ -45,14 +45,14 @@ Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   Scope::Binding b;
   b.name = q.item.sym;
   if (i.intf->mark == kBroken) return b;
-  auto it = i.intf->scope.find(q.item.sym);
-  if (it == i.intf->scope.end()) {
+  Decl* d = i.intf->scope.Find(q.item.sym);
+  if (d == nullptr) {
     Error(s, q.item.pos, Quoted(q.item.sym) + " is not declared in interface " +
                              Quoted(i.intf->name.sym));
     return b;
   }
   b.kind = Scope::Binding::Kind::Decl;
-  b.decl = it->second;
+  b.decl = d;
   return b;
 }
 
@@ -83,21 +83,47 @@ void Brand(State& s, const Brand& brand, Unit* unit) {
 }
 
 // The names of one scope of members (enumeration elements, fields and
-// methods of one type): a name given twice is an error.
+// methods of one type): a name given twice is an error. Scopes nest as the
+// types do, so their names share one stack in the state; short lists are
+// searched, long ones get a hash index, so both stay linear in practice.
 class MemberNames {
  public:
-  explicit MemberNames(State& s) : s_(s) {}
+  explicit MemberNames(State& s) : s_(s), start_(s.memberStack.size()) {}
+  ~MemberNames() { s_.memberStack.resize(start_); }
+  MemberNames(const MemberNames&) = delete;
+  MemberNames& operator=(const MemberNames&) = delete;
+
   void Add(const Ident& id) {
     if (id.sym == nullptr) return;
-    auto [it, inserted] = seen_.emplace(id.sym, id.pos);
-    if (inserted) return;
-    Error(s_, id.pos, Quoted(id.sym) + " declared twice");
-    s_.diags.Note(it->second, "first declared here");
+    if (const Ident* first = Seen(id.sym)) {
+      Error(s_, id.pos, Quoted(id.sym) + " declared twice");
+      s_.diags.Note(first->pos, "first declared here");
+      return;
+    }
+    s_.memberStack.push_back(id);
+    std::size_t count = s_.memberStack.size() - start_;
+    if (count == kLinear + 1)
+      for (std::size_t i = start_; i < s_.memberStack.size(); ++i) index_.emplace(s_.memberStack[i].sym, i);
+    else if (count > kLinear + 1)
+      index_.emplace(id.sym, s_.memberStack.size() - 1);
   }
 
  private:
+  static constexpr std::size_t kLinear = 16;
+
+  const Ident* Seen(const Symbol* sym) const {
+    if (index_.empty()) {
+      for (std::size_t i = start_; i < s_.memberStack.size(); ++i)
+        if (s_.memberStack[i].sym == sym) return &s_.memberStack[i];
+      return nullptr;
+    }
+    auto it = index_.find(sym);
+    return it == index_.end() ? nullptr : &s_.memberStack[it->second];
+  }
+
   State& s_;
-  std::unordered_map<const Symbol*, Pos> seen_;
+  std::size_t start_;
+  std::unordered_map<const Symbol*, std::size_t> index_;
 };
 
 // A field or formal group: its declared type, its default, and the type it
@@ -471,10 +497,9 @@ bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type) {
     if (base == nullptr) return false;
     Scope::Binding i = Scope::Find(unit, base->name.sym);
     if (i.kind != Scope::Binding::Kind::Interface) return false;
-    auto it = i.intf->scope.find(d->field.sym);
-    if (it == i.intf->scope.end()) return false;
+    b.decl = i.intf->scope.Find(d->field.sym);
+    if (b.decl == nullptr) return false;
     b.kind = Scope::Binding::Kind::Decl;
-    b.decl = it->second;
     pos = d->field.pos;
   } else {
     return false;

@@ -38,6 +38,10 @@ struct State {
   std::vector<TypeNode*> pending;    // REF, OBJECT and PROCEDURE types whose parts wait
   std::vector<ObjectType*> objects;  // object types whose supertype is checked last
   std::unordered_map<const TypeNode*, Revelation*> fullRevelations;
+  // The ordinal values 0 .. kSharedOrdinals - 1, made once (see ConstEval).
+  static constexpr std::size_t kSharedOrdinals = 1024;
+  std::vector<const ConstValue*> ordinals = std::vector<const ConstValue*>(kSharedOrdinals);
+  std::vector<Ident> memberStack;  // the member names of the types being checked
   // Name -> position indexes of large enumerations and records.
   std::unordered_map<const Node*, std::unordered_map<const Symbol*, int>> members;
 };

@@ -44,15 +44,26 @@ ConstValue* New(State& s, Kind kind) {
   return v;
 }
 
+ConstValue* NewOrdinal(State& s, std::int64_t ord) {
+  ConstValue* v = New(s, Kind::Ordinal);
+  v->ord = ord;
+  return v;
+}
+
 // An ordinal result of type `type` (resolved); INTEGER results must fit in
 // 32 bits.
 const ConstValue* Ord(State& s, Expr* e, std::int64_t ord, TypeNode* type) {
   if (IsPredef(type, Predef::Integer) && (ord < kMinInt || ord > kMaxInt))
     return Fail(s, e, "integer overflow in constant expression");
-  ConstValue* v = New(s, Kind::Ordinal);
-  v->ord = ord;
   e->type = type;
-  return v;
+  // Values are never changed once made, so the small ordinals, which most
+  // constants are, are made once and shared.
+  if (ord >= 0 && ord < static_cast<std::int64_t>(Check::State::kSharedOrdinals)) {
+    const ConstValue*& shared = s.ordinals[static_cast<std::size_t>(ord)];
+    if (shared == nullptr) shared = NewOrdinal(s, ord);
+    return shared;
+  }
+  return NewOrdinal(s, ord);
 }
 
 Predef RealPredef(Kind k) {
@@ -194,13 +205,12 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
     Scope::Binding i = Scope::Find(unit, n->name.sym);
     if (i.kind == Scope::Binding::Kind::Interface) {
       if (i.intf->mark == Check::kBroken) return nullptr;
-      auto it = i.intf->scope.find(d->field.sym);
-      if (it == i.intf->scope.end())
+      Scope::Binding b;
+      b.decl = i.intf->scope.Find(d->field.sym);
+      if (b.decl == nullptr)
         return Fail(s, d, Quoted(d->field.sym) + " is not declared in interface " +
                               Quoted(i.intf->name.sym));
-      Scope::Binding b;
       b.kind = Scope::Binding::Kind::Decl;
-      b.decl = it->second;
       b.name = d->field.sym;
       return Bound(s, d, b, d->field.pos);
     }

@@ -116,8 +116,7 @@ void ForEachUnit(Context& ctx, UnitVisitor& visitor, bool) {
 Unit* MapUnit(Unit* unit, UnitKind&) { return unit; }
 
 Decl* LookUp(const Unit* unit, const Symbol* sym) {
-  auto it = unit->scope.find(sym);
-  return it == unit->scope.end() ? nullptr : it->second;
+  return unit->scope.Find(sym);
 }
 
 TypeNode* ResolveType(TypeNode* expr) { return Check::Resolved(expr); }

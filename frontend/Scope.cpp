@@ -112,11 +112,9 @@ const char* BuiltinName(Builtin fn) {
 }
 
 void Declare(Unit* unit, Diagnostics& diags) {
-  unit->scope.reserve(unit->decls.size());
   for (Decl* d : unit->decls) {
     if (d->name.sym == nullptr) continue;
-    auto [it, inserted] = unit->scope.emplace(d->name.sym, d);
-    if (!inserted) Redeclared(diags, d->name, it->second->name.pos);
+    if (Decl* first = unit->scope.Insert(d->name.sym, d)) Redeclared(diags, d->name, first->name.pos);
   }
 }
 
@@ -127,46 +125,47 @@ void BindInterface(Unit* unit, Ident name, Unit* intf, Diagnostics& diags) {
     if (it->second != intf) Redeclared(diags, name, unit->pos);
     return;
   }
-  if (auto d = unit->scope.find(name.sym); d != unit->scope.end())
-    Redeclared(diags, d->second->name, name.pos);
+  if (Decl* d = unit->scope.Find(name.sym)) Redeclared(diags, d->name, name.pos);
   unit->interfaces.emplace(name.sym, intf);
   unit->importedUnits.push_back(intf);
 }
 
 void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics& diags) {
   for (const Ident& name : from.names) {
-    auto it = intf->scope.find(name.sym);
-    if (it == intf->scope.end()) {
+    Decl* d = intf->scope.Find(name.sym);
+    if (d == nullptr) {
       diags.Error(name.pos, "'" + name.sym->text + "' is not declared in interface '" +
                                 from.intf.sym->text + "'");
       continue;
     }
-    if (auto own = unit->scope.find(name.sym); own != unit->scope.end()) {
-      Redeclared(diags, own->second->name, name.pos);
+    if (Decl* own = unit->scope.Find(name.sym)) {
+      Redeclared(diags, own->name, name.pos);
       continue;
     }
     auto bound = unit->imported.find(name.sym);
-    if ((bound != unit->imported.end() && bound->second != it->second) ||
+    if ((bound != unit->imported.end() && bound->second != d) ||
         unit->interfaces.count(name.sym) != 0) {
       Redeclared(diags, name, from.intf.pos);
       continue;
     }
-    unit->imported[name.sym] = it->second;
+    unit->imported[name.sym] = d;
   }
 }
 
 Binding Find(const Unit* unit, const Symbol* sym) {
   Binding b;
   b.name = sym;
-  if (auto it = unit->scope.find(sym); it != unit->scope.end()) {
+  if (Decl* d = unit->scope.Find(sym)) {
     b.kind = Binding::Kind::Decl;
-    b.decl = it->second;
+    b.decl = d;
     return b;
   }
-  if (auto it = unit->imported.find(sym); it != unit->imported.end()) {
-    b.kind = Binding::Kind::Decl;
-    b.decl = it->second;
-    return b;
+  if (!unit->imported.empty()) {
+    if (auto it = unit->imported.find(sym); it != unit->imported.end()) {
+      b.kind = Binding::Kind::Decl;
+      b.decl = it->second;
+      return b;
+    }
   }
   if (auto it = unit->interfaces.find(sym); it != unit->interfaces.end()) {
     b.kind = Binding::Kind::Interface;

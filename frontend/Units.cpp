@@ -33,18 +33,18 @@ bool ReadFile(const std::string& path, std::string& text, std::string& why) {
     why = "it is a directory";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     why = "it cannot be opened";
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
+  std::streamoff size = in.tellg();
+  in.seekg(0);
+  text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size < 0 || !in.read(text.data(), size)) {
     why = "reading failed";
     return false;
   }
-  text = buffer.str();
   return true;
 }
 
@@ -66,10 +66,15 @@ std::string Locate(Loader& l, const std::string& file) {
 
 // A unit that could not be read: its name resolves, its contents don't, and
 // uses of it give no further messages.
-Unit* Placeholder(Loader& l, const Symbol* name) {
+Unit* Broken(Loader& l, const Symbol* name) {
   Unit* u = l.ctx.arena.New<Unit>();
   u->name.sym = name;
   u->mark = Check::kBroken;
+  return u;
+}
+
+Unit* Placeholder(Loader& l, const Symbol* name) {
+  Unit* u = Broken(l, name);
   l.units[name] = u;
   return u;
 }
@@ -208,17 +213,20 @@ Unit* ReadPath(Loader& l, const Symbol* name, const std::string& path, Pos at) {
   return Parse(l, name, source, name->text + ".i3");
 }
 
-void Cycle(Loader& l, Unit* u, Pos at) {
+// Reports the cycle; the import that closes it binds a unit that was not
+// read, so that the cycle gives no further messages.
+Unit* Cycle(Loader& l, Unit* u, Pos at) {
   std::string path;
   std::size_t i = 0;
   while (i < l.reading.size() && l.reading[i] != u) ++i;
   for (; i < l.reading.size(); ++i) path += Quoted(l.reading[i]->name.sym->text) + " -> ";
   l.diags.Error(at, "import cycle: " + path + Quoted(u->name.sym->text));
+  return Broken(l, u->name.sym);
 }
 
 Unit* Read(Loader& l, const Symbol* name, Pos at) {
   if (auto it = l.units.find(name); it != l.units.end()) {
-    if (it->second->mark == Check::kBusy) Cycle(l, it->second, at);
+    if (it->second->mark == Check::kBusy) return Cycle(l, it->second, at);
     return it->second;
   }
   if (l.reading.size() >= kMaxImportDepth) {
