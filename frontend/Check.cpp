@@ -11,19 +11,9 @@ namespace {
 // Supertype chains may run through revelations that form a cycle in broken
 // input; walks along them stop after this many steps.
 constexpr int kMaxChain = 10000;
-constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMinInt = std::numeric_limits<std::int32_t>::min();
-
-std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
-
 void Error(State& s, Pos pos, const std::string& message) { s.diags.Error(pos, message); }
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
-
-bool IsPredef(const TypeNode* t, Predef which) {
-  const auto* p = dyn_cast<PredefType>(t);
-  return p != nullptr && p->which == which;
-}
 
 // ----------------------------------------------------------------- names
 
@@ -424,6 +414,13 @@ bool IsObject(TypeNode* t, int steps) {
 
 // ------------------------------------------------------------- exported
 
+std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
+
+bool IsPredef(const TypeNode* t, Predef which) {
+  const auto* p = dyn_cast<PredefType>(t);
+  return p != nullptr && p->which == which;
+}
+
 Nest::Nest(State& s, Pos pos) : s_(s), ok_(++s.depth <= kMaxDepth) {
   if (ok_ || s.tooDeep) return;
   s.tooDeep = true;
@@ -527,8 +524,8 @@ bool Ordinal(State& s, TypeNode* t, Range* range) {
   t = Unpacked(t);
   if (auto* p = dyn_cast<PredefType>(t)) {
     switch (p->which) {
-      case Predef::Integer: r = {t, kMinInt, kMaxInt}; break;
-      case Predef::Cardinal: r = {Standard(Predef::Integer), 0, kMaxInt}; break;
+      case Predef::Integer: r = {t, kMinInteger, kMaxInteger}; break;
+      case Predef::Cardinal: r = {Standard(Predef::Integer), 0, kMaxInteger}; break;
       case Predef::Longint:
         r = {t, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
         break;
@@ -656,7 +653,7 @@ bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits) {
     case NodeKind::SetType: {
       if (!Ordinal(s, Resolved(static_cast<SetType*>(t)->range), &r) || r.base == nullptr) return false;
       std::int64_t n = r.last >= r.first ? r.last - r.first + 1 : 0;
-      if (n < 0 || n > kMaxInt) return Overflow(s, where);
+      if (n < 0 || n > kMaxInteger) return Overflow(s, where);
       *bits = (n + 31) / 32 * 32;
       return true;
     }

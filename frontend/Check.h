@@ -86,6 +86,16 @@ bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type);
 
 // ---------------------------------------------------------------- types
 
+// The 32-bit INTEGER of the target.
+constexpr std::int64_t kMinInteger = -2147483648LL;
+constexpr std::int64_t kMaxInteger = 2147483647LL;
+
+// A name in quotes, as messages show it.
+std::string Quoted(const Symbol* sym);
+
+// Whether t is the node of the standard type `which`.
+bool IsPredef(const TypeNode* t, Predef which);
+
 // BITS n FOR T is T for everything but its size.
 TypeNode* Unpacked(TypeNode* t);
 

@@ -14,8 +14,6 @@ using Check::State;
 using Kind = ConstValue::Kind;
 using Scope::Builtin;
 
-constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t kMinInt = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
 // Bounds that keep constants in proportion to the input.
 constexpr std::size_t kMaxText = std::size_t{1} << 24;
@@ -23,14 +21,10 @@ constexpr std::int64_t kMaxSetMembers = std::int64_t{1} << 20;
 // Enumerations and records with more members than this get a name index.
 constexpr std::size_t kLinearMembers = 16;
 
-std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
+using Check::IsPredef;
+using Check::Quoted;
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
-
-bool IsPredef(const TypeNode* t, Predef which) {
-  const auto* p = dyn_cast<PredefType>(t);
-  return p != nullptr && p->which == which;
-}
 
 // Reports at e and answers NIL, the substitute after an error.
 const ConstValue* Fail(State& s, const Expr* e, const std::string& message) {
@@ -53,7 +47,7 @@ ConstValue* NewOrdinal(State& s, std::int64_t ord) {
 // An ordinal result of type `type` (resolved); INTEGER results must fit in
 // 32 bits.
 const ConstValue* Ord(State& s, Expr* e, std::int64_t ord, TypeNode* type) {
-  if (IsPredef(type, Predef::Integer) && (ord < kMinInt || ord > kMaxInt))
+  if (IsPredef(type, Predef::Integer) && (ord < Check::kMinInteger || ord > Check::kMaxInteger))
     return Fail(s, e, "integer overflow in constant expression");
   e->type = type;
   // Values are never changed once made, so the small ordinals, which most
