@@ -513,8 +513,10 @@ void Parser::ParseProcDecl() {
   Expect(Tok::Procedure);
   auto* d = NewDecl<ProcDecl>(ExpectIdent());
   d->sig = ParseSignature(Here());
-  Expect(Tok::Semi);
+  // Entered before the ";" is consumed, as in the sections: reading past it
+  // may stop the lexer.
   unit_->decls.push_back(d);
+  Expect(Tok::Semi);
 }
 
 // Revelation = QualId "=" Type | QualId "<:" Type .
