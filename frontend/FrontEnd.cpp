@@ -1,12 +1,11 @@
 #include "frontend/FrontEnd.h"
 
-#include <pthread.h>
-
 #include <exception>
 #include <functional>
 #include <iostream>
 
 #include "frontend/Check.h"
+#include "frontend/LargeStack.h"
 #include "frontend/Scope.h"
 #include "frontend/Units.h"
 
@@ -45,38 +44,6 @@ const Check::Visible* Visible() {
   return &sel.visible;
 }
 
-// Parsing and checking recurse as deep as the input nests, which the parser
-// and the checker bound; a thread of its own with a large stack gives that
-// bounded recursion room whatever stack the caller runs on (sanitizers make
-// frames several times larger).
-constexpr std::size_t kStackBytes = std::size_t{512} << 20;
-
-void* RunTask(void* task) {
-  (*static_cast<std::function<void()>*>(task))();
-  return nullptr;
-}
-
-void OnLargeStack(const std::function<void()>& body) {
-  std::exception_ptr failure;
-  std::function<void()> task = [&] {
-    try {
-      body();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
-  pthread_attr_t attr;
-  pthread_t thread;
-  bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kStackBytes) == 0 &&
-                 pthread_create(&thread, &attr, RunTask, &task) == 0;
-  pthread_attr_destroy(&attr);
-  if (started)
-    pthread_join(thread, nullptr);
-  else
-    task();  // no thread to be had: the caller's stack must do
-  if (failure) std::rethrow_exception(failure);
-}
-
 }  // namespace
 
 Unit* Context::FindInterface(std::string_view name) const {
@@ -95,7 +62,7 @@ int Compile(Context& ctx, const CompileOptions& options, int, int, int) {
   Selected() = Selection{};
   Diagnostics diags(options.errors != nullptr ? *options.errors : std::cerr);
   try {
-    OnLargeStack([&] {
+    RunOnLargeStack([&] {
       Units::Loader loader(ctx, diags);
       Units::Configure(loader, options);
       for (const std::string& element : options.interfaces) Units::ReadListed(loader, element);

@@ -1,5 +1,6 @@
 #include "frontend/Tool.h"
 
+#include "frontend/LargeStack.h"
 #include "frontend/Options.h"
 
 namespace M3::Tool {
@@ -16,7 +17,9 @@ void RegisterFrontEndOptions(int tool) {
 int Run(const std::vector<std::string>& args, Worker& worker, bool) {
   Options::SetCommandLine(args);
   Context ctx;
-  return worker.Work(ctx);
+  int status = 0;
+  RunOnLargeStack([&] { status = worker.Work(ctx); });
+  return status;
 }
 
 int Compile(Context& ctx, int a, int b, int c) {
