@@ -1,5 +1,6 @@
 #include "AstToType.h"
 
+#include <algorithm>
 #include <string>
 
 #include "DurastubError.h"
@@ -211,6 +212,9 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
     }
   }
   sig.result = ProcessM3Type(tbl, node->result);
+  sig.unrepresentable = (node->result != nullptr && sig.result == nullptr) ||
+                        std::any_of(sig.formals.begin(), sig.formals.end(),
+                                    [](const Type::Formal* f) { return f->type == nullptr; });
   switch (node->raisesKind) {
     case M3::RaisesKind::None: sig.raises.emplace(); break;
     case M3::RaisesKind::Any: sig.raises.reset(); break;

@@ -143,6 +143,9 @@ void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::
   if (Reserved(m->name))
     throw DurastubError::E(Text(m->name) + " is a reserved method name in stable objects. " +
                            "Must not be an update method.");
+  if (m->sig.unrepresentable)
+    throw DurastubError::E("Can't have LONGINT or WIDECHAR as argument or result of the stable " +
+                           std::string("object method ") + Text(m->name) + ".");
   auto [it, fresh] = sel.declaredIn.emplace(m->name, o);
   if (!fresh)
     throw DurastubError::E("method " + Text(m->name) + " is declared in both " +

@@ -85,6 +85,9 @@ struct Signature {
   std::vector<Formal*> formals;                  // empty for no parameters
   T* result = nullptr;                           // NIL: proper procedure
   std::optional<std::vector<Exception*>> raises;  // absent: RAISES ANY
+  // A formal or the result has a type the model has no class for (LONGINT,
+  // WIDECHAR); its type then reads NIL, so such a method cannot be generated.
+  bool unrepresentable = false;
 };
 
 #define DURASTUB_RANGE(First, Last) \

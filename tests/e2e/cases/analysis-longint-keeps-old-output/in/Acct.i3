@@ -7,6 +7,7 @@ TYPE
   METHODS
     deposit(amount: INTEGER);
     apply(big: LONGINT);
+    size(): LONGINT;
   END;
 
 END Acct.
