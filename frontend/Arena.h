@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -53,5 +54,6 @@ class Arena {
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  std::vector<Finalizer> finalizers_;
+  // A deque grows without copying what it holds.
+  std::deque<Finalizer> finalizers_;
 };
