@@ -41,8 +41,10 @@ class SymbolTable {
       std::memcpy(&w, text.data() + i, 8);
       h = (std::rotl(h, 23) ^ w) * kMul;
     }
+    // The last bytes one by one: a memcpy of variable length is a call.
     std::uint64_t tail = 0;
-    if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
+    for (std::size_t k = text.size(); k > i; --k)
+      tail = tail << 8 | static_cast<unsigned char>(text[k - 1]);
     h = (std::rotl(h, 23) ^ tail) * kMul;
     return h ^ (h >> 29);
   }
