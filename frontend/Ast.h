@@ -547,14 +547,21 @@ class DeclTable {
     return nullptr;
   }
   std::size_t size() const { return count_; }
+  // Makes room for n names at once, so that entering them never regrows.
+  void Reserve(std::size_t n) {
+    std::size_t want = slots_.empty() ? 16 : slots_.size();
+    while (want < n * 2 + 2) want *= 2;
+    if (want > slots_.size()) Rehash(want);
+  }
 
  private:
   std::size_t Hash(const Symbol* sym) const {
     auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
     return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
   }
-  void Grow() {
-    std::vector<std::pair<const Symbol*, Decl*>> old(slots_.empty() ? 16 : slots_.size() * 2);
+  void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+  void Rehash(std::size_t size) {
+    std::vector<std::pair<const Symbol*, Decl*>> old(size);
     old.swap(slots_);
     count_ = 0;
     for (const auto& [sym, d] : old)

@@ -1,14 +1,29 @@
 #include "frontend/Scope.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 namespace M3::Scope {
 namespace {
 
+// The predeclared names, looked up for every name no unit declares: open
+// addressing over a small array that stays in the cache.
 struct PredeclaredTable {
-  std::unordered_map<const Symbol*, Binding> names;
+  static constexpr std::size_t kSlots = 128;  // a power of two, over twice the names
+  std::array<Binding, kSlots> names{};
   PredefType* types[static_cast<int>(Predef::Widechar) + 1];
+
+  static std::size_t Slot(const Symbol* sym) {
+    auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
+    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 32) & (kSlots - 1);
+  }
+  // The slot that holds sym, or the empty slot where it would go.
+  std::size_t Probe(const Symbol* sym) const {
+    std::size_t i = Slot(sym);
+    while (names[i].name != nullptr && names[i].name != sym) i = (i + 1) & (kSlots - 1);
+    return i;
+  }
 
   PredeclaredTable() {
     for (int i = 0; i <= static_cast<int>(Predef::Widechar); ++i)
@@ -50,7 +65,7 @@ struct PredeclaredTable {
 
   Binding& Enter(const char* name) {
     const Symbol* sym = Intern(name);
-    Binding& b = names[sym];
+    Binding& b = names[Probe(sym)];
     b.name = sym;
     return b;
   }
@@ -71,9 +86,8 @@ void Redeclared(Diagnostics& diags, Ident second, Pos first) {
 PredefType* Standard(Predef which) { return Table().types[static_cast<int>(which)]; }
 
 Binding Predeclared(const Symbol* sym) {
-  const PredeclaredTable& t = Table();
-  auto it = t.names.find(sym);
-  if (it != t.names.end()) return it->second;
+  const Binding& found = Table().names[Table().Probe(sym)];
+  if (found.name != nullptr) return found;
   Binding none;
   none.name = sym;
   return none;
@@ -112,6 +126,7 @@ const char* BuiltinName(Builtin fn) {
 }
 
 void Declare(Unit* unit, Diagnostics& diags) {
+  unit->scope.Reserve(unit->scope.size() + unit->decls.size());
   for (Decl* d : unit->decls) {
     if (d->name.sym == nullptr) continue;
     if (Decl* first = unit->scope.Insert(d->name.sym, d)) Redeclared(diags, d->name, first->name.pos);
