@@ -40,32 +40,50 @@ bool IsIdentChar(char c) { return InfoOf(c).ident; }
 bool IsDigit(char c) { return ClassOf(c) == kDigit; }
 
 // The keyword table: open addressing over the spellings of the keyword
-// range, probed only for identifiers of capitals of keyword length.
+// range, probed only for identifiers of capitals of keyword length. Each
+// slot holds its spelling in two words, compared without a library call.
 class Keywords {
  public:
-  Keywords() {
-    slots_.fill(Tok::Eof);
-    for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k) {
-      std::size_t h = Hash(Spelling(static_cast<Tok>(k)));
-      while (slots_[h] != Tok::Eof) h = (h + 1) & kMask;
-      slots_[h] = static_cast<Tok>(k);
-    }
-  }
-  Tok Find(std::string_view word) const {
-    for (std::size_t h = Hash(word); slots_[h] != Tok::Eof; h = (h + 1) & kMask)
-      if (Spelling(slots_[h]) == word) return slots_[h];
-    return Tok::Ident;
-  }
   static constexpr std::size_t kMaxLength = 9;
 
- private:
-  static constexpr std::size_t kMask = 255;
-  static std::size_t Hash(std::string_view w) {
-    return (static_cast<std::size_t>(w[0]) * 31 + static_cast<std::size_t>(w[1]) * 7 +
-            static_cast<std::size_t>(w.back()) * 3 + w.size() * 131) &
-           kMask;
+  Keywords() {
+    for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k) {
+      Slot word = Pack(Spelling(static_cast<Tok>(k)));
+      std::size_t h = Hash(word);
+      while (slots_[h].kind != Tok::Eof) h = (h + 1) & kMask;
+      slots_[h] = word;
+      slots_[h].kind = static_cast<Tok>(k);
+    }
   }
-  std::array<Tok, kMask + 1> slots_;
+  Tok Find(std::string_view text) const {
+    Slot word = Pack(text);
+    for (std::size_t h = Hash(word); slots_[h].kind != Tok::Eof; h = (h + 1) & kMask)
+      if (slots_[h].lo == word.lo && slots_[h].hi == word.hi) return slots_[h].kind;
+    return Tok::Ident;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t lo = 0;  // the first eight characters
+    std::uint64_t hi = 0;  // the rest, and the length
+    Tok kind = Tok::Eof;
+  };
+  static constexpr std::size_t kMask = 255;
+
+  static Slot Pack(std::string_view w) {
+    Slot s;
+    for (std::size_t i = 0; i < w.size() && i < 8; ++i)
+      s.lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+    for (std::size_t i = 8; i < w.size(); ++i)
+      s.hi |= static_cast<std::uint64_t>(static_cast<unsigned char>(w[i])) << (8 * (i - 8));
+    s.hi |= static_cast<std::uint64_t>(w.size()) << 56;
+    return s;
+  }
+  static std::size_t Hash(const Slot& w) {
+    std::uint64_t h = (w.lo ^ w.hi) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 56) & kMask;
+  }
+  std::array<Slot, kMask + 1> slots_{};
 };
 
 const Keywords& KeywordTable() {
@@ -190,9 +208,11 @@ Tok Lexer::ScanOperator() {
   }
 }
 
+// The file text ends in a NUL, which is no blank and no identifier
+// character: the inner loops stop at the end without testing for it.
 bool Lexer::SkipBlanks() {
   for (;;) {
-    while (p_ < end_ && ClassOf(*p_) == kBlank) ++p_;
+    while (ClassOf(*p_) == kBlank) ++p_;
     if (end_ - p_ < 2) return true;
     if (p_[0] == '(' && p_[1] == '*') {
       if (!SkipComment()) return false;
@@ -250,7 +270,7 @@ bool Lexer::ScanPragma() {
 void Lexer::ScanIdent(Token& t) {
   const char* start = p_;
   bool capitals = true;
-  for (; p_ < end_ && InfoOf(*p_).ident; ++p_) capitals = capitals && InfoOf(*p_).upper;
+  for (; InfoOf(*p_).ident; ++p_) capitals &= InfoOf(*p_).upper;
   std::string_view word(start, static_cast<std::size_t>(p_ - start));
   if (capitals && word.size() >= 2 && word.size() <= Keywords::kMaxLength) {
     t.kind = KeywordTable().Find(word);
