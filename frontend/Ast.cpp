@@ -96,7 +96,7 @@ class Walker {
  private:
   // Field groups and formal groups alike.
   template <class Group>
-  void Fields(std::vector<Group>& groups) {
+  void Fields(List<Group>& groups) {
     for (Group& g : groups) {
       Walk(g.type);
       Walk(g.dflt);

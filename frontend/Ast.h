@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,12 @@
 #include "frontend/Source.h"
 
 namespace M3 {
+
+// The lists inside nodes. They take their memory from the default memory
+// resource current when the node is made, which the compile step points at
+// its context, so a compile allocates its lists in bulk.
+template <class T>
+using List = std::pmr::vector<T>;
 
 // Interned identifier text; two symbols are equal exactly when they are the
 // same object.
@@ -214,7 +221,7 @@ struct PackedType : TypeNode {
 };
 
 struct EnumType : TypeNode {
-  std::vector<Ident> elements;
+  List<Ident> elements;
   EnumType() : TypeNode(NodeKind::EnumType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::EnumType; }
 };
@@ -251,14 +258,14 @@ struct RefType : TypeNode {
 // Fields of records and objects; also formals, which add a mode.
 struct FieldGroup {
   Pos pos;
-  std::vector<Ident> names;
+  List<Ident> names;
   TypeNode* type = nullptr;     // NIL: only a default is given
   Expr* dflt = nullptr;         // NIL: no default
   TypeNode* derived = nullptr;  // checker: the group's type (declared or of the default)
 };
 
 struct RecordType : TypeNode {
-  std::vector<FieldGroup> fields;
+  List<FieldGroup> fields;
   RecordType() : TypeNode(NodeKind::RecordType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::RecordType; }
 };
@@ -277,9 +284,9 @@ struct Override {
 struct ObjectType : TypeNode {
   TypeNode* super = nullptr;  // NIL: below ROOT
   Brand brand;
-  std::vector<FieldGroup> fields;
-  std::vector<Method> methods;
-  std::vector<Override> overrides;
+  List<FieldGroup> fields;
+  List<Method> methods;
+  List<Override> overrides;
   ObjectType() : TypeNode(NodeKind::ObjectType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ObjectType; }
 };
@@ -298,10 +305,10 @@ struct RaisesItem {
 };
 
 struct ProcedureType : TypeNode {
-  std::vector<FormalGroup> formals;
+  List<FormalGroup> formals;
   TypeNode* result = nullptr;  // NIL: proper procedure
   RaisesKind raisesKind = RaisesKind::None;
-  std::vector<RaisesItem> raises;
+  List<RaisesItem> raises;
   ProcedureType() : TypeNode(NodeKind::ProcedureType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ProcedureType; }
 };
@@ -314,7 +321,7 @@ struct Revelation;
 struct OpaqueType : TypeNode {
   TypeNode* bound = nullptr;
   TypeDecl* decl = nullptr;
-  std::vector<Revelation*> revelations;  // checker: every revelation of it, in reading order
+  List<Revelation*> revelations;  // checker: every revelation of it, in reading order
   OpaqueType() : TypeNode(NodeKind::OpaqueType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::OpaqueType; }
 };
@@ -463,14 +470,14 @@ struct Actual {
 
 struct CallExpr : Expr {
   Expr* fn = nullptr;
-  std::vector<Actual> args;
+  List<Actual> args;
   CallExpr() : Expr(NodeKind::CallExpr) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::CallExpr; }
 };
 
 struct IndexExpr : Expr {
   Expr* base = nullptr;
-  std::vector<Expr*> indexes;
+  List<Expr*> indexes;
   IndexExpr() : Expr(NodeKind::IndexExpr) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::IndexExpr; }
 };
@@ -490,7 +497,7 @@ struct ConsElt {
 
 struct ConstructorExpr : Expr {
   TypeNode* consType = nullptr;
-  std::vector<ConsElt> elts;
+  List<ConsElt> elts;
   bool dots = false;  // trailing ", .."
   ConstructorExpr() : Expr(NodeKind::ConstructorExpr) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ConstructorExpr; }
@@ -520,7 +527,7 @@ struct ImportItem {
 
 struct FromImport {
   Ident intf;
-  std::vector<Ident> names;
+  List<Ident> names;
 };
 
 // Names to declarations: open addressing over one array, since the checker
@@ -561,14 +568,14 @@ class DeclTable {
   }
   void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
   void Rehash(std::size_t size) {
-    std::vector<std::pair<const Symbol*, Decl*>> old(size);
+    List<std::pair<const Symbol*, Decl*>> old(size);
     old.swap(slots_);
     count_ = 0;
     for (const auto& [sym, d] : old)
       if (sym != nullptr) Insert(sym, d);
   }
 
-  std::vector<std::pair<const Symbol*, Decl*>> slots_;  // size a power of two
+  List<std::pair<const Symbol*, Decl*>> slots_;  // size a power of two
   std::size_t count_ = 0;
 };
 
@@ -576,21 +583,21 @@ struct Unit : Node {
   UnitKind unitKind = UnitKind::Interface;
   bool unsafe = false;
   Ident name;
-  std::vector<Ident> genericFormals;  // GENERIC INTERFACE G(F1, F2)
+  List<Ident> genericFormals;  // GENERIC INTERFACE G(F1, F2)
   Ident generic;                      // INTERFACE I = G(A1, A2)
-  std::vector<Ident> genericActuals;
-  std::vector<ImportItem> imports;
-  std::vector<FromImport> fromImports;
-  std::vector<Decl*> decls;
-  std::vector<Revelation*> revelations;
-  std::vector<Pragma> pragmas;  // in source order
+  List<Ident> genericActuals;
+  List<ImportItem> imports;
+  List<FromImport> fromImports;
+  List<Decl*> decls;
+  List<Revelation*> revelations;
+  List<Pragma> pragmas;  // in source order
   std::uint32_t file = 0;
   DeclTable scope;  // checker: own declarations
   // checker: the names imports bring in. `interfaces`: IMPORT X, IMPORT X AS Y
   // and the formals of a generic, by the name used; `imported`: FROM X IMPORT a.
   std::unordered_map<const Symbol*, Unit*> interfaces;
   std::unordered_map<const Symbol*, Decl*> imported;
-  std::vector<Unit*> importedUnits;  // checker: every interface imported directly
+  List<Unit*> importedUnits;  // checker: every interface imported directly
   Unit() : Node(NodeKind::Unit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::Unit; }
 };

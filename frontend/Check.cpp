@@ -324,7 +324,7 @@ bool IsObject(TypeNode* t, int steps);
 TypeNode* Super(TypeNode* t, const Visible* visible, int steps);
 
 bool DeclaresMethod(State& s, ObjectType* o, const Symbol* name) {
-  const std::vector<Method>& ms = o->methods;
+  const List<Method>& ms = o->methods;
   if (ms.size() <= 16) {
     for (const Method& m : ms)
       if (m.name.sym == name) return true;

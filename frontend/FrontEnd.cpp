@@ -44,6 +44,20 @@ const Check::Visible* Visible() {
   return &sel.visible;
 }
 
+// Points the default memory resource at the context's list memory for the
+// compile step, so that every list of the trees it builds is allocated in bulk.
+class ListMemory {
+ public:
+  explicit ListMemory(std::pmr::memory_resource& lists)
+      : previous_(std::pmr::set_default_resource(&lists)) {}
+  ~ListMemory() { std::pmr::set_default_resource(previous_); }
+  ListMemory(const ListMemory&) = delete;
+  ListMemory& operator=(const ListMemory&) = delete;
+
+ private:
+  std::pmr::memory_resource* previous_;
+};
+
 }  // namespace
 
 Unit* Context::FindInterface(std::string_view name) const {
@@ -62,6 +76,7 @@ int Compile(Context& ctx, const CompileOptions& options, int, int, int) {
   Selected() = Selection{};
   Diagnostics diags(options.errors != nullptr ? *options.errors : std::cerr);
   try {
+    ListMemory memory(ctx.lists);
     RunOnLargeStack([&] {
       Units::Loader loader(ctx, diags);
       Units::Configure(loader, options);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ namespace M3 {
 // Everything one run has compiled. Owns the syntax trees (in its arena).
 class Context {
  public:
+  // The lists of the syntax tree (declared first: it must outlive the arena).
+  std::pmr::monotonic_buffer_resource lists;
   Arena arena;
   std::vector<Unit*> units;  // every unit read, imported ones included, in reading order
 

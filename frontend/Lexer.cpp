@@ -112,7 +112,7 @@ constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 
 }  // namespace
 
-Lexer::Lexer(std::uint32_t file, Diagnostics& diags, std::vector<Pragma>* pragmas)
+Lexer::Lexer(std::uint32_t file, Diagnostics& diags, List<Pragma>* pragmas)
     : file_(file), diags_(diags), pragmas_(pragmas) {
   const std::string& text = Source::File(file).text;
   begin_ = text.data();

@@ -28,7 +28,7 @@ struct Token {
 class Lexer {
  public:
   // Errors go to diags; pragmas are appended to *pragmas (may be NIL).
-  Lexer(std::uint32_t file, Diagnostics& diags, std::vector<Pragma>* pragmas);
+  Lexer(std::uint32_t file, Diagnostics& diags, List<Pragma>* pragmas);
 
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
@@ -56,7 +56,7 @@ class Lexer {
 
   std::uint32_t file_;
   Diagnostics& diags_;
-  std::vector<Pragma>* pragmas_;
+  List<Pragma>* pragmas_;
   const char* begin_;
   const char* p_;
   const char* end_;

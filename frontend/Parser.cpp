@@ -185,7 +185,7 @@ class Parser {
   [[gnu::noinline]] void ParseVarDecl();
   [[gnu::noinline]] void ParseProcDecl();
   [[gnu::noinline]] void ParseRevelation();
-  [[gnu::noinline]] std::vector<Ident> ParseIdList();
+  [[gnu::noinline]] List<Ident> ParseIdList();
   [[gnu::noinline]] QualId ParseQualId();
 
   // ---- types
@@ -204,11 +204,11 @@ class Parser {
   [[gnu::noinline]] Brand ParseBrand();
   template <class Group>
   [[gnu::noinline]] void ParseFieldGroup(Group& g);
-  [[gnu::noinline]] void ParseFields(std::vector<FieldGroup>& fields);
-  [[gnu::noinline]] void ParseMethods(std::vector<Method>& methods);
-  [[gnu::noinline]] void ParseOverrides(std::vector<Override>& overrides);
+  [[gnu::noinline]] void ParseFields(List<FieldGroup>& fields);
+  [[gnu::noinline]] void ParseMethods(List<Method>& methods);
+  [[gnu::noinline]] void ParseOverrides(List<Override>& overrides);
   [[gnu::noinline]] ProcedureType* ParseSignature(Pos pos);
-  [[gnu::noinline]] void ParseFormals(std::vector<FormalGroup>& formals);
+  [[gnu::noinline]] void ParseFormals(List<FormalGroup>& formals);
   [[gnu::noinline]] void ParseRaises(ProcedureType* sig);
 
   // ---- expressions
@@ -489,7 +489,7 @@ void Parser::ParseExceptionDecl() {
 
 // VarDecl = IdList (":" Type | ":=" Expr | ":" Type ":=" Expr) .
 void Parser::ParseVarDecl() {
-  std::vector<Ident> names = ParseIdList();
+  List<Ident> names = ParseIdList();
   TypeNode* type = nullptr;
   Expr* init = nullptr;
   if (Got(Tok::Colon)) {
@@ -533,8 +533,8 @@ void Parser::ParseRevelation() {
 }
 
 // IdList = Id {"," Id} .
-std::vector<Ident> Parser::ParseIdList() {
-  std::vector<Ident> ids{ExpectIdent()};
+List<Ident> Parser::ParseIdList() {
+  List<Ident> ids{ExpectIdent()};
   while (Got(Tok::Comma)) ids.push_back(ExpectIdent());
   return ids;
 }
@@ -743,7 +743,7 @@ void Parser::ParseFieldGroup(Group& g) {
 }
 
 // Fields = [Field {";" Field} [";"]] .
-void Parser::ParseFields(std::vector<FieldGroup>& fields) {
+void Parser::ParseFields(List<FieldGroup>& fields) {
   while (cur_.kind == Tok::Ident) {
     ParseFieldGroup(fields.emplace_back());
     if (!Got(Tok::Semi)) return;
@@ -751,7 +751,7 @@ void Parser::ParseFields(std::vector<FieldGroup>& fields) {
 }
 
 // Methods = [Method {";" Method} [";"]] .   Method = Id Signature [":=" ConstExpr] .
-void Parser::ParseMethods(std::vector<Method>& methods) {
+void Parser::ParseMethods(List<Method>& methods) {
   while (cur_.kind == Tok::Ident) {
     Method& m = methods.emplace_back();
     m.name = ExpectIdent();
@@ -762,7 +762,7 @@ void Parser::ParseMethods(std::vector<Method>& methods) {
 }
 
 // Overrides = [Override {";" Override} [";"]] .   Override = Id ":=" ConstExpr .
-void Parser::ParseOverrides(std::vector<Override>& overrides) {
+void Parser::ParseOverrides(List<Override>& overrides) {
   while (cur_.kind == Tok::Ident) {
     Override& o = overrides.emplace_back();
     o.name = ExpectIdent();
@@ -785,7 +785,7 @@ ProcedureType* Parser::ParseSignature(Pos pos) {
 
 // Formals = [Formal {";" Formal} [";"]] .
 // Formal  = [VALUE | VAR | READONLY] IdList (":" Type | ":=" ConstExpr | ":" Type ":=" ConstExpr) .
-void Parser::ParseFormals(std::vector<FormalGroup>& formals) {
+void Parser::ParseFormals(List<FormalGroup>& formals) {
   for (;;) {
     Mode mode = Mode::Value;
     Pos pos = Here();

@@ -162,7 +162,7 @@ Type::T* GroupType(Table& tbl, const M3::FieldGroup& group) {
   return ProcessTypeSpec(tbl, group.derived);
 }
 
-std::vector<Type::Field*> ProcessFields(Table& tbl, const std::vector<M3::FieldGroup>& groups) {
+std::vector<Type::Field*> ProcessFields(Table& tbl, const M3::List<M3::FieldGroup>& groups) {
   std::size_t n = 0;
   for (const M3::FieldGroup& g : groups) n += g.names.size();
   std::vector<Type::Field*> fields;
@@ -229,7 +229,7 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
   return p;
 }
 
-std::vector<Type::Method*> ProcessMethods(Table& tbl, const std::vector<M3::Method>& list) {
+std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>& list) {
   std::vector<Type::Method*> methods;
   methods.reserve(list.size());
   for (const M3::Method& m : list) {

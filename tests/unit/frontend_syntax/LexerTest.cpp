@@ -12,7 +12,7 @@ using namespace std::literals;
 struct Lexed {
   std::vector<Token> tokens;  // up to and including Eof or Stop
   std::vector<std::string> texts;  // decoded text literals, in order
-  std::vector<Pragma> pragmas;
+  List<Pragma> pragmas;
   std::string messages;
 };
 
