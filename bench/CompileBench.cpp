@@ -2,7 +2,7 @@
 // generated interface of a few MB that holds thousands of declarations of
 // every kind, and an interface that imports it and uses its names.
 //   cmake -S . -B build-bench -DDURASTUB_BENCH=ON -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-bench --target compile_bench && build-bench/bench/compile_bench [MB]
+//   cmake --build build-bench --target compile_bench && build-bench/bench/compile_bench [MB [documented]]
 
 #include <unistd.h>
 
@@ -62,6 +62,23 @@ void AppendUse(std::string& out, int n) {
          "};\n";
 }
 
+// The prose that documents a group in a typical library interface: about as
+// many bytes of comment as of declarations.
+void AppendDocumentation(std::string& out, int n) {
+  std::string i = std::to_string(n);
+  out += "\n(* Group " + i + ". A \"T" + i + "\" is a handle on one open account of the ledger. Its\n"
+         "   methods are called with the monitor \"mu\" locked; \"post\" appends an entry\n"
+         "   of whole and fractional amounts and answers whether the balance stays\n"
+         "   within its limit, raising \"Failed" + i + "\" with a description otherwise.\n"
+         "   \"close\" ends the account; later calls of any method are checked\n"
+         "   runtime errors. The colours classify entries for reports: \"Red\" marks\n"
+         "   a debit, \"Green\" a credit, \"Blue\" and \"Cyan\" internal transfers.\n"
+         "   A \"Handler" + i + "\" is called once for every matrix of rates that a\n"
+         "   reconciliation produces, and returns the list of entries to repost,\n"
+         "   or NIL. The constants size the buffers that the implementation keeps\n"
+         "   per account; they are not part of the stable state. *)\n";
+}
+
 // The processor time of the process: a loaded machine does not count
 // against the front end.
 double CpuSeconds() {
@@ -78,10 +95,13 @@ void Write(const fs::path& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   double targetMB = argc > 1 ? std::atof(argv[1]) : 4.0;
+  // "documented": each group carries the comment a library interface would.
+  bool documented = argc > 2 && std::string(argv[2]) == "documented";
   std::string big = "INTERFACE Big;\nIMPORT Thread;\n";
   std::string user = "INTERFACE User;\nIMPORT Big;\n";
   int groups = 0;
   while (big.size() < targetMB * 1e6) {
+    if (documented) AppendDocumentation(big, groups);
     AppendGroup(big, groups);
     AppendUse(user, groups);
     ++groups;
@@ -115,7 +135,7 @@ int main(int argc, char** argv) {
     best = std::min(best, seconds);
   }
   fs::remove_all(dir);
-  std::printf("%d groups, %.2f MB in two interfaces: read+lex+parse+check %.1f MB/s (best of 10, %.3f s of processor time)\n",
-              groups, megabytes, megabytes / best, best);
+  std::printf("%d groups%s, %.2f MB in two interfaces: read+lex+parse+check %.1f MB/s (best of 10, %.3f s of processor time)\n",
+              groups, documented ? " with documentation" : "", megabytes, megabytes / best, best);
   return 0;
 }
