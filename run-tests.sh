@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc)
 for variant in build build-sanitize; do
-  extra=()
+  extra=(-DDURASTUB_BENCH=ON)  # the benchmarks are built, so they keep compiling
   [ "$variant" = build-sanitize ] && extra=(-DDURASTUB_SANITIZE=ON)
   cmake -S . -B "$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
   cmake --build "$variant" -j "$jobs"
