@@ -15,6 +15,14 @@ void Error(State& s, Pos pos, const std::string& message) { s.diags.Error(pos, m
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
 
+}  // namespace
+
+void Undeclared(State& s, Pos pos, const Symbol* name) {
+  if (s.undeclared.insert(name).second) Error(s, pos, "undeclared identifier " + Quoted(name));
+}
+
+namespace {
+
 // ----------------------------------------------------------------- names
 
 // What a possibly qualified name denotes; errors about the name itself are
@@ -24,7 +32,7 @@ Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   if (q.intf.sym == nullptr) {
     Scope::Binding b = Scope::Find(unit, q.item.sym);
     if (b.kind == Scope::Binding::Kind::None)
-      Error(s, q.item.pos, "undeclared identifier " + Quoted(q.item.sym));
+      Undeclared(s, q.item.pos, q.item.sym);
     return b;
   }
   Scope::Binding i = Scope::Find(unit, q.intf.sym);

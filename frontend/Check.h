@@ -44,6 +44,7 @@ struct State {
   List<Ident> memberStack;  // the member names of the types being checked
   // Name -> position indexes of large enumerations and records.
   std::unordered_map<const Node*, std::unordered_map<const Symbol*, int>> members;
+  std::unordered_set<const Symbol*> undeclared;  // names already reported as undeclared
 };
 
 // Counts one level of nesting; ok() is false (and one error reported) when
@@ -92,6 +93,10 @@ constexpr std::int64_t kMaxInteger = 2147483647LL;
 
 // A name in quotes, as messages show it.
 std::string Quoted(const Symbol* sym);
+
+// Reports an undeclared name the first time only: its later uses are the
+// same mistake (often a declaration that did not parse).
+void Undeclared(State& s, Pos pos, const Symbol* name);
 
 // Whether t is the node of the standard type `which`.
 bool IsPredef(const TypeNode* t, Predef which);

@@ -136,7 +136,7 @@ const ConstValue* Bound(State& s, Expr* e, const Scope::Binding& b, Pos pos) {
   using BK = Scope::Binding::Kind;
   switch (b.kind) {
     case BK::None:
-      s.diags.Error(pos, "undeclared identifier " + Quoted(b.name));
+      Check::Undeclared(s, pos, b.name);
       return nullptr;
     case BK::Constant:
       if (b.constant == Scope::Constant::Nil) {
@@ -850,8 +850,10 @@ const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
   Scope::Binding b;
   if (n != nullptr) b = Scope::Find(unit, n->name.sym);
   if (b.kind == Scope::Binding::Kind::Function) return Call{s, c, unit, b.function}.Eval();
-  if (n != nullptr && b.kind == Scope::Binding::Kind::None)
-    return Fail(s, c->fn, "undeclared identifier " + Quoted(n->name.sym));
+  if (n != nullptr && b.kind == Scope::Binding::Kind::None) {
+    Check::Undeclared(s, c->fn->pos, n->name.sym);
+    return nullptr;
+  }
   return Fail(s, c, "a procedure call is not a constant expression");
 }
 

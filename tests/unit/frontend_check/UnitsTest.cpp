@@ -168,10 +168,25 @@ TEST(SearchPath, InterfacesListedByPath) {
 
 TEST(Compile, StopsAfterTooManyErrors) {
   std::string text = "INTERFACE A;\n";
-  for (int i = 0; i < 50; ++i) text += "CONST C" + std::to_string(i) + " = Nope;\n";
+  for (int i = 0; i < 50; ++i)
+    text += "CONST C" + std::to_string(i) + " = Nope" + std::to_string(i) + ";\n";
   auto c = Compile({{"A.i3", text + "END A.\n"}}, {"A"});
   EXPECT_LT(c->status, 0);
   EXPECT_EQ(CheckSupport::ErrorLines(c->messages).size(), 10u);
+}
+
+// A declaration that does not parse leaves its name undeclared; its uses are
+// one mistake, reported once.
+TEST(Compile, ReportsAnUndeclaredNameOnce) {
+  auto c = Compile({{"A.i3",
+                     "INTERFACE A;\nTYPE Colour = {{Red};\n  R = RECORD c: Colour END;\n"
+                     "  S = SET OF Colour;\nCONST K = FIRST(Colour);\nEND A.\n"}},
+                   {"A"});
+  EXPECT_LT(c->status, 0);
+  std::vector<std::string> lines = CheckSupport::ErrorLines(c->messages);
+  ASSERT_EQ(lines.size(), 2u) << c->messages;
+  EXPECT_NE(lines[1].find("A.i3:3:17"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("undeclared identifier 'Colour'"), std::string::npos) << lines[1];
 }
 
 }  // namespace
