@@ -67,6 +67,8 @@ void T::Close() {
   if (file_ == nullptr) return;
   errno = 0;
   if (std::fflush(file_) != 0) Fail();
+  // On disk before the rename, so a crash cannot leave an empty module in place.
+  if (error_ == 0 && fsync(fileno(file_)) != 0) Fail();
   if (std::fclose(file_) != 0) Fail();
   file_ = nullptr;
 }
