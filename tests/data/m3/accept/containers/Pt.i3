@@ -1,0 +1,5 @@
+INTERFACE Pt;
+CONST Brand = "Pt";
+TYPE T = RECORD x, y: INTEGER END;
+PROCEDURE Compare(READONLY a, b: T): [-1 .. 1];
+END Pt.

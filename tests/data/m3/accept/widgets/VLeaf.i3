@@ -1,0 +1,15 @@
+INTERFACE VLeaf;
+IMPORT VBase, VClass;
+
+TYPE
+  Public = VClass.Private OBJECT
+    label: TEXT := "";
+  METHODS
+    setLabel(t: TEXT);
+  END;
+
+REVEAL VBase.Leaf <: Public;
+
+TYPE Button <: VBase.Leaf;
+
+END VLeaf.

@@ -1,0 +1,1 @@
+INTERFACE IntSeqSeq = Sequence(IntSeqElem) END IntSeqSeq.

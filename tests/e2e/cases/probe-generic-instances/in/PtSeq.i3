@@ -1,0 +1,1 @@
+INTERFACE PtSeq = Sequence(Pt) END PtSeq.

@@ -1,0 +1,1 @@
+INTERFACE SortedInts = SortedTable(Integer, IntSeq) END SortedInts.
