@@ -2,7 +2,7 @@ INTERFACE VLeaf;
 IMPORT VBase, VClass;
 
 TYPE
-  Public = VClass.Private OBJECT
+  Public = VBase.T OBJECT
     label: TEXT := "";
   METHODS
     setLabel(t: TEXT);

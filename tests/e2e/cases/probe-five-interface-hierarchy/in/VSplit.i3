@@ -3,7 +3,7 @@ IMPORT VBase, VClass;
 
 TYPE
   Children = REF ARRAY OF VBase.T;
-  Public = VClass.Private OBJECT
+  Public = VBase.T OBJECT
     children: Children;
   METHODS
     insert(ch: VBase.T; at: CARDINAL := LAST(CARDINAL)) RAISES {VBase.Error};
