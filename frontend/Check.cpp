@@ -331,29 +331,19 @@ void Reveal(State& s, Revelation* r) {
 bool IsObject(TypeNode* t, int steps);
 TypeNode* Super(TypeNode* t, const Visible* visible, int steps);
 
-bool DeclaresMethod(State& s, ObjectType* o, const Symbol* name) {
-  const List<Method>& ms = o->methods;
+// The method the object type itself declares under the name, or NIL.
+Method* OwnMethod(State& s, ObjectType* o, const Symbol* name) {
+  List<Method>& ms = o->methods;
   if (ms.size() <= 16) {
-    for (const Method& m : ms)
-      if (m.name.sym == name) return true;
-    return false;
+    for (Method& m : ms)
+      if (m.name.sym == name) return &m;
+    return nullptr;
   }
   auto [it, fresh] = s.members.try_emplace(o);
   if (fresh)
     for (std::size_t i = 0; i < ms.size(); ++i) it->second.emplace(ms[i].name.sym, static_cast<int>(i));
-  return it->second.count(name) != 0;
-}
-
-// Whether the object type or one of its supertypes declares the method;
-// also true when the chain passes an opaque type, whose methods are unknown.
-bool HasMethod(State& s, ObjectType* o, const Symbol* name) {
-  TypeNode* t = o;
-  for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
-    if (isa<OpaqueType>(t)) return true;
-    if (auto* obj = dyn_cast<ObjectType>(t); obj != nullptr && DeclaresMethod(s, obj, name)) return true;
-    t = Super(t, nullptr, steps);
-  }
-  return false;
+  auto found = it->second.find(name);
+  return found == it->second.end() ? nullptr : &ms[static_cast<std::size_t>(found->second)];
 }
 
 // An object's supertype must be an object type, or an opaque type whose
@@ -365,8 +355,9 @@ void Finish(State& s, ObjectType* o) {
                                 Describe(super));
     return;
   }
+  Method* m = nullptr;
   for (const Override& ov : o->overrides)
-    if (!HasMethod(s, o, ov.name.sym))
+    if (!HasMethod(s, o, ov.name.sym, &m))
       Error(s, ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
 }
 
@@ -421,6 +412,19 @@ bool IsObject(TypeNode* t, int steps) {
 }  // namespace
 
 // ------------------------------------------------------------- exported
+
+bool IsObjectType(TypeNode* t) { return IsObject(t, 0); }
+
+bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
+  *found = nullptr;
+  for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
+    if (isa<OpaqueType>(t)) return true;
+    if (auto* obj = dyn_cast<ObjectType>(t); obj != nullptr && (*found = OwnMethod(s, obj, name)) != nullptr)
+      return true;
+    t = Super(t, nullptr, steps);
+  }
+  return false;
+}
 
 std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
 

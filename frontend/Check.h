@@ -127,6 +127,14 @@ using Visible = std::unordered_set<const Unit*>;
 TypeNode* BestSuper(const OpaqueType* o, const Visible* visible);
 TypeNode* Revealed(const OpaqueType* o, const Visible* visible);
 
+// Whether t is an object type (ROOT, MUTEX or an opaque type below one
+// included).
+bool IsObjectType(TypeNode* t);
+// Whether the object type t or a supertype declares the method, which is
+// then `found`; also true, with `found` NIL, when the chain passes an
+// opaque type whose methods are not known yet.
+bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found);
+
 // A short description of a type for messages ("INTEGER", "an enumeration").
 std::string Describe(TypeNode* t);
 

@@ -193,7 +193,23 @@ const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
   return v->elements[static_cast<std::size_t>(i)];
 }
 
-// I.x, an enumeration element T.e or I.T.e, or a field of a record constant.
+// T.m names the procedure that implements method m of object type T.
+// Constants are evaluated before revelations are attached, so a method
+// that lies beyond an opaque type has no known signature here.
+const ConstValue* MethodValue(State& s, DotExpr* d, TypeNode* t) {
+  Method* m = nullptr;
+  if (!Check::HasMethod(s, Check::Resolved(t), d->field.sym, &m))
+    return Fail(s, d, Quoted(d->field.sym) + " is not a method of " + Check::Describe(t));
+  if (m == nullptr)
+    return Fail(s, d, Quoted(d->field.sym) + " lies beyond an opaque type; name it through the type that declares it");
+  ConstValue* v = New(s, Kind::Procedure);
+  v->decl = m->sig;
+  d->type = m->sig;
+  return v;
+}
+
+// I.x, an enumeration element T.e or I.T.e, a method T.m or I.T.m, or a
+// field of a record constant.
 const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
   if (auto* n = dyn_cast<NameExpr>(d->base)) {
     Scope::Binding i = Scope::Find(unit, n->name.sym);
@@ -212,7 +228,10 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
       return Fail(s, n, Quoted(n->name.sym) + " is not an imported interface");
   }
   TypeNode* t = nullptr;
-  if (Check::NamesType(s, d->base, unit, &t)) return t == nullptr ? nullptr : Element(s, d, t);
+  if (Check::NamesType(s, d->base, unit, &t)) {
+    if (t == nullptr) return nullptr;
+    return Check::IsObjectType(Check::Resolved(t)) ? MethodValue(s, d, t) : Element(s, d, t);
+  }
   const ConstValue* v = ConstEval::Value(s, d->base, unit);
   return v == nullptr ? nullptr : RecordField(s, d, v);
 }
