@@ -11,7 +11,6 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "frontend/Casting.h"
@@ -530,26 +529,27 @@ struct FromImport {
   List<Ident> names;
 };
 
-// Names to declarations: open addressing over one array, since the checker
-// looks names up for every use.
-class DeclTable {
+// Names to nodes: open addressing over one array, since the checker looks
+// names up for every use.
+template <class T>
+class NameTable {
  public:
-  // The declaration named sym, or NIL.
-  Decl* Find(const Symbol* sym) const {
+  // The node named sym, or NIL.
+  T* Find(const Symbol* sym) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = Hash(sym);; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].first == sym) return slots_[i].second;
       if (slots_[i].first == nullptr) return nullptr;
     }
   }
-  // Enters d as sym unless the name is taken; returns the declaration that
+  // Enters node as sym unless the name is taken; returns the node that
   // holds it already, or NIL.
-  Decl* Insert(const Symbol* sym, Decl* d) {
-    if (Decl* first = Find(sym)) return first;
+  T* Insert(const Symbol* sym, T* node) {
+    if (T* first = Find(sym)) return first;
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     std::size_t i = Hash(sym);
     while (slots_[i].first != nullptr) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = {sym, d};
+    slots_[i] = {sym, node};
     ++count_;
     return nullptr;
   }
@@ -568,16 +568,18 @@ class DeclTable {
   }
   void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
   void Rehash(std::size_t size) {
-    List<std::pair<const Symbol*, Decl*>> old(size);
+    List<std::pair<const Symbol*, T*>> old(size);
     old.swap(slots_);
     count_ = 0;
-    for (const auto& [sym, d] : old)
-      if (sym != nullptr) Insert(sym, d);
+    for (const auto& [sym, node] : old)
+      if (sym != nullptr) Insert(sym, node);
   }
 
-  List<std::pair<const Symbol*, Decl*>> slots_;  // size a power of two
+  List<std::pair<const Symbol*, T*>> slots_;  // size a power of two
   std::size_t count_ = 0;
 };
+
+using DeclTable = NameTable<Decl>;
 
 struct Unit : Node {
   UnitKind unitKind = UnitKind::Interface;
@@ -595,8 +597,8 @@ struct Unit : Node {
   DeclTable scope;  // checker: own declarations
   // checker: the names imports bring in. `interfaces`: IMPORT X, IMPORT X AS Y
   // and the formals of a generic, by the name used; `imported`: FROM X IMPORT a.
-  std::unordered_map<const Symbol*, Unit*> interfaces;
-  std::unordered_map<const Symbol*, Decl*> imported;
+  NameTable<Unit> interfaces;
+  NameTable<Decl> imported;
   List<Unit*> importedUnits;  // checker: every interface imported directly
   Unit() : Node(NodeKind::Unit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::Unit; }

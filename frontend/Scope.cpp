@@ -134,14 +134,13 @@ void Declare(Unit* unit, Diagnostics& diags) {
 }
 
 void BindInterface(Unit* unit, Ident name, Unit* intf, Diagnostics& diags) {
-  auto it = unit->interfaces.find(name.sym);
-  if (it != unit->interfaces.end()) {
+  if (Unit* bound = unit->interfaces.Find(name.sym)) {
     // IMPORT X; IMPORT X is harmless; one name for two interfaces is not.
-    if (it->second != intf) Redeclared(diags, name, unit->pos);
+    if (bound != intf) Redeclared(diags, name, unit->pos);
     return;
   }
   if (Decl* d = unit->scope.Find(name.sym)) Redeclared(diags, d->name, name.pos);
-  unit->interfaces.emplace(name.sym, intf);
+  unit->interfaces.Insert(name.sym, intf);
   unit->importedUnits.push_back(intf);
 }
 
@@ -157,13 +156,12 @@ void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics&
       Redeclared(diags, own->name, name.pos);
       continue;
     }
-    auto bound = unit->imported.find(name.sym);
-    if ((bound != unit->imported.end() && bound->second != d) ||
-        unit->interfaces.count(name.sym) != 0) {
+    Decl* bound = unit->imported.Find(name.sym);
+    if ((bound != nullptr && bound != d) || unit->interfaces.Find(name.sym) != nullptr) {
       Redeclared(diags, name, from.intf.pos);
       continue;
     }
-    unit->imported[name.sym] = d;
+    unit->imported.Insert(name.sym, d);
   }
 }
 
@@ -175,16 +173,14 @@ Binding Find(const Unit* unit, const Symbol* sym) {
     b.decl = d;
     return b;
   }
-  if (!unit->imported.empty()) {
-    if (auto it = unit->imported.find(sym); it != unit->imported.end()) {
-      b.kind = Binding::Kind::Decl;
-      b.decl = it->second;
-      return b;
-    }
+  if (Decl* d = unit->imported.Find(sym)) {
+    b.kind = Binding::Kind::Decl;
+    b.decl = d;
+    return b;
   }
-  if (auto it = unit->interfaces.find(sym); it != unit->interfaces.end()) {
+  if (Unit* intf = unit->interfaces.Find(sym)) {
     b.kind = Binding::Kind::Interface;
-    b.intf = it->second;
+    b.intf = intf;
     return b;
   }
   return Predeclared(sym);
