@@ -15,36 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontEnd.h"
+#include "tests/unit/TempDir.h"
 
 namespace CheckSupport {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "durastub-check-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
-  // Writes `text` to the file `name` (a relative path), creating folders.
-  void Write(const std::string& name, const std::string& text) const {
-    fs::path file = path_ / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
+using TestSupport::TempDir;
 
 // One compile over files (name -> text, names with their suffix, e.g.
 // "A.i3", "sub/G.ig") in a temporary directory that is the only search

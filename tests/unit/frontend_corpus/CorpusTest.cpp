@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontEnd.h"
+#include "tests/unit/TempDir.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -75,26 +76,7 @@ Outcome CompileFile(const fs::path& file) {
   return outcome;
 }
 
-// A fresh directory under the system's temporary directory, removed with
-// the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "durastub-corpus-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TestSupport::TempDir;
 
 // "classes/ByteSrc.i3" -> "classes_ByteSrc": a name gtest accepts.
 std::string CaseName(const fs::path& relative) {
