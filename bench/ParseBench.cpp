@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "frontend/Arena.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Lexer.h"
@@ -18,45 +19,10 @@
 
 namespace {
 
-// One group of declarations; n makes the names unique.
-void AppendGroup(std::string& out, int n) {
-  std::string i = std::to_string(n);
-  out += "CONST Max" + i + " = 16_FF * " + i + " - 1; Name" + i + " = \"entry\\t" + i +
-         "\"; Ratio" + i + " = 1.5D0 / 3.0D0;\n"
-         "  Bits" + i + " = BITSIZE(ADDRESS) + BYTESIZE(ARRAY [0.." + i + "] OF CHAR);\n"
-         "  Set" + i + " = Colors{Color.Red..Color.Blue}; Init" + i + " = A{0, ..};\n"
-         "(* a comment (* nested *) about group " + i + " *)\n"
-         "TYPE Color" + i + " = {Red, Green, Blue, Cyan};\n"
-         "  Small" + i + " = BITS 8 FOR [0 .. Max" + i + "];\n"
-         "  List" + i + " = REF RECORD next: List" + i + "; val: INTEGER := 0; tag: TEXT END;\n"
-         "  Matrix" + i + " = ARRAY [1..4], Color" + i + " OF LONGREAL;\n"
-         "  Public" + i + " <: Thread.Mutex;\n"
-         "  T" + i + " = Public" + i + " BRANDED \"T" + i + "\" OBJECT\n"
-         "    owner: TEXT;  <* LL = mu *>\n"
-         "    count, limit: CARDINAL := 10;\n"
-         "  METHODS\n"
-         "    post(READONLY e: ARRAY OF Small" + i + "; VAR b: LONGINT): BOOLEAN RAISES {Rd.Failure};\n"
-         "    close(c: Color" + i + " := Color" + i + ".Red; VALUE n := 0) RAISES ANY;\n"
-         "  OVERRIDES\n"
-         "    post := Post" + i + ";\n"
-         "  END;\n"
-         "EXCEPTION Frozen" + i + "(TEXT);\n"
-         "VAR default" + i + ", other" + i + ": T" + i + " := NIL;\n"
-         "PROCEDURE Post" + i + "(t: T" + i + "; READONLY e: ARRAY OF Small" + i +
-         "; VAR b: LONGINT): BOOLEAN;\n"
-         "REVEAL Public" + i + " <: MUTEX;\n\n";
-}
-
 std::string Generate(std::size_t bytes) {
-  std::string text = "INTERFACE Bench;\nIMPORT Rd, Thread;\n";
-  for (int n = 0; text.size() < bytes; ++n) AppendGroup(text, n);
+  std::string text = "INTERFACE Bench;\nIMPORT Thread;\n";
+  for (int n = 0; text.size() < bytes; ++n) BenchSupport::AppendGroup(text, n);
   return text + "END Bench.\n";
-}
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The best of a few rounds, in CPU time of this process: other work on the
@@ -65,9 +31,9 @@ template <class F>
 double BestSeconds(int rounds, F run) {
   double best = 1e9;
   for (int r = 0; r < rounds; ++r) {
-    double start = CpuSeconds();
+    double start = BenchSupport::CpuSeconds();
     run();
-    best = std::min(best, CpuSeconds() - start);
+    best = std::min(best, BenchSupport::CpuSeconds() - start);
   }
   return best;
 }
