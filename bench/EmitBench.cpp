@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "GenModuleCode.h"
-#include "ImportList.h"
-#include "Type.h"
+#include "emit/GenModuleCode.h"
+#include "analysis/ImportList.h"
+#include "type/Type.h"
 #include "prettyprint/PrettyPrinter.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "frontend/Arena.h"
+#include "base/Arena.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Lexer.h"
 #include "frontend/Parser.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/Casting.h"
+#include "base/Casting.h"
 #include "frontend/Source.h"
 
 namespace M3 {

@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "frontend/Arena.h"
+#include "base/Arena.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/Arena.h"
+#include "base/Arena.h"
 #include "frontend/Ast.h"
 
 namespace M3 {

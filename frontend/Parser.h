@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "frontend/Arena.h"
+#include "base/Arena.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 

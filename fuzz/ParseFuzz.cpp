@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/Arena.h"
+#include "base/Arena.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Parser.h"

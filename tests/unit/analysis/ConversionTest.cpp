@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Snippet.h"
-#include "Type.h"
+#include "type/Type.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 #include "Fixtures.h"
-#include "GenCode.h"
+#include "analysis/GenCode.h"
 #include "Snippet.h"
 
 namespace {

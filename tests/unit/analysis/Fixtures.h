@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Atom.h"
-#include "GenCode.h"
-#include "Type.h"
+#include "base/Atom.h"
+#include "analysis/GenCode.h"
+#include "type/Type.h"
 
 namespace Fixtures {
 

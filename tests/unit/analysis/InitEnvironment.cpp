@@ -1,10 +1,10 @@
 // The start-up steps every analysis test relies on, run once per program.
 #include <gtest/gtest.h>
 
-#include "GenCode.h"
-#include "GenModuleCode.h"
-#include "ImportList.h"
-#include "Type.h"
+#include "analysis/GenCode.h"
+#include "emit/GenModuleCode.h"
+#include "analysis/ImportList.h"
+#include "type/Type.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DurastubError.h"
-#include "OutputFile.h"
+#include "driver/DurastubError.h"
+#include "emit/OutputFile.h"
 
 namespace fs = std::filesystem;
 

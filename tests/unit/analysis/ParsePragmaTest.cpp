@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 #include "Fixtures.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AstToType.h"
-#include "TypeNames.h"
+#include "analysis/AstToType.h"
+#include "analysis/TypeNames.h"
 #include "frontend/FrontEnd.h"
 
 class Snippet {

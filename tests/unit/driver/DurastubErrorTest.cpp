@@ -1,4 +1,4 @@
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 
 #include <gtest/gtest.h>
 

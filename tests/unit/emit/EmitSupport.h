@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../type/TypeFixtures.h"
-#include "GenModuleCode.h"
-#include "ImportList.h"
+#include "emit/GenModuleCode.h"
+#include "analysis/ImportList.h"
 #include "prettyprint/PrettyPrinter.h"
 
 namespace Emit {

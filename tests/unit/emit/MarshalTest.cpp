@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 #include "EmitSupport.h"
 
 namespace Emit {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Arena.h"
+#include "base/Arena.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Lexer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GenTypeCode.h"
+#include "emit/GenTypeCode.h"
 #include "TypeFixtures.h"
 #include "prettyprint/PrettyPrinter.h"
 #include "prettyprint/Writer.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Type.h"
-#include "Value.h"
+#include "type/Type.h"
+#include "type/Value.h"
 
 namespace Fixture {
 

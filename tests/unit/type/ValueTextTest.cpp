@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TypeFixtures.h"
-#include "ValueProc.h"
+#include "type/ValueProc.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "Type.h"
-#include "Value.h"
+#include "type/Type.h"
+#include "type/Value.h"
 
 namespace ValueProc {
 

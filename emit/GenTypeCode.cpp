@@ -1,8 +1,8 @@
-#include "GenTypeCode.h"
+#include "emit/GenTypeCode.h"
 
 #include <string>
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 
 namespace GenTypeCode {
 namespace {

@@ -1,17 +1,17 @@
-#include "Main.h"
+#include "driver/Main.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "DurastubArgs.h"
-#include "DurastubError.h"
-#include "GenCode.h"
-#include "GenModuleCode.h"
-#include "ImportList.h"
-#include "Type.h"
-#include "TypeNames.h"
-#include "Value.h"
+#include "driver/DurastubArgs.h"
+#include "driver/DurastubError.h"
+#include "analysis/GenCode.h"
+#include "emit/GenModuleCode.h"
+#include "analysis/ImportList.h"
+#include "type/Type.h"
+#include "analysis/TypeNames.h"
+#include "type/Value.h"
 #include "frontend/Tool.h"
 
 namespace Main {

@@ -1,12 +1,12 @@
-#include "GenCode.h"
+#include "analysis/GenCode.h"
 
 #include <unordered_map>
 
-#include "AstToType.h"
-#include "DurastubError.h"
-#include "GenModuleCode.h"
-#include "GenTypeCode.h"
-#include "OutputFile.h"
+#include "analysis/AstToType.h"
+#include "driver/DurastubError.h"
+#include "emit/GenModuleCode.h"
+#include "emit/GenTypeCode.h"
+#include "emit/OutputFile.h"
 #include "prettyprint/PrettyPrinter.h"
 
 namespace GenCode {

@@ -1,4 +1,4 @@
-#include "TypeNames.h"
+#include "analysis/TypeNames.h"
 
 namespace TypeNames {
 namespace {

@@ -1,11 +1,11 @@
-#include "Type.h"
+#include "type/Type.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "DurastubError.h"
-#include "TextJoin.h"
-#include "ValueProc.h"
+#include "driver/DurastubError.h"
+#include "base/TextJoin.h"
+#include "type/ValueProc.h"
 
 namespace Type {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Casting.h"
+#include "base/Casting.h"
 
 namespace Value {
 

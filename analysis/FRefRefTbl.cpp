@@ -1,4 +1,4 @@
-#include "FRefRefTbl.h"
+#include "analysis/FRefRefTbl.h"
 
 #include <cstdint>
 

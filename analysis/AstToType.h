@@ -1,7 +1,7 @@
 // Conversion of the front end's type expressions into the type model.
 #pragma once
 
-#include "Type.h"
+#include "type/Type.h"
 #include "frontend/Ast.h"
 
 namespace AstToType {

@@ -1,6 +1,6 @@
-#include "DurastubArgs.h"
+#include "driver/DurastubArgs.h"
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 #include "frontend/Options.h"
 #include "frontend/Tool.h"
 

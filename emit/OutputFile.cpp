@@ -1,4 +1,4 @@
-#include "OutputFile.h"
+#include "emit/OutputFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 
 namespace OutputFile {
 namespace {

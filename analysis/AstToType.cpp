@@ -1,10 +1,10 @@
-#include "AstToType.h"
+#include "analysis/AstToType.h"
 
 #include <algorithm>
 #include <string>
 
-#include "DurastubError.h"
-#include "FRefRefTbl.h"
+#include "driver/DurastubError.h"
+#include "analysis/FRefRefTbl.h"
 #include "frontend/FrontEnd.h"
 
 namespace AstToType {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "Type.h"
+#include "type/Type.h"
 #include "frontend/Ast.h"
 
 namespace FRefRefTbl {

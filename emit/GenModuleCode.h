@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ImportList.h"
-#include "Type.h"
+#include "analysis/ImportList.h"
+#include "type/Type.h"
 #include "prettyprint/PrettyPrinter.h"
 
 namespace GenModuleCode {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Type.h"
+#include "type/Type.h"
 #include "prettyprint/PrettyPrinter.h"
 
 namespace GenTypeCode {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "DurastubError.h"
-#include "TextJoin.h"
-#include "ValueProc.h"
+#include "driver/DurastubError.h"
+#include "base/TextJoin.h"
+#include "type/ValueProc.h"
 
 namespace ValueProc {
 namespace {

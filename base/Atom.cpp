@@ -1,4 +1,4 @@
-#include "Atom.h"
+#include "base/Atom.h"
 
 #include <string>
 #include <unordered_set>

@@ -1,6 +1,6 @@
-#include "ImportList.h"
+#include "analysis/ImportList.h"
 
-#include "DurastubError.h"
+#include "driver/DurastubError.h"
 
 namespace ImportList {
 namespace {

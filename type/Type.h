@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Atom.h"
-#include "Value.h"
-#include "frontend/Arena.h"
-#include "frontend/Casting.h"
+#include "base/Atom.h"
+#include "type/Value.h"
+#include "base/Arena.h"
+#include "base/Casting.h"
 
 namespace Type {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Type.h"
+#include "type/Type.h"
 
 namespace DurastubArgs {
 

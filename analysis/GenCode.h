@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ImportList.h"
-#include "Type.h"
+#include "analysis/ImportList.h"
+#include "type/Type.h"
 #include "frontend/FrontEnd.h"
 
 namespace GenCode {

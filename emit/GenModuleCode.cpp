@@ -1,11 +1,11 @@
-#include "GenModuleCode.h"
+#include "emit/GenModuleCode.h"
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "DurastubError.h"
-#include "GenTypeCode.h"
+#include "driver/DurastubError.h"
+#include "emit/GenTypeCode.h"
 
 namespace GenModuleCode {
 namespace {

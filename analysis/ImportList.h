@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Type.h"
+#include "type/Type.h"
 
 namespace ImportList {
 
