@@ -1,10 +1,12 @@
 #include "emit/OutputFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -29,6 +31,37 @@ mode_t TargetMode(const std::string& path) {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// Reads up to size bytes at offset, retrying short reads; false on an error.
+bool ReadAt(int fd, char* buffer, std::size_t size, off_t offset) {
+  while (size > 0) {
+    ssize_t n = pread(fd, buffer, size, offset);
+    if (n <= 0) return false;
+    buffer += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+// Whether the regular file at path holds exactly the bytes of the open file fd.
+bool SameContents(int fd, const std::string& path) {
+  struct stat mine, theirs;
+  if (fstat(fd, &mine) != 0 || stat(path.c_str(), &theirs) != 0) return false;
+  if (!S_ISREG(theirs.st_mode) || mine.st_size != theirs.st_size) return false;
+  int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (other < 0) return false;
+  constexpr std::size_t kChunk = 1 << 16;
+  std::string a(kChunk, '\0'), b(kChunk, '\0');
+  bool same = true;
+  for (off_t at = 0; same && at < mine.st_size; at += static_cast<off_t>(kChunk)) {
+    std::size_t n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), mine.st_size - at));
+    same = ReadAt(fd, a.data(), n, at) && ReadAt(other, b.data(), n, at) &&
+           a.compare(0, n, b, 0, n) == 0;
+  }
+  close(other);
+  return same;
 }
 
 }  // namespace
@@ -63,18 +96,26 @@ void T::Flush() {
   if (file_ != nullptr && error_ == 0 && std::fflush(file_) != 0) Fail();
 }
 
+// The file stays open: Commit still compares it with the target.
 void T::Close() {
-  if (file_ == nullptr) return;
   errno = 0;
-  if (std::fflush(file_) != 0) Fail();
-  // On disk before the rename, so a crash cannot leave an empty module in place.
-  if (error_ == 0 && fsync(fileno(file_)) != 0) Fail();
-  if (std::fclose(file_) != 0) Fail();
-  file_ = nullptr;
+  Flush();
 }
 
 void T::Commit() {
   Close();
+  // An unchanged target keeps its inode and modification time, so that what
+  // depends on it in a build is not rebuilt.
+  if (error_ == 0 && file_ != nullptr && SameContents(fileno(file_), path_)) {
+    Discard();
+    return;
+  }
+  if (file_ != nullptr) {
+    // On disk before the rename, so a crash cannot leave an empty module in place.
+    if (error_ == 0 && fsync(fileno(file_)) != 0) Fail();
+    if (std::fclose(file_) != 0) Fail();
+    file_ = nullptr;
+  }
   if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) != 0) Fail();
   if (error_ != 0) {
     int error = error_;

@@ -1,7 +1,8 @@
 // The generated module's file, replaced atomically: the text goes to a
 // temporary file beside it, which is renamed over the target only by Commit.
 // Until then an existing file of that name stays exactly as it was, and a
-// temporary file is never left behind (Fatal removes it as well).
+// temporary file is never left behind (Fatal removes it as well). A target
+// that already holds the same bytes is left alone: same inode, mode and time.
 #pragma once
 
 #include <cstdio>
@@ -26,8 +27,9 @@ class T : public PrettyPrinter::Writer {
   void Flush() override;
   void Close() override;
 
-  // Closes the file and renames it over the target; DurastubError::E naming
-  // the target and the system's reason when anything failed.
+  // Closes the file and renames it over the target, unless the target
+  // already holds the same text; DurastubError::E naming the target and the
+  // system's reason when anything failed.
   void Commit();
 
  private:

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -62,6 +63,43 @@ TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {
   struct stat st;
   ASSERT_EQ(stat(Path("M.m3").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The old file gets an old time stamp, so that a rewrite would show in the
+// modification time as well as in the inode.
+TEST_F(OutputFileTest, OnlyAChangedTextReplacesTheFile) {
+  struct Case {
+    std::string old, text;
+    bool replaced;
+  } cases[] = {
+      {"MODULE M;\nEND M.\n", "MODULE M;\nEND M.\n", false},
+      {"MODULE M;\nEND N.\n", "MODULE M;\nEND M.\n", true},  // same size
+      {"MODULE M;\n", "MODULE M;\nEND M.\n", true},           // a prefix
+      {"MODULE M;\nEND M.\n\n", "MODULE M;\nEND M.\n", true},
+      {std::string(200000, 'x') + "a", std::string(200000, 'x') + "b", true},  // past a chunk
+      {std::string(200000, 'x'), std::string(200000, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    Put("M.m3", c.old);
+    chmod(Path("M.m3").c_str(), 0640);
+    timespec old[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("M.m3").c_str(), old, 0), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(Path("M.m3").c_str(), &before), 0);
+    {
+      OutputFile::T file(Path("M.m3"));
+      file.Write(c.text);
+      file.Close();
+      file.Commit();
+    }
+    ASSERT_EQ(stat(Path("M.m3").c_str(), &after), 0);
+    std::string name = c.text.substr(0, 20) + " over " + c.old.substr(0, 20);
+    EXPECT_EQ(Read("M.m3"), c.text) << name;
+    EXPECT_EQ(Files(), std::set<std::string>{"M.m3"}) << name;
+    EXPECT_EQ(after.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << name;
+    EXPECT_EQ(after.st_mtim.tv_sec != before.st_mtim.tv_sec, c.replaced) << name;
+  }
 }
 
 TEST_F(OutputFileTest, WithoutCommitTheOldFileSurvivesAndNoTemporaryIsLeft) {
