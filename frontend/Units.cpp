@@ -64,6 +64,16 @@ std::string Locate(Loader& l, const std::string& file) {
   return "";
 }
 
+// "X not found (searched: ...)": the places Locate tried, in its order.
+std::string NotFound(const Loader& l, const std::string& what, bool builtins) {
+  std::string text = what + " not found (searched: ";
+  if (!l.tablePath.empty()) text += "import table " + l.tablePath + ", ";
+  for (const std::string& dir : l.dirs) text += dir + ", ";
+  if (builtins) text += "built-in, ";
+  text.resize(text.size() - 2);
+  return text + ")";
+}
+
 // A unit that could not be read: its name resolves, its contents don't, and
 // uses of it give no further messages.
 Unit* Broken(Loader& l, const Symbol* name) {
@@ -130,8 +140,7 @@ Unit* GenericCopy(Loader& l, Unit* instance) {
     std::string path = Locate(l, file);
     std::uint32_t source = 0;
     if (path.empty())
-      l.diags.Error(instance->generic.pos,
-                    "cannot find generic interface " + Quoted(g) + " (" + file + ") in the search path");
+      l.diags.Error(instance->generic.pos, NotFound(l, "generic interface " + g, false));
     else
       source = Register(l, path, instance->generic.pos);
     it = l.generics.emplace(file, source).first;
@@ -238,7 +247,7 @@ Unit* Read(Loader& l, const Symbol* name, Pos at) {
   if (!path.empty()) return ReadPath(l, name, path, at);
   std::string_view builtin = Builtins::Source(name->text);
   if (builtin.empty()) {
-    l.diags.Error(at, "cannot find interface " + Quoted(name->text) + " (" + file + ") in the search path");
+    l.diags.Error(at, NotFound(l, "interface " + name->text, true));
     return Placeholder(l, name);
   }
   return Parse(l, name, Source::Add(file + " (built-in)", std::string(builtin)), file);
@@ -273,6 +282,7 @@ void ReadTable(Loader& l, const std::string& path) {
 void Configure(Loader& l, const CompileOptions& options) {
   l.dirs = options.includeDirs;
   l.dirs.push_back(".");
+  l.tablePath = options.importTable;
   if (!options.importTable.empty()) ReadTable(l, options.importTable);
 }
 

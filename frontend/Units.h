@@ -21,6 +21,7 @@ struct Loader {
   Diagnostics& diags;
   std::vector<std::string> dirs;                       // -I directories, then "."
   std::unordered_map<std::string, std::string> table;  // unit file name -> directory, from -T
+  std::string tablePath;                               // the -T file, empty when none
   std::unordered_map<const Symbol*, Unit*> units;      // interfaces and instances by name
   std::unordered_map<std::string, std::uint32_t> generics;  // G.ig -> its source (0: unreadable)
   std::vector<Unit*> reading;  // units whose imports are being read, outermost first

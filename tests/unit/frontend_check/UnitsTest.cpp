@@ -24,11 +24,11 @@ TEST_P(Reading, ReportsWhatIsWrong) {
 }
 
 const Case kCases[] = {
-    {"MissingListedInterface", {}, {"Acct"}, {": cannot find interface 'Acct' (Acct.i3) in the search path"}},
+    {"MissingListedInterface", {}, {"Acct"}, {": interface Acct not found (searched: $DIR, ., built-in)"}},
     {"MissingImport",
      {{"A.i3", "INTERFACE A;\nIMPORT Gone;\nEND A.\n"}},
      {"A"},
-     {"A.i3:2:8: cannot find interface 'Gone' (Gone.i3) in the search path"}},
+     {"A.i3:2:8: interface Gone not found (searched: $DIR, ., built-in)"}},
     {"NameDiffersFromFile",
      {{"A.i3", "INTERFACE B;\nEND B.\n"}},
      {"A"},
@@ -54,7 +54,7 @@ const Case kCases[] = {
     {"MissingGeneric",
      {{"I.i3", "INTERFACE I = G(A) END I.\n"}, {"A.i3", "INTERFACE A;\nEND A.\n"}},
      {"I"},
-     {"I.i3:1:15: cannot find generic interface 'G' (G.ig) in the search path"}},
+     {"I.i3:1:15: generic interface G not found (searched: $DIR, .)"}},
     {"ErrorsInAGenericPointIntoIt",
      {{"I.i3", "INTERFACE I = G(A) END I.\n"},
       {"G.ig", "GENERIC INTERFACE G(E);\nTYPE T = E.Missing;\nEND G.\n"},
@@ -131,6 +131,9 @@ TEST(SearchPath, DirectoriesAreSearchedInOrder) {
   EXPECT_EQ(first->Const("A", "X")->ord, 1);
   auto second = Compile(files, {"A"}, Options{{".", "two", "one"}, ""});
   EXPECT_EQ(second->Const("A", "X")->ord, 2);
+  files["A.i3"] = "INTERFACE A;\nIMPORT B, Gone;\nEND A.\n";
+  auto missing = Compile(files, {"A"}, Options{{".", "two", "one"}, ""});
+  ExpectErrors(*missing, {"./A.i3:2:11: interface Gone not found (searched: ., two, one, ., built-in)"});
 }
 
 TEST(SearchPath, TheImportTableWinsForTheUnitsItLists) {
@@ -146,7 +149,7 @@ TEST(SearchPath, TheImportTableWinsForTheUnitsItLists) {
   EXPECT_EQ(c->Const("A", "X")->ord, 12);
   auto bad = Compile(files, {"A"}, Options{{}, "B.i3\n"});
   ExpectErrors(*bad, {": import table 'imports.tbl', line 1: 'B.i3' comes before any '@' directory line",
-                      "I.i3:1:15: cannot find generic interface 'G' (G.ig)"});
+                      "I.i3:1:15: generic interface G not found (searched: import table imports.tbl, $DIR, .)"});
 }
 
 TEST(SearchPath, InterfacesListedByPath) {

@@ -1,7 +1,7 @@
 INTERFACE ImportMissing;
 
-IMPORT Thread, NoSuchUnit; (* ERROR "'NoSuchUnit'" *)
-FROM Absent IMPORT x; (* ERROR "'Absent'" *)
+IMPORT Thread, NoSuchUnit; (* ERROR "interface NoSuchUnit not found" *)
+FROM Absent IMPORT x; (* ERROR "interface Absent not found" *)
 
 TYPE T = Thread.Mutex;
 

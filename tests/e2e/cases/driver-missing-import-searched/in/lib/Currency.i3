@@ -1,0 +1,3 @@
+INTERFACE Currency;
+TYPE T = [0 .. 999];
+END Currency.

@@ -1,0 +1,2 @@
+INTERFACE Coins;
+END Coins.
