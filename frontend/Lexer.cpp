@@ -1,7 +1,6 @@
 #include "frontend/Lexer.h"
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -369,9 +368,12 @@ void Lexer::ScanReal(Token& t) {
     }
     while (p_ < end_ && IsDigit(*p_)) spelled += *p_++;
   }
-  t.realVal = std::strtod(spelled.c_str(), nullptr);
-  bool tooLarge = t.realKind == RealKind::Real ? t.realVal > FLT_MAX : std::isinf(t.realVal);
-  if (tooLarge) Error(start, "real literal too large");
+  // Rounded once, to the literal's own precision: a REAL read as a double
+  // first could round twice. Only a literal that rounds to an infinity is
+  // too large; 3.40282347E+38 is the largest REAL.
+  t.realVal = t.realKind == RealKind::Real ? std::strtof(spelled.c_str(), nullptr)
+                                           : std::strtod(spelled.c_str(), nullptr);
+  if (std::isinf(t.realVal)) Error(start, "real literal too large");
 }
 
 // A character of a char or text literal; p_ is on it and moves past it.

@@ -38,20 +38,6 @@ struct Decimal {
   int exponent;
 };
 
-template <class F>
-std::string Scientific(F val, int digits) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, val, std::chars_format::scientific, digits - 1);
-  return std::string(buf, r.ptr);
-}
-
-template <class F>
-F ReadBack(const std::string& text) {
-  F val{};
-  std::from_chars(text.data(), text.data() + text.size(), val);
-  return val;
-}
-
 // Splits to_chars' "-d.ddde+XX".
 Decimal Parse(const std::string& text) {
   Decimal d{text[0] == '-', "", 0};
@@ -65,16 +51,14 @@ Decimal Parse(const std::string& text) {
   return d;
 }
 
-// The fewest digits that read back as the value rounded to `precision` digits.
+// The fewest digits that read back as exactly this value: up to 9 for a
+// float and 17 for a double. Fewer (a fixed 8 or 16) would not read back at
+// the limits: LAST(LONGREAL) would round up to an infinity.
 template <class F>
-Decimal Shortest(F val, int precision) {
-  const std::string reference = Scientific(val, precision);
-  const F target = ReadBack<F>(reference);
-  for (int p = 1; p < precision; ++p) {
-    const std::string candidate = Scientific(val, p);
-    if (ReadBack<F>(candidate) == target) return Parse(candidate);
-  }
-  return Parse(reference);
+Decimal Shortest(F val) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, val, std::chars_format::scientific);
+  return Parse(std::string(buf, r.ptr));
 }
 
 std::string FixedForm(const Decimal& d) {
@@ -93,15 +77,15 @@ std::string ScientificForm(const Decimal& d, char letter) {
 // Of the fixed and the scientific form, the shorter one; fixed on a tie.
 // A fixed LONGREAL still needs its exponent letter, so it ends in "D0".
 template <class F>
-std::string RealLiteral(F val, int precision, char letter, bool exponentAlways) {
+std::string RealLiteral(F val, char letter, bool exponentAlways) {
   if (!std::isfinite(val)) throw Value::FatalError{};
-  const Decimal d = Shortest(val, precision);
+  const Decimal d = Shortest(val);
   const std::string fixed = FixedForm(d) + (exponentAlways ? std::string{letter, '0'} : "");
   const std::string scientific = ScientificForm(d, letter);
   return (d.negative ? "-" : "") + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
-std::string LongRealLiteral(double val) { return RealLiteral(val, 16, 'D', true); }
+std::string LongRealLiteral(double val) { return RealLiteral(val, 'D', true); }
 
 std::string ExtendedLiteral(double val) {
   std::string text = LongRealLiteral(val);
@@ -202,7 +186,7 @@ std::string ToText(const Value::T* v, const Type::T* type) {
     case Value::Kind::Ordinal:
       return OrdinalText(static_cast<const Value::Ordinal*>(v)->ord, type);
     case Value::Kind::Float:
-      return RealLiteral(static_cast<const Value::Float*>(v)->val, 8, 'E', false);
+      return RealLiteral(static_cast<const Value::Float*>(v)->val, 'E', false);
     case Value::Kind::LongFloat:
       return LongRealLiteral(static_cast<const Value::LongFloat*>(v)->val);
     case Value::Kind::Extended:

@@ -118,11 +118,28 @@ TEST(Lexer, RealLiteralsTakeTheirTypeFromTheExponentLetter) {
       {"1.0X3", 1000.0, RealKind::Extended},
       {"4.0x-2", 0.04, RealKind::Extended},
       {"1.0D300", 1.0e300, RealKind::LongReal},
+      // The largest finite value of each type, as the library writes them.
+      {"3.40282347E+38", 3.40282347e38f, RealKind::Real},
+      {"3.4028235E38", 3.4028235e38f, RealKind::Real},
+      {"1.7976931348623157D308", 1.7976931348623157e308, RealKind::LongReal},
+      {"1.7976931348623157X308", 1.7976931348623157e308, RealKind::Extended},
+      // Below the largest value, rounding down rather than to an infinity.
+      {"3.4028235677973366E38", 3.4028234663852886e38, RealKind::Real},
+      {"1.7976931348623158D308", 1.7976931348623157e308, RealKind::LongReal},
+      // Too small rounds to the smallest subnormal or to zero, not an error.
+      {"1.0E-45", 1.401298464324817e-45, RealKind::Real},
+      {"1.0E-50", 0.0, RealKind::Real},
+      {"4.9D-324", 4.9406564584124654e-324, RealKind::LongReal},
   };
   for (const Case& c : cases) {
     Lexed l = Lex(c.text);
     ASSERT_EQ(l.tokens[0].kind, Tok::Real) << c.text;
-    EXPECT_DOUBLE_EQ(l.tokens[0].realVal, c.value) << c.text;
+    // A REAL is rounded once, to float precision.
+    if (c.kind == RealKind::Real)
+      EXPECT_EQ(l.tokens[0].realVal, static_cast<double>(static_cast<float>(c.value))) << c.text;
+    else
+      EXPECT_DOUBLE_EQ(l.tokens[0].realVal, c.value) << c.text;
+    EXPECT_EQ(l.messages, "") << c.text;
     EXPECT_EQ(l.tokens[0].realKind, c.kind) << c.text;
     EXPECT_EQ(l.tokens[1].kind, Tok::Eof) << c.text;
     EXPECT_EQ(l.messages, "") << c.text;
@@ -198,7 +215,10 @@ TEST(Lexer, ErrorsAreLocatedAtTheStartOfTheLiteral) {
       {"8_78", "T.i3:1:4: error: illegal digit '8' in base 8", "integer literal end of file"},
       {"16_ ", "T.i3:1:1: error: expected digits after '_' in integer literal", "integer literal end of file"},
       {"1.0E39", "T.i3:1:1: error: real literal too large", "real literal end of file"},
+      {"3.4028236E38", "T.i3:1:1: error: real literal too large", "real literal end of file"},
       {"1.0D999", "T.i3:1:1: error: real literal too large", "real literal end of file"},
+      {"1.797693134862316D308", "T.i3:1:1: error: real literal too large", "real literal end of file"},
+      {"2.0X308", "T.i3:1:1: error: real literal too large", "real literal end of file"},
       {"a\n  \"abc\nb", "T.i3:2:3: error: unterminated text literal", "a text literal b end of file"},
       {"\"abc", "T.i3:1:1: error: unterminated text literal", "text literal end of file"},
       {"x 'a\ny", "T.i3:1:3: error: unterminated character literal", "x character literal y end of file"},

@@ -6,10 +6,12 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TypeFixtures.h"
+#include "frontend/Lexer.h"
 #include "type/ValueProc.h"
 
 namespace {
@@ -106,31 +108,93 @@ bool IsLiteral(const std::string& text, char letter, bool exponentRequired) {
   return digits() && i == text.size();
 }
 
-// The literal read back (exponent letter as "e") is the value at the stated
-// precision, whatever notation was chosen.
-TEST_F(ValueTextTest, RealLiteralsReadBackAtTheirPrecision) {
+// What our own lexer makes of a printed constant: a leading "-" is the
+// unary minus of the expression, so it is applied after the literal is read.
+struct ReadBack {
+  double value = 0;
+  M3::RealKind kind = M3::RealKind::Real;
+  std::string messages;
+  bool oneLiteral = false;
+};
+
+ReadBack Lex(const std::string& text) {
+  ReadBack r;
+  const bool negative = text.rfind('-', 0) == 0;
+  std::ostringstream messages;
+  M3::Diagnostics diags(messages, 10);
+  M3::Lexer lexer(M3::Source::Add("Const.i3", negative ? text.substr(1) : text), diags, nullptr);
+  const M3::Token literal = lexer.Next();
+  r.oneLiteral = literal.kind == M3::Tok::Real && lexer.Next().kind == M3::Tok::Eof;
+  r.value = negative ? -literal.realVal : literal.realVal;
+  r.kind = literal.realKind;
+  r.messages = messages.str();
+  return r;
+}
+
+template <class F>
+void ExpectReadsBack(const Value::T* value, const Type::T* type, F expected, M3::RealKind kind) {
+  const std::string text = ValueProc::ToText(value, type);
+  const ReadBack r = Lex(text);
+  EXPECT_TRUE(r.oneLiteral) << text;
+  EXPECT_EQ(r.messages, "") << text;
+  EXPECT_EQ(r.kind, kind) << text;
+  EXPECT_EQ(static_cast<F>(r.value), expected) << text;
+  EXPECT_EQ(std::signbit(r.value), std::signbit(expected)) << text;
+}
+
+void ExpectRealReadsBack(float f) {
+  ExpectReadsBack(Type::New<Value::Float>(f), Type::real, f, M3::RealKind::Real);
+}
+
+void ExpectLongReadsBack(double d) {
+  ExpectReadsBack(Type::New<Value::LongFloat>(d), Type::longreal, d, M3::RealKind::LongReal);
+  ExpectReadsBack(Type::New<Value::Extended>(d), Type::extended, d, M3::RealKind::Extended);
+}
+
+// Every constant the module writes reads back, through our lexer, as the
+// very value: at the limits of each type, at its smallest subnormal, and
+// for ordinary values that need every digit.
+TEST_F(ValueTextTest, RealConstantsReadBackAsTheSameValue) {
+  using FL = std::numeric_limits<float>;
+  using DL = std::numeric_limits<double>;
+  for (float f : {FL::max(), -FL::max(), FL::min(), -FL::min(), FL::denorm_min(),
+                  -FL::denorm_min(), std::nextafter(FL::min(), 0.0f), 0.0f, -0.0f, 0.1f, 1.0f / 3,
+                  123456.78f, 1.0e10f, 16777216.0f, 3.14159265f, 8.589973e9f, 1.00000012f,
+                  std::nextafter(1.0f, 2.0f), 7.038531e-26f}) {
+    ExpectRealReadsBack(f);
+  }
+  for (double d : {DL::max(), -DL::max(), DL::min(), -DL::min(), DL::denorm_min(),
+                   -DL::denorm_min(), std::nextafter(DL::min(), 0.0), 0.0, -0.0, 0.1, 1.0 / 3,
+                   2.5e-300, 1.0e20, 9007199254740993.0, 3.141592653589793,
+                   std::nextafter(1.0, 2.0), 5e-324 * 3, 1.7976931348623155e308}) {
+    ExpectLongReadsBack(d);
+  }
+  EXPECT_EQ(ValueProc::ToText(Type::New<Value::LongFloat>(DL::max()), Type::longreal),
+            "1.7976931348623157D308");
+  EXPECT_EQ(ValueProc::ToText(Type::New<Value::Float>(FL::denorm_min()), Type::real), "1.0E-45");
+  EXPECT_EQ(ValueProc::ToText(Type::New<Value::Extended>(DL::denorm_min()), Type::extended),
+            "5.0X-324");
+}
+
+// The same over many values of every magnitude, in the notation chosen.
+TEST_F(ValueTextTest, RandomRealsReadBackAsTheSameValue) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
-  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_int_distribution<int> exponent(-320, 307);
+  std::uniform_int_distribution<int> realExponent(-45, 37);
   for (int i = 0; i < 2000; ++i) {
     const double d = mantissa(random) * std::pow(10.0, exponent(random));
-    const float f = static_cast<float>(d);
-    std::string realText = ValueProc::ToText(Type::New<Value::Float>(f), Type::real);
-    std::string longText = ValueProc::ToText(Type::New<Value::LongFloat>(d), Type::longreal);
-    std::string extText = ValueProc::ToText(Type::New<Value::Extended>(d), Type::extended);
+    const float f = static_cast<float>(mantissa(random) * std::pow(10.0, realExponent(random)));
+    const std::string realText = ValueProc::ToText(Type::New<Value::Float>(f), Type::real);
+    const std::string longText = ValueProc::ToText(Type::New<Value::LongFloat>(d), Type::longreal);
+    const std::string extText = ValueProc::ToText(Type::New<Value::Extended>(d), Type::extended);
     ASSERT_TRUE(IsLiteral(realText, 'E', false)) << realText;
     ASSERT_TRUE(IsLiteral(longText, 'D', true)) << longText;
     std::string expectedExt = longText;
     expectedExt[expectedExt.find('D')] = 'X';
     ASSERT_EQ(extText, expectedExt);
-
-    if (realText.find('E') != std::string::npos) realText[realText.find('E')] = 'e';
-    longText[longText.find('D')] = 'e';
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7e", static_cast<double>(f));
-    ASSERT_EQ(std::strtof(realText.c_str(), nullptr), std::strtof(buf, nullptr)) << realText;
-    std::snprintf(buf, sizeof buf, "%.15e", d);
-    ASSERT_EQ(std::strtod(longText.c_str(), nullptr), std::strtod(buf, nullptr)) << longText;
+    ASSERT_EQ(static_cast<float>(Lex(realText).value), f) << realText;
+    ASSERT_EQ(Lex(longText).value, d) << longText;
   }
 }
 
