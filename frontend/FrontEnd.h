@@ -22,6 +22,9 @@ class Context {
   std::pmr::monotonic_buffer_resource lists;
   Arena arena;
   std::vector<Unit*> units;  // every unit read, imported ones included, in reading order
+  // Every file the compile read (interfaces, generic interfaces, the import
+  // table) by the path it was opened with, in reading order; no built-ins.
+  std::vector<std::string> files;
 
   // The compiled interface (or instance) named `name`, or NIL.
   Unit* FindInterface(std::string_view name) const;

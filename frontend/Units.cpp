@@ -97,6 +97,7 @@ std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
     l.diags.Error(at, "cannot read " + Quoted(path) + ": " + why);
     return 0;
   }
+  l.ctx.files.push_back(path);
   return Source::Add(path, std::move(text));
 }
 
@@ -259,6 +260,7 @@ void ReadTable(Loader& l, const std::string& path) {
     l.diags.Error(Pos{}, "cannot read import table " + Quoted(path) + ": " + why);
     return;
   }
+  l.ctx.files.push_back(path);
   std::istringstream lines(text);
   std::string line, dir;
   bool haveDir = false;

@@ -1,6 +1,8 @@
 // Finding and reading units: the search path and its order, the import
 // table, built-in interfaces, generic instances, cycles and the errors of
 // units that are missing, unreadable or misnamed.
+#include <filesystem>
+
 #include "CheckSupport.h"
 
 namespace {
@@ -147,6 +149,10 @@ TEST(SearchPath, TheImportTableWinsForTheUnitsItLists) {
   auto c = Compile(files, {"A"}, Options{{}, "@$DIR/lib\nB.i3\n\n@ $DIR/gen \nG.ig\n"});
   ASSERT_EQ(c->status, 0) << c->messages;
   EXPECT_EQ(c->Const("A", "X")->ord, 12);
+  // What the run read, for a build's dependency list: the table first, no built-ins.
+  std::vector<std::string> read;
+  for (const std::string& f : c->ctx->files) read.push_back(std::filesystem::relative(f, c->dir.path()));
+  EXPECT_EQ(read, (std::vector<std::string>{"imports.tbl", "A.i3", "lib/B.i3", "I.i3", "gen/G.ig"}));
   auto bad = Compile(files, {"A"}, Options{{}, "B.i3\n"});
   ExpectErrors(*bad, {": import table 'imports.tbl', line 1: 'B.i3' comes before any '@' directory line",
                       "I.i3:1:15: generic interface G not found (searched: import table imports.tbl, $DIR, .)"});

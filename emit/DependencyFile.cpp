@@ -1,0 +1,50 @@
+#include "emit/DependencyFile.h"
+
+#include <set>
+
+#include "driver/DurastubError.h"
+#include "emit/OutputFile.h"
+
+namespace DependencyFile {
+
+std::string Escape(std::string_view path) {
+  std::string word;
+  std::size_t backslashes = 0;  // directly before the current character
+  for (char c : path) {
+    switch (c) {
+      case '\n':
+      case '\r':
+        throw DurastubError::E("cannot name '" + std::string(path) +
+                               "' in a dependency file: it holds a line end");
+      case ' ':
+      case '\t':
+      case '#':
+        word.append(backslashes, '\\');
+        word += '\\';
+        break;
+      case '$': word += '$'; break;
+      default: break;
+    }
+    word += c;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  return word;
+}
+
+std::string Rule(std::string_view target, const std::vector<std::string>& prerequisites) {
+  std::string rule = Escape(target) + ":";
+  std::set<std::string_view> seen;
+  for (const std::string& p : prerequisites)
+    if (seen.insert(p).second) rule += " \\\n  " + Escape(p);
+  return rule + "\n";
+}
+
+void Write(const std::string& path, std::string_view target,
+           const std::vector<std::string>& prerequisites) {
+  std::string rule = Rule(target, prerequisites);
+  OutputFile::T file(path);
+  file.Write(rule);
+  file.Commit();
+}
+
+}  // namespace DependencyFile

@@ -1,0 +1,23 @@
+// The dependency file for make, ninja and CMake: one rule whose target is the
+// generated module and whose prerequisites are the files its run read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DependencyFile {
+
+// A path as a make word: blanks and '#' behind a backslash (with the
+// backslashes before them doubled), '$' doubled. DurastubError::E for a path
+// with a line end, which make cannot name.
+std::string Escape(std::string_view path);
+
+// "target: file...", each prerequisite once, in the order given.
+std::string Rule(std::string_view target, const std::vector<std::string>& prerequisites);
+
+// Writes the rule to path, replacing it atomically (and only when it changed).
+void Write(const std::string& path, std::string_view target,
+           const std::vector<std::string>& prerequisites);
+
+}  // namespace DependencyFile
