@@ -296,6 +296,10 @@ void Body(State& s, Decl* d) {
 
 // ------------------------------------------------------------ revelations
 
+bool IsPredeclaredOpaque(const TypeNode* t) {
+  return IsPredef(t, Predef::Text) || IsPredef(t, Predef::Mutex);
+}
+
 bool IsBranded(TypeNode* t) {
   if (auto* r = dyn_cast<RefType>(t)) return r->brand.present;
   if (auto* o = dyn_cast<ObjectType>(t)) return o->brand.present;
@@ -308,8 +312,7 @@ void Reveal(State& s, Revelation* r) {
   TypeNode* target = BoundType(s, Qualified(s, r->unit, r->name), r->name.item.pos);
   if (target == nullptr) return;
   r->target = dyn_cast<OpaqueType>(target);
-  bool predeclaredOpaque = IsPredef(target, Predef::Text) || IsPredef(target, Predef::Mutex);
-  if (r->target == nullptr && !predeclaredOpaque) {
+  if (r->target == nullptr && !IsPredeclaredOpaque(target)) {
     Error(s, r->name.item.pos, "only an opaque type can be revealed; " + Quoted(r->name.item.sym) +
                                    " is " + Describe(target));
     return;
@@ -378,9 +381,11 @@ TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
   }
   if (auto* p = dyn_cast<PredefType>(t)) {
     switch (p->which) {
+      // TEXT and MUTEX are opaque object types: below ROOT, their
+      // structure known only where a revelation shows it.
       case Predef::Mutex:
+      case Predef::Text: return Standard(Predef::Root);
       case Predef::Root: return Standard(Predef::Refany);
-      case Predef::Text: return Standard(Predef::Refany);
       case Predef::UntracedRoot: return Standard(Predef::Address);
       default: return nullptr;
     }
@@ -401,7 +406,7 @@ bool IsSubtype(TypeNode* a, TypeNode* b, const Visible* visible) {
 bool IsObject(TypeNode* t, int steps) {
   for (; t != nullptr && steps < kMaxChain; ++steps) {
     if (isa<ObjectType>(t) || IsPredef(t, Predef::Root) || IsPredef(t, Predef::UntracedRoot) ||
-        IsPredef(t, Predef::Mutex))
+        IsPredeclaredOpaque(t))
       return true;
     if (!isa<OpaqueType>(t)) return false;
     t = Super(t, nullptr, steps);
@@ -418,7 +423,7 @@ bool IsObjectType(TypeNode* t) { return IsObject(t, 0); }
 bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
   *found = nullptr;
   for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
-    if (isa<OpaqueType>(t)) return true;
+    if (isa<OpaqueType>(t) || IsPredeclaredOpaque(t)) return true;
     if (auto* obj = dyn_cast<ObjectType>(t); obj != nullptr && (*found = OwnMethod(s, obj, name)) != nullptr)
       return true;
     t = Super(t, nullptr, steps);

@@ -947,7 +947,9 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
       return (RealKindOf(t, &ok) == v->kind && ok) || Mismatch(s, target, e);
     }
     case Kind::Text:
-      return IsPredef(t, Predef::Text) || IsPredef(t, Predef::Refany) || Mismatch(s, target, e);
+      // TEXT is below ROOT, which is below REFANY.
+      return IsPredef(t, Predef::Text) || IsPredef(t, Predef::Root) || IsPredef(t, Predef::Refany) ||
+             Mismatch(s, target, e);
     case Kind::Null:
       return Check::IsReference(t) || isa<ProcedureType>(t) || Mismatch(s, target, e);
     case Kind::Procedure: return isa<ProcedureType>(t) || Mismatch(s, target, e);

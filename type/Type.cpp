@@ -61,8 +61,9 @@ void MakeReferences() {
   root->traced = true;
   untracedRoot = Predefined<Object>("UNTRACED ROOT");
   null = Predefined<Reference>("NULL");
+  // TEXT is an opaque object type: its class interface reveals it.
   text = Predefined<Opaque>("TEXT");
-  text->super = refany;
+  text->super = root;
   mutex = Predefined<Opaque>("MUTEX");
   mutex->super = root;
 }

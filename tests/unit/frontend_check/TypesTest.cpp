@@ -93,6 +93,11 @@ const Case kCases[] = {
      "Y = U OBJECT END;\nZ = MUTEX OBJECT END;\n",
      {"A.i3:3:5: the supertype of an object type must be an object type, found a record type",
       "A.i3:7:5: the supertype of an object type must be an object type, found the opaque type 'U'"}},
+    {"TextAndMutexAreOpaqueObjectTypes",
+     "TYPE Public = TEXT OBJECT contents: REF ARRAY OF CHAR; END;\nT <: Public;\n"
+     "Sub = T OBJECT OVERRIDES get_char := GetChar END;\nM = MUTEX OBJECT n: INTEGER END;\n"
+     "PROCEDURE GetChar(t: TEXT; i: CARDINAL): CHAR;\nVAR r: ROOT := \"x\";\n",
+     {}},
     {"Overrides",
      "TYPE A0 = OBJECT METHODS m() END;\nB = A0 OBJECT OVERRIDES m := P; n := P END;\n"
      "PROCEDURE P(self: A0);\n",

@@ -60,7 +60,7 @@ TEST_F(GenTypeCodeTest, DiffersFromTypeTextOnlyInProcedureTypes) {
     EXPECT_EQ(GenTypeCode::ToText(c.type), c.codeText);
   }
   EXPECT_EQ(GenTypeCode::ToText(Type::text, false),
-            "***Error*** Opaque type only printed by name: supertype REFANY");
+            "***Error*** Opaque type only printed by name: supertype ROOT");
 }
 
 // The text of the brand check's warning for a BRANDED type without a brand.

@@ -67,7 +67,7 @@ TEST_F(PredefinedTest, ContentsAndSharedObjects) {
   }
   EXPECT_TRUE(Type::root->traced);
   EXPECT_FALSE(Type::untracedRoot->traced);
-  EXPECT_EQ(Type::text->super, Type::refany);
+  EXPECT_EQ(Type::text->super, Type::root);
   EXPECT_EQ(Type::mutex->super, Type::root);
   for (const Type::Reference* r :
        {Type::refany, Type::address, Type::null, static_cast<Type::Reference*>(Type::text)}) {
@@ -142,9 +142,9 @@ TEST_F(PredefinedTest, MayBeRefAnyFollowsOpaqueSupertypes) {
   };
   const std::vector<Case> cases = {
       {"REFANY", Type::refany, true},
-      {"TEXT", Type::text, true},
+      {"TEXT, an object type", Type::text, false},
       {"opaque <: opaque <: REFANY", opaque(opaque(Type::refany)), true},
-      {"opaque <: TEXT", opaque(Type::text), true},
+      {"opaque <: TEXT", opaque(Type::text), false},
       {"MUTEX", Type::mutex, false},
       {"ROOT", Type::root, false},
       {"ADDRESS", Type::address, false},

@@ -42,7 +42,7 @@ TEST_F(TypeTextTest, NilNamesAndPredefinedTypesSpelledOut) {
       {"REAL", Type::real, false, "REAL"},
       {"LONGREAL", Type::longreal, false, "LONGREAL"},
       {"EXTENDED", Type::extended, false, "EXTENDED"},
-      {"TEXT", Type::text, false, "***Error*** Opaque type only printed by name: supertype REFANY"},
+      {"TEXT", Type::text, false, "***Error*** Opaque type only printed by name: supertype ROOT"},
       {"MUTEX", Type::mutex, false, "***Error*** Opaque type only printed by name: supertype ROOT"},
       {"ROOT", Type::root, false, " OBJECT\n\nMETHODS\n\nEND"},
   });
