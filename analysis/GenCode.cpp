@@ -12,9 +12,11 @@
 namespace GenCode {
 namespace {
 
-std::vector<Atom::T> fixedImports;
-std::vector<Atom::T> reservedNames;
-Atom::T anyAtom = nullptr;
+// Every generated module imports these, after the interfaces its types need.
+constexpr std::string_view kFixedImports[] = {"StableError", "StableLog", "Rd"};
+// The methods of a stable object that its implementation provides.
+constexpr std::string_view kReservedNames[] = {
+    "init", "dispose", "flushLog", "freeLog", "writeCheckpoint", "readCheckpoint", "replayLog"};
 
 constexpr int kWidth = 75;
 
@@ -68,46 +70,46 @@ void Add(MethodNames& names, std::string_view name) {
 
 // ---------------------------------------------------------- brand check
 
-void BrandTest(Type::Reference* r, bool& ok) {
+void BrandTest(Type::Reference* r, bool& ok, std::ostream& err) {
   if (!r->branded || r->brand != nullptr) return;
-  DurastubError::Warning("Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true));
+  DurastubError::Warning(err, "Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true));
   ok = false;
 }
 
-bool CheckFields(const std::vector<Type::Field*>& fields) {
+bool CheckFields(const std::vector<Type::Field*>& fields, std::ostream& err) {
   bool ok = true;
-  for (Type::Field* f : fields) ok = CheckBrands(f->type) && ok;
+  for (Type::Field* f : fields) ok = CheckBrands(f->type, err) && ok;
   return ok;
 }
 
 // Every part is checked even after a failure, so every offender is reported.
-bool ComputeBrands(Type::T* t) {
+bool ComputeBrands(Type::T* t, std::ostream& err) {
   bool ok = true;
   switch (t->kind) {
     case Type::Kind::Ref: {
       auto* r = static_cast<Type::Ref*>(t);
-      BrandTest(r, ok);
-      return CheckBrands(r->target) && ok;
+      BrandTest(r, ok, err);
+      return CheckBrands(r->target, err) && ok;
     }
     case Type::Kind::Object: {
       auto* o = static_cast<Type::Object*>(t);
-      BrandTest(o, ok);
-      ok = CheckBrands(o->super) && ok;
-      ok = CheckFields(o->fields) && ok;
-      for (Type::Method* m : o->methods) ok = CheckSigBrands(m->sig) && ok;
+      BrandTest(o, ok, err);
+      ok = CheckBrands(o->super, err) && ok;
+      ok = CheckFields(o->fields, err) && ok;
+      for (Type::Method* m : o->methods) ok = CheckSigBrands(m->sig, err) && ok;
       return ok;
     }
     case Type::Kind::Opaque: {
       auto* o = static_cast<Type::Opaque*>(t);
-      BrandTest(o, ok);
-      return CheckBrands(o->super) && ok;
+      BrandTest(o, ok, err);
+      return CheckBrands(o->super, err) && ok;
     }
-    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok); return ok;
+    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok, err); return ok;
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element);
-    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base);
-    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields);
-    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig);
+    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element, err);
+    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base, err);
+    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields, err);
+    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig, err);
     case Type::Kind::Char:
     case Type::Kind::UserDefined:
     case Type::Kind::Subrange:
@@ -131,8 +133,8 @@ struct Selection {
 };
 
 bool Reserved(Atom::T name) {
-  for (Atom::T r : reservedNames)
-    if (r == name) return true;
+  for (std::string_view r : kReservedNames)
+    if (r == Atom::ToText(name)) return true;
   return false;
 }
 
@@ -173,22 +175,7 @@ ImportList::MethodList Search(const Type::T* t, int& counter, int& index, Select
 
 }  // namespace BuildMethodsImpl
 
-void PutClosingLines(PrettyPrinter::T& pp, const std::string& implName) {
-  pp.PutText("BEGIN\n", false);
-  pp.PutText("END " + implName + ".", false);
-  pp.NewLine(0, true);
-}
-
 }  // namespace
-
-void Init() {
-  fixedImports = {Atom::FromText("StableError"), Atom::FromText("StableLog"), Atom::FromText("Rd")};
-  reservedNames.clear();
-  for (const char* n :
-       {"init", "dispose", "flushLog", "freeLog", "writeCheckpoint", "readCheckpoint", "replayLog"})
-    reservedNames.push_back(Atom::FromText(n));
-  anyAtom = Atom::FromText("ANY");
-}
 
 // Form: blanks "UPDATE" blanks "METHODS" blanks name blanks {"," blanks name blanks}.
 void ParsePragma(std::string_view text, MethodNames& names) {
@@ -214,7 +201,7 @@ void ParsePragma(std::string_view text, MethodNames& names) {
 }
 
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
-        const std::string& implName, const std::string& repName) {
+        const std::string& implName, const std::string& repName, std::ostream& err) {
   const std::string& intf = Text(object.intf);
   const std::string& item = Text(object.item);
   M3::Unit* unit = ctx.FindInterface(intf);
@@ -232,18 +219,18 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   auto* typeDecl = dyn_cast<M3::TypeDecl>(decl);
   if (typeDecl == nullptr)
     throw DurastubError::E(item + " is not a type in" + " interface " + intf);
-  TypeDo(AstToType::Convert(typeDecl->type), object, implName, repName, names);
+  TypeDo(AstToType::Convert(typeDecl->type), object, implName, repName, names, err);
   M3::SelectUnit(first, true);
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
-            const std::string& repName, const MethodNames& names) {
+            const std::string& repName, const MethodNames& names, std::ostream& err) {
   while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
   if (!CheckStableType(type))
     throw DurastubError::E(Text(object.intf) + "." + Text(object.item) +
                            " can not be made stable (not an object type or has" +
                            " procedure parameters in update methods)");
-  if (!CheckBrands(type)) DurastubError::Warning("you should use explicitly branded type");
+  if (!CheckBrands(type, err)) DurastubError::Warning(err, "you should use explicitly branded type");
   GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names);
 }
 
@@ -252,25 +239,26 @@ bool CheckStableType(const Type::T* type) { return isa<Type::Object>(type); }
 
 // The memo is set before the parts are visited: a type met again during its
 // own check passes there, and its result still joins its first caller's.
-bool CheckBrands(Type::T* type) {
-  if (type == nullptr) return true;
+bool CheckBrands(Type::T* type, std::ostream& err) {
+  // A predefined type has no brand to miss, and is shared by every run.
+  if (type == nullptr || Type::Predefined(type)) return true;
   if (type->brandsChecked) return type->brandsOK;
   type->brandsChecked = true;
-  type->brandsOK = ComputeBrands(type);
+  type->brandsOK = ComputeBrands(type, err);
   return type->brandsOK;
 }
 
-bool CheckSigBrands(const Type::Signature& sig) {
+bool CheckSigBrands(const Type::Signature& sig, std::ostream& err) {
   bool ok = true;
-  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type) && ok;
-  return CheckBrands(sig.result) && ok;
+  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err) && ok;
+  return CheckBrands(sig.result, err) && ok;
 }
 
 ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names) {
   Selection sel;
   sel.names = &names;
   int counter = static_cast<int>(names.Size());
-  if (names.Contains(anyAtom)) {
+  if (names.Contains(Atom::FromText("ANY"))) {
     if (names.Size() > 1) throw DurastubError::E("STABLE UPDATE METHODS ANY used with other methods");
     sel.all = true;
     counter = 0;
@@ -288,18 +276,12 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
                    const std::string& repName, const MethodNames& names) {
   ImportList::MethodList methods = BuildMethods(type, names);
   ImportList::T imports = ImportList::FromType(type, methods);
-  for (Atom::T a : fixedImports) ImportList::Add(imports, a);
+  for (std::string_view a : kFixedImports) ImportList::Add(imports, Atom::FromText(a));
   ImportList::Add(imports, object.intf);
   ImportList::Add(imports, Atom::FromText(repName));
   OutputFile::T file(implName + ".m3");
   PrettyPrinter::T pp(file, kWidth);
-  GenModuleCode::Header(pp, implName, methods, imports);
-  GenModuleCode::Revealation(pp, repName, methods);
-  GenModuleCode::Surrogates(pp, object, repName, methods);
-  GenModuleCode::Dispatcher(pp, methods);
-  GenModuleCode::ReplayStubs(pp, object, methods);
-  GenModuleCode::Checkpoint(pp, repName);
-  PutClosingLines(pp, implName);
+  GenModuleCode::Module(pp, object, implName, repName, methods, imports);
   pp.Close();
   file.Commit();
 }

@@ -1,6 +1,7 @@
 // Stability analysis and the generation driver.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,13 +13,11 @@
 
 namespace GenCode {
 
-// Start-up: the fixed imports and the reserved method names.
-void Init();
-
 // Finds the object interface and its STABLE pragmas, converts T, checks it
 // and writes the implementation module.
+// Warnings go to err.
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
-        const std::string& implName, const std::string& repName);
+        const std::string& implName, const std::string& repName, std::ostream& err);
 
 // The update-method names of the STABLE pragmas (possibly the one name
 // "ANY"); the hash set keeps duplicate and membership tests constant-time.
@@ -41,12 +40,12 @@ class MethodNames {
 void ParsePragma(std::string_view text, MethodNames& names);
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
-            const std::string& repName, const MethodNames& names);
+            const std::string& repName, const MethodNames& names, std::ostream& err);
 bool CheckStableType(const Type::T* type);
-// Warns once per branded reference type without a brand text reachable
-// from type; TRUE when there is none.
-bool CheckBrands(Type::T* type);
-bool CheckSigBrands(const Type::Signature& sig);
+// Warns on err once per branded reference type without a brand text
+// reachable from type; TRUE when there is none.
+bool CheckBrands(Type::T* type, std::ostream& err);
+bool CheckSigBrands(const Type::Signature& sig, std::ostream& err);
 
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names);

@@ -5,13 +5,11 @@
 namespace ImportList {
 namespace {
 
-Atom::T emptyText = nullptr;
-
 void ImportFromType(T& set, const Type::T* t);
 void ImportRefsFromType(T& set, const Type::T* t);
 
 void AddNameIntf(T& set, const Type::T* t) {
-  if (t->name != nullptr && t->name->intf != emptyText) Add(set, t->name->intf);
+  if (t->name != nullptr && t->name->intf != Type::emptyAtom) Add(set, t->name->intf);
 }
 
 [[noreturn]] void NoRule(const char* what) {
@@ -124,8 +122,6 @@ void ImportRefsFromType(T& set, const Type::T* t) {
 void T::Add(Atom::T name) {
   if (present_.insert(name).second) order_.push_back(name);
 }
-
-void Init() { emptyText = Atom::FromText(""); }
 
 T FromType(const Type::Object* t, const MethodList& methods) {
   T set;

@@ -29,7 +29,6 @@ class T {
   std::unordered_set<Atom::T> present_;
 };
 
-void Init();
 T FromType(const Type::Object* t, const MethodList& methods);
 void Add(T& set, Atom::T name);
 std::string ToText(const T& set);

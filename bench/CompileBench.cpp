@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::ostringstream errors;
     options.errors = &errors;
     double start = CpuSeconds();
-    int status = M3::Compile(ctx, options, 7, 0, 1);
+    int status = M3::Compile(ctx, options);
     double seconds = CpuSeconds() - start;
     if (status != 0) {
       std::fprintf(stderr, "compile failed:\n%s", errors.str().substr(0, 2000).c_str());

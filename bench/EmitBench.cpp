@@ -98,19 +98,11 @@ void Generate(const ImportList::MethodList& methods, DiscardWriter& w) {
   for (const char* i : {"Bench", "StableError", "StableLog", "Rd", "StableBenchRep"})
     ImportList::Add(imports, A(i));
   PrettyPrinter::T pp(w, 75);
-  GenModuleCode::Header(pp, "StableBench", methods, imports);
-  GenModuleCode::Revealation(pp, "StableBenchRep", methods);
-  GenModuleCode::Surrogates(pp, qid, "StableBenchRep", methods);
-  GenModuleCode::Dispatcher(pp, methods);
-  GenModuleCode::ReplayStubs(pp, qid, methods);
-  GenModuleCode::Checkpoint(pp, "StableBenchRep");
+  GenModuleCode::Module(pp, qid, "StableBench", "StableBenchRep", methods, imports);
   pp.Close();
 }
 
 void Measure(int n) {
-  Type::Init();
-  ImportList::Init();
-  GenModuleCode::Init();
   const ImportList::MethodList methods = Methods(n);
   const long before = PeakKb();
   DiscardWriter w;

@@ -1,45 +1,52 @@
 #include "driver/DurastubArgs.h"
 
-#include "driver/DurastubError.h"
-#include "frontend/Options.h"
-#include "frontend/Tool.h"
+#include <array>
+#include <sstream>
 
 namespace DurastubArgs {
 namespace {
 
-M3::Options::ToolHandle tool = -1;
+using CommandLine::Arity;
+
+constexpr std::array<CommandLine::OptionSpec, 6> kOptions{{
+    {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
+    {"ImplementationModule", "", "name of module containing implementation of stable subtype",
+     false, Arity::Single, "NAME"},
+    {"RepModule", "", "name of module containing the instatiation of the StableRep module.", false,
+     Arity::Single, "NAME"},
+    {"Interfaces", "i", "interfaces to compile; the first is searched for the object type", false,
+     Arity::List, "NAME..."},
+    {"I", "", "directory searched for interfaces, before the current one", false,
+     Arity::Repeatable, "DIR"},
+    {"T", "", "import table naming the directory of each unit", false, Arity::Single, "FILE"},
+}};
+
+constexpr CommandLine::ToolSpec kTool{"stubs", "Generate stubs for stable objects", "Aug-94",
+                                      kOptions};
 
 }  // namespace
 
-void Init() {
-  if (tool >= 0) return;
-  tool = M3::Options::RegisterTool("stubs", "Generate stubs for stable objects", "Aug-94", true);
-  M3::Options::RegisterOption(tool, "Object", "name of object interface", true, false,
-                              "NAME");
-  M3::Options::RegisterOption(tool, "ImplementationModule",
-                              "name of module containing implementation of stable subtype", false,
-                              false, "NAME");
-  M3::Options::RegisterOption(
-      tool, "RepModule", "name of module containing the instatiation of the StableRep module.",
-      false, false, "NAME");
-  M3::Tool::RegisterFrontEndOptions(tool);
-}
+const CommandLine::ToolSpec& Tool() { return kTool; }
 
-void Get(Type::Qid& object, std::string& firstInterface, std::string& implName,
-         std::string& repName) {
-  if (M3::Options::HelpRequested(false)) {
-    M3::Options::PrintHelp(tool, true);
-    throw DurastubError::E("nothing was parsed");
+Parsed Parse(std::span<const std::string> args) {
+  CommandLine::Parsed parsed = CommandLine::Parse(kTool, args);
+  if (parsed.help) return Help{};
+  if (!parsed.error.empty()) {
+    std::ostringstream complaint;
+    CommandLine::PrintError(kTool, parsed.error, complaint);
+    return UsageError{complaint.str(), "invalid parameter"};
   }
-  if (!M3::Options::Validate(tool)) throw DurastubError::E("invalid parameter");
-  std::string objectName = *M3::Options::Value("Object");
-  object.intf = Atom::FromText(objectName);
-  object.item = Atom::FromText("T");
-  implName = M3::Options::Value("ImplementationModule").value_or("Stable" + objectName);
-  repName = M3::Options::Value("RepModule").value_or(implName + "Rep");
-  auto interfaces = M3::Options::ListValue("Interfaces");
-  if (!interfaces) throw DurastubError::E("need -Interfaces (-i) parameter");
-  firstInterface = interfaces->front();
+  const CommandLine::Values& v = parsed.values;
+  Options o;
+  o.object = *v.Value("Object");
+  o.implName = v.Value("ImplementationModule").value_or("Stable" + o.object);
+  o.repName = v.Value("RepModule").value_or(o.implName + "Rep");
+  std::optional<std::vector<std::string>> interfaces = v.ListValue("Interfaces");
+  if (!interfaces) return UsageError{"", "need -Interfaces (-i) parameter"};
+  o.compile.interfaces = std::move(*interfaces);
+  o.compile.includeDirs = v.ListValue("I").value_or(std::vector<std::string>{});
+  o.compile.importTable = v.Value("T").value_or("");
+  return o;
 }
 
 }  // namespace DurastubArgs

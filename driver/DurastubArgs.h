@@ -1,17 +1,42 @@
-// The tool's command-line options and the four inputs of a run derived from them.
+// The tool's command-line options and the inputs of a run derived from them.
+// Adding an option: a field in Options, a row in the table in
+// DurastubArgs.cpp, and one line in Parse that reads it.
 #pragma once
 
+#include <span>
 #include <string>
+#include <variant>
 
-#include "type/Type.h"
+#include "driver/CommandLine.h"
+#include "frontend/FrontEnd.h"
 
 namespace DurastubArgs {
 
-// Start-up: registers the tool and its options with the option registry.
-void Init();
+struct Options {
+  std::string object;          // -Object: the interface declaring T
+  std::string implName;        // -ImplementationModule, else "Stable" + object
+  std::string repName;         // -RepModule, else implName + "Rep"
+  M3::CompileOptions compile;  // -Interfaces (never empty), -I, -T
 
-// Throws DurastubError::E for a help request and for bad or missing options.
-void Get(Type::Qid& object, std::string& firstInterface, std::string& implName,
-         std::string& repName);
+  // The interface in which T's revelations are seen.
+  const std::string& FirstInterface() const { return compile.interfaces.front(); }
+};
+
+// A help option was given.
+struct Help {};
+
+// The command line cannot run: `complaint` is the option parser's line
+// (empty when it accepted the line), `message` the user-level error.
+struct UsageError {
+  std::string complaint;
+  std::string message;
+};
+
+using Parsed = std::variant<Options, Help, UsageError>;
+
+// The table the command line is read against (also the help text's).
+const CommandLine::ToolSpec& Tool();
+
+Parsed Parse(std::span<const std::string> args);
 
 }  // namespace DurastubArgs

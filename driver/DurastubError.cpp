@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 namespace DurastubError {
 namespace {
@@ -15,18 +16,14 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 
 }  // namespace
 
-void Warning(std::string_view message) {
-  Write("durastub (warning): ");
-  Write(message);
-  Write("\n");
-  std::fflush(stderr);
+void Warning(std::ostream& err, std::string_view message) {
+  err << "durastub (warning): " << message << "\n";
+  err.flush();
 }
 
-void Failure(std::string_view message) {
-  Write("durastub error: ");
-  Write(message);
-  Write("\n");
-  std::fflush(stderr);
+void Failure(std::ostream& err, std::string_view message) {
+  err << "durastub error: " << message << "\n";
+  err.flush();
 }
 
 void Fatal(std::string_view message) {

@@ -1,10 +1,11 @@
 // The tool's one channel for problems: the exception for user-level errors
-// (caught only in Main::DoRun) and the three reporting procedures, all of
-// which write to the standard error stream.
+// (caught only in Main::DoRun) and the reporting procedures. Warnings and
+// failures go to the run's error stream; Fatal to the standard error stream.
 #pragma once
 
 #include <exception>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,8 @@ class E : public std::exception {
   std::string message_;
 };
 
-void Warning(std::string_view message);
-void Failure(std::string_view message);
+void Warning(std::ostream& err, std::string_view message);
+void Failure(std::ostream& err, std::string_view message);
 // Writes the message and the abort line, runs the cleanup set below, and
 // ends the process with status 1.
 [[noreturn]] void Fatal(std::string_view message);

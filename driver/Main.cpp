@@ -1,62 +1,69 @@
 #include "driver/Main.h"
 
-#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "driver/DurastubArgs.h"
-#include "driver/DurastubError.h"
 #include "analysis/GenCode.h"
-#include "emit/GenModuleCode.h"
-#include "analysis/ImportList.h"
-#include "type/Type.h"
 #include "analysis/TypeNames.h"
+#include "driver/DurastubError.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/LargeStack.h"
+#include "type/Type.h"
 #include "type/Value.h"
-#include "frontend/Tool.h"
 
 namespace Main {
+namespace {
 
-int DoRun(M3::Context& ctx) {
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+int Start(std::span<const std::string> args, std::ostream& err) {
+  return std::visit(
+      Overloaded{
+          [&](const DurastubArgs::Options& options) { return DoRun(options, err); },
+          [&](const DurastubArgs::Help&) {
+            CommandLine::PrintHelp(DurastubArgs::Tool(), err);
+            DurastubError::Failure(err, "nothing was parsed");
+            return 1;
+          },
+          [&](const DurastubArgs::UsageError& e) {
+            err << e.complaint;
+            DurastubError::Failure(err, e.message);
+            return 1;
+          },
+      },
+      DurastubArgs::Parse(args));
+}
+
+}  // namespace
+
+int DoRun(const DurastubArgs::Options& options, std::ostream& err) {
   try {
-    Type::Qid object{};
-    std::string firstInterface, implName, repName;
-    DurastubArgs::Get(object, firstInterface, implName, repName);
-    if (M3::Tool::Compile(ctx, 7, 0, 1) < 0) throw DurastubError::E("errors in object declaration");
+    M3::Context ctx;
+    M3::CompileOptions compile = options.compile;
+    compile.errors = &err;
+    if (M3::Compile(ctx, compile) < 0) throw DurastubError::E("errors in object declaration");
     TypeNames::Preprocess(ctx);
-    GenCode::Do(ctx, object, firstInterface, implName, repName);
+    const Type::Qid object{Atom::FromText(options.object), Atom::FromText("T")};
+    GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err);
     return 0;
   } catch (const DurastubError::E& e) {
-    DurastubError::Failure(e.Message());
+    DurastubError::Failure(err, e.Message());
     return 1;
   }
 }
 
-namespace {
-
-class Worker : public M3::Tool::Worker {
- public:
-  int Work(M3::Context& ctx) override { return DoRun(ctx); }
-};
-
-void StartUp() {
-  Type::Init();
-  ImportList::Init();
-  DurastubArgs::Init();
-  GenModuleCode::Init();
-  GenCode::Init();
-}
-
-}  // namespace
-}  // namespace Main
-
-int main(int argc, char** argv) {
-  Main::StartUp();
-  Main::Worker worker;
-  int status = 0;
+int Run(std::span<const std::string> args, std::ostream& err) {
+  int status = 1;
   try {
-    status = M3::Tool::Run(std::vector<std::string>(argv + 1, argv + argc), worker, false);
+    M3::RunOnLargeStack([&] { status = Start(args, err); });
   } catch (const Value::FatalError&) {
     DurastubError::Fatal("internal error: a constant value has no text of its type");
   }
-  return status < 0 ? -status : status;
+  return status;
 }
+
+}  // namespace Main

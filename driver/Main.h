@@ -1,12 +1,24 @@
-// The program's spine: start-up, the run, the one place where user-level
-// errors are caught and reported.
+// The program's spine: the command line read into options, the run on
+// them, and the one place where user-level errors are caught and reported.
 #pragma once
 
-#include "frontend/FrontEnd.h"
+#include <iosfwd>
+#include <span>
+#include <string>
+
+#include "driver/DurastubArgs.h"
 
 namespace Main {
 
-// The work procedure: 0 when the module was generated, 1 after a reported error.
-int DoRun(M3::Context& ctx);
+// The whole run for a command line (without the program name): every
+// diagnostic goes to err; returns the exit status, 0 when the module was
+// generated, 1 after a reported error. The tool, the tests, the benchmarks
+// and the fuzz targets all enter here.
+int Run(std::span<const std::string> args, std::ostream& err);
+
+// The work procedure: compiles the interfaces, finds and checks the object
+// type and writes the module. 0 when the module was generated, 1 after a
+// reported error.
+int DoRun(const DurastubArgs::Options& options, std::ostream& err);
 
 }  // namespace Main

@@ -10,9 +10,6 @@
 namespace GenModuleCode {
 namespace {
 
-// The signature of every replay procedure: (log: Rd.T) RAISES {StableLog.Error}.
-Type::Signature replaySignature;
-
 using Text = std::string;
 
 const Text& Name(Atom::T atom) { return Atom::ToText(atom); }
@@ -197,21 +194,6 @@ void MarshalOpenArray(PrettyPrinter::T& pp, const Text& value, const Type::OpenA
 }
 
 }  // namespace
-
-void Init() {
-  if (!replaySignature.formals.empty()) return;
-  auto* rd = Type::New<Type::Object>();
-  rd->name = Type::New<Type::Qid>(Type::Qid{Atom::FromText("Rd"), Atom::FromText("T")});
-  auto* log = Type::New<Type::Formal>();
-  log->name = Atom::FromText("log");
-  log->type = rd;
-  auto* error = Type::New<Type::Exception>();
-  error->qid =
-      Type::New<Type::Qid>(Type::Qid{Atom::FromText("StableLog"), Atom::FromText("Error")});
-  replaySignature.formals = {log};
-  replaySignature.result = nullptr;
-  replaySignature.raises = std::vector<Type::Exception*>{error};
-}
 
 void PutLine(PrettyPrinter::T& pp, std::string_view text) {
   pp.PutText(text);
@@ -408,9 +390,26 @@ void ReplayVars(PrettyPrinter::T& pp, const Type::Signature& sig) {
   pp.EndBlock();
 }
 
+// The signature of every replay procedure: (log: Rd.T) RAISES {StableLog.Error}.
+// Only its text is needed, so its parts live on the stack of the call.
+void ReplayHeader(PrettyPrinter::T& pp, const Text& name) {
+  Type::Qid rdName{Atom::FromText("Rd"), Atom::FromText("T")};
+  Type::Object rd;
+  rd.name = &rdName;
+  Type::Formal log;
+  log.name = Atom::FromText("log");
+  log.type = &rd;
+  Type::Qid errorName{Atom::FromText("StableLog"), Atom::FromText("Error")};
+  Type::Exception error{&errorName, nullptr};
+  Type::Signature sig;
+  sig.formals = {&log};
+  sig.raises = std::vector<Type::Exception*>{&error};
+  GenTypeCode::ProcHeader(pp, "Replay_" + name, sig, "", nullptr);
+}
+
 void ReplayStub(PrettyPrinter::T& pp, const Type::Qid& qid, const ImportList::MethodEntry& m) {
   const Text name = Name(m.name);
-  GenTypeCode::ProcHeader(pp, "Replay_" + name, replaySignature, "", nullptr);
+  ReplayHeader(pp, name);
   pp.PutText("=\n");
   ReplayVars(pp, m.sig);
   EndLine(pp);
@@ -451,6 +450,20 @@ void Checkpoint(PrettyPrinter::T& pp, std::string_view repName) {
   PutLine(pp, ".Checkpoint(o)");
   PutLine(pp, "  END Checkpoint;");
   pp.NewLine(0, false);
+}
+
+void Module(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view implName,
+            std::string_view repName, const ImportList::MethodList& methods,
+            const ImportList::T& imports) {
+  Header(pp, implName, methods, imports);
+  Revealation(pp, repName, methods);
+  Surrogates(pp, qid, repName, methods);
+  Dispatcher(pp, methods);
+  ReplayStubs(pp, qid, methods);
+  Checkpoint(pp, repName);
+  pp.PutText("BEGIN\n", false);
+  pp.PutText("END " + std::string(implName) + ".", false);
+  pp.NewLine(0, true);
 }
 
 // ---- Argument marshalling ----

@@ -10,9 +10,6 @@
 
 namespace GenModuleCode {
 
-// Start-up: builds the replay signature.
-void Init();
-
 void PutLine(PrettyPrinter::T& pp, std::string_view text);
 
 void Header(PrettyPrinter::T& pp, std::string_view implName, const ImportList::MethodList& methods,
@@ -32,6 +29,11 @@ void SuperCall(PrettyPrinter::T& pp, const Type::Qid& qid, Atom::T method,
 void Dispatcher(PrettyPrinter::T& pp, const ImportList::MethodList& methods);
 void ReplayStubs(PrettyPrinter::T& pp, const Type::Qid& qid, const ImportList::MethodList& methods);
 void Checkpoint(PrettyPrinter::T& pp, std::string_view repName);
+
+// The whole module: the sections above in order, then the empty module body.
+void Module(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view implName,
+            std::string_view repName, const ImportList::MethodList& methods,
+            const ImportList::T& imports);
 
 // write: TRUE for write mode (surrogates), FALSE for read mode (replay).
 void MarshalTypedVal(PrettyPrinter::T& pp, std::string_view value, const Type::T* type, bool write,

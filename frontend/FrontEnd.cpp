@@ -72,7 +72,7 @@ Unit* Context::FindInterface(std::string_view name) const {
   return nullptr;
 }
 
-int Compile(Context& ctx, const CompileOptions& options, int, int, int) {
+int Compile(Context& ctx, const CompileOptions& options) {
   Selected() = Selection{};
   Diagnostics diags(options.errors != nullptr ? *options.errors : std::cerr);
   try {

@@ -30,7 +30,7 @@ class Context {
   Unit* FindInterface(std::string_view name) const;
 };
 
-// Options of the compile step, filled by the tool frame from the command line.
+// Options of the compile step, filled by the driver from the command line.
 struct CompileOptions {
   std::vector<std::string> interfaces;  // "-i": unit names or paths to .i3 files
   std::vector<std::string> includeDirs; // "-I DIR", in order
@@ -39,10 +39,9 @@ struct CompileOptions {
 };
 
 // Reads and checks the listed interfaces and all they import into ctx.
-// Errors are reported on the standard error stream as they are found;
-// the result is negative when there were any. The three integers are the
-// tool's fixed arguments and are not interpreted.
-int Compile(Context& ctx, const CompileOptions& options, int a, int b, int c);
+// Errors are reported on options.errors as they are found; the result is
+// negative when there were any.
+int Compile(Context& ctx, const CompileOptions& options);
 
 class UnitVisitor {
  public:

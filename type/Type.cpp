@@ -14,73 +14,78 @@ Arena& Heap() {
   return arena;
 }
 
-Atom::T emptyAtom = nullptr;
-Subrange* integer = nullptr;
-Subrange* cardinal = nullptr;
-UserDefined* boolean = nullptr;
-Char* char_ = nullptr;
-Real* real = nullptr;
-LongReal* longreal = nullptr;
-Extended* extended = nullptr;
-Reference* refany = nullptr;
-Reference* address = nullptr;
-Object* root = nullptr;
-Object* untracedRoot = nullptr;
-Reference* null = nullptr;
-Opaque* text = nullptr;
-Opaque* mutex = nullptr;
-
 namespace {
 
-template <class C>
-C* Predefined(const char* item) {
-  C* t = New<C>();
-  t->name = New<Qid>(Qid{emptyAtom, Atom::FromText(item)});
-  return t;
-}
+// The fourteen predefined types, built together on first use and never
+// changed afterwards (the brand check leaves them alone). Later members
+// refer to earlier ones.
+struct Predefineds {
+  template <class C>
+  struct Named : C {
+    Qid qid;
+    explicit Named(const char* item) : qid{Atom::FromText(""), Atom::FromText(item)} {
+      this->name = &qid;
+    }
+  };
 
-void MakeOrdinals() {
-  integer = Predefined<Subrange>("INTEGER");
-  integer->base = integer;
-  integer->min = New<Value::Ordinal>(std::numeric_limits<std::int32_t>::min());
-  integer->max = New<Value::Ordinal>(std::numeric_limits<std::int32_t>::max());
-  cardinal = Predefined<Subrange>("CARDINAL");
-  cardinal->base = integer;
-  cardinal->min = New<Value::Ordinal>(0);
-  cardinal->max = integer->max;
-  boolean = Predefined<UserDefined>("BOOLEAN");
-  boolean->elements = {Atom::FromText("FALSE"), Atom::FromText("TRUE")};
-  char_ = Predefined<Char>("CHAR");
-}
+  Value::Ordinal minInteger{std::numeric_limits<std::int32_t>::min()};
+  Value::Ordinal maxInteger{std::numeric_limits<std::int32_t>::max()};
+  Value::Ordinal zero{0};
+  Named<Subrange> integer{"INTEGER"};
+  Named<Subrange> cardinal{"CARDINAL"};
+  Named<UserDefined> boolean{"BOOLEAN"};
+  Named<Char> char_{"CHAR"};
+  Named<Real> real{"REAL"};
+  Named<LongReal> longreal{"LONGREAL"};
+  Named<Extended> extended{"EXTENDED"};
+  Named<Reference> refany{"REFANY"};
+  Named<Reference> address{"ADDRESS"};
+  Named<Object> root{"ROOT"};
+  Named<Object> untracedRoot{"UNTRACED ROOT"};
+  Named<Reference> null{"NULL"};
+  Named<Opaque> text{"TEXT"};
+  Named<Opaque> mutex{"MUTEX"};
 
-void MakeReferences() {
-  refany = Predefined<Reference>("REFANY");
-  refany->traced = true;
-  address = Predefined<Reference>("ADDRESS");
-  root = Predefined<Object>("ROOT");
-  root->traced = true;
-  untracedRoot = Predefined<Object>("UNTRACED ROOT");
-  null = Predefined<Reference>("NULL");
-  // TEXT is an opaque object type: its class interface reveals it.
-  text = Predefined<Opaque>("TEXT");
-  text->super = root;
-  mutex = Predefined<Opaque>("MUTEX");
-  mutex->super = root;
+  Predefineds() {
+    integer.base = &integer;
+    integer.min = &minInteger;
+    integer.max = &maxInteger;
+    cardinal.base = &integer;
+    cardinal.min = &zero;
+    cardinal.max = &maxInteger;
+    boolean.elements = {Atom::FromText("FALSE"), Atom::FromText("TRUE")};
+    refany.traced = true;
+    root.traced = true;
+    // TEXT is an opaque object type: its class interface reveals it.
+    text.super = &root;
+    mutex.super = &root;
+  }
+};
+
+Predefineds& Std() {
+  static Predefineds types;
+  return types;
 }
 
 }  // namespace
 
-// Later entries refer to earlier ones, so the order is fixed; MUTEX comes
-// last and marks a finished start-up.
-void Init() {
-  if (mutex != nullptr) return;
-  emptyAtom = Atom::FromText("");
-  MakeOrdinals();
-  real = Predefined<Real>("REAL");
-  longreal = Predefined<LongReal>("LONGREAL");
-  extended = Predefined<Extended>("EXTENDED");
-  MakeReferences();
-}
+const Atom::T emptyAtom = Atom::FromText("");
+Subrange* const integer = &Std().integer;
+Subrange* const cardinal = &Std().cardinal;
+UserDefined* const boolean = &Std().boolean;
+Char* const char_ = &Std().char_;
+Real* const real = &Std().real;
+LongReal* const longreal = &Std().longreal;
+Extended* const extended = &Std().extended;
+Reference* const refany = &Std().refany;
+Reference* const address = &Std().address;
+Object* const root = &Std().root;
+Object* const untracedRoot = &Std().untracedRoot;
+Reference* const null = &Std().null;
+Opaque* const text = &Std().text;
+Opaque* const mutex = &Std().mutex;
+
+bool Predefined(const T* t) { return t->name != nullptr && t->name->intf == emptyAtom; }
 
 bool NamedType(const T* t) {
   if (t == nullptr) DurastubError::Fatal("internal error: Type.NamedType met NIL");

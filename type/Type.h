@@ -264,24 +264,27 @@ struct Exception {
   T* arg = nullptr;  // NIL: takes no argument
 };
 
-// Start-up: creates emptyAtom and the predefined types, once.
-void Init();
+// The atom of the empty text, the interface of the predefined names.
+extern const Atom::T emptyAtom;
 
-extern Atom::T emptyAtom;
-extern Subrange* integer;
-extern Subrange* cardinal;
-extern UserDefined* boolean;
-extern Char* char_;
-extern Real* real;
-extern LongReal* longreal;
-extern Extended* extended;
-extern Reference* refany;
-extern Reference* address;
-extern Object* root;
-extern Object* untracedRoot;
-extern Reference* null;
-extern Opaque* text;
-extern Opaque* mutex;
+// The predefined types: one object each for the process, never changed.
+extern Subrange* const integer;
+extern Subrange* const cardinal;
+extern UserDefined* const boolean;
+extern Char* const char_;
+extern Real* const real;
+extern LongReal* const longreal;
+extern Extended* const extended;
+extern Reference* const refany;
+extern Reference* const address;
+extern Object* const root;
+extern Object* const untracedRoot;
+extern Reference* const null;
+extern Opaque* const text;
+extern Opaque* const mutex;
+
+// One of the predefined types (its name has the empty interface).
+bool Predefined(const T* t);
 
 bool NamedType(const T* t);
 bool MayBeRefAny(const T* t);

@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,11 +11,11 @@ using namespace Fixtures;
 
 const std::string kPrefix = "durastub (warning): Branded type with no explicit brand -- ";
 
-// Runs the check with standard error captured.
+// Runs the check; returns the warnings it wrote.
 std::string Check(Type::T* t, bool& ok) {
-  testing::internal::CaptureStderr();
-  ok = GenCode::CheckBrands(t);
-  return testing::internal::GetCapturedStderr();
+  std::ostringstream err;
+  ok = GenCode::CheckBrands(t, err);
+  return err.str();
 }
 
 TEST(CheckBrands, WarnsOncePerOffenderInWalkOrder) {

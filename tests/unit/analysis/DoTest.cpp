@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,9 +26,10 @@ TEST(Do, TheFirstListedInterfaceMustBeCompiled) {
                            "\nTYPE T = OBJECT METHODS m(); END;\nEND I.\n"}},
                 "I");
     ASSERT_TRUE(src.Ok()) << src.Errors();
+    std::ostringstream err;
     try {
       GenCode::Do(src.Ctx(), Type::Qid{Fixtures::A("I"), Fixtures::A("T")}, "Nowhere", "StableI",
-                  "StableIRep");
+                  "StableIRep", err);
       ADD_FAILURE() << "no error for " << c.pragma;
     } catch (const DurastubError::E& e) {
       EXPECT_EQ(e.Message(), c.message);

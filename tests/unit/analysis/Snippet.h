@@ -27,7 +27,7 @@ class Snippet {
     options.interfaces = {first};
     options.includeDirs = {dir_.string()};
     options.errors = &errors_;
-    status_ = M3::Compile(ctx_, options, 7, 0, 1);
+    status_ = M3::Compile(ctx_, options);
     TypeNames::Preprocess(ctx_);
     first_ = ctx_.FindInterface(first);
   }

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
 
-std::string Captured(void (*report)(std::string_view), const char* message) {
-  testing::internal::CaptureStderr();
-  report(message);
-  return testing::internal::GetCapturedStderr();
+std::string Captured(void (*report)(std::ostream&, std::string_view), const char* message) {
+  std::ostringstream err;
+  report(err, message);
+  return err.str();
 }
 
 TEST(DurastubError, WarningAndFailureWriteOneLineEach) {

@@ -1,36 +1,39 @@
-#include "frontend/Options.h"
+#include "driver/CommandLine.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/DurastubArgs.h"
+
 namespace {
 
-using M3::Options::ToolHandle;
-namespace Options = M3::Options;
+using CommandLine::Arity;
+
+constexpr std::array<CommandLine::OptionSpec, 4> kOptions{{
+    {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
+    {"RepModule", "", "rep", false, Arity::Single, "VALUE"},
+    {"I", "", "dir", false, Arity::Repeatable, "VALUE"},
+    {"Interfaces", "i", "interfaces", false, Arity::List, "NAME..."},
+}};
+constexpr CommandLine::ToolSpec kTool{"stubs", "Generate stubs", "Aug-94", kOptions};
 
 class OptionsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Options::Reset();
-    tool = Options::RegisterTool("stubs", "Generate stubs", "Aug-94", true);
-    Options::RegisterOption(tool, "Object", "name of object interface", true, false, "NAME");
-    Options::RegisterOption(tool, "RepModule", "rep", false, false);
-    Options::RegisterOption(tool, "I", "dir", false, true);
-    Options::RegisterListOption(tool, "Interfaces", "i", "interfaces");
-  }
-  void TearDown() override { Options::Reset(); }
-
-  bool Accepts(std::vector<std::string> args) {
-    Options::SetCommandLine(std::move(args));
-    testing::internal::CaptureStderr();
-    bool ok = Options::Validate(tool);
-    complaint = testing::internal::GetCapturedStderr();
-    return ok;
+  bool Accepts(const std::vector<std::string>& args) {
+    parsed = CommandLine::Parse(kTool, args);
+    complaint.clear();
+    if (parsed.error.empty()) return true;
+    std::ostringstream out;
+    CommandLine::PrintError(kTool, parsed.error, out);
+    complaint = out.str();
+    return false;
   }
 
-  ToolHandle tool = -1;
+  CommandLine::Parsed parsed;
   std::string complaint;
 };
 
@@ -38,27 +41,28 @@ TEST_F(OptionsTest, AcceptsEverySpelling) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"-Object", "Acct"}, {"--Object", "Acct"}, {"-Object=Acct"}, {"--Object=Acct"}}) {
     ASSERT_TRUE(Accepts(args)) << args[0] << ": " << complaint;
-    EXPECT_EQ(Options::Value("Object"), "Acct") << args[0];
+    EXPECT_EQ(parsed.values.Value("Object"), "Acct") << args[0];
     EXPECT_EQ(complaint, "");
   }
 }
 
 TEST_F(OptionsTest, ListOptionTakesArgumentsUpToTheNextOption) {
   ASSERT_TRUE(Accepts({"-i", "A", "B", "C", "-Object", "A", "--Interfaces=D", "E"}));
-  EXPECT_EQ(Options::ListValue("Interfaces"), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
-  EXPECT_EQ(Options::Value("Object"), "A");
+  EXPECT_EQ(parsed.values.ListValue("Interfaces"),
+            (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(parsed.values.Value("Object"), "A");
 }
 
 TEST_F(OptionsTest, AbsentDiffersFromEmpty) {
   ASSERT_TRUE(Accepts({"-Object", "A", "-RepModule="}));
-  EXPECT_EQ(Options::Value("RepModule"), "");
-  EXPECT_FALSE(Options::ListValue("Interfaces").has_value());
-  EXPECT_FALSE(Options::Value("I").has_value());
+  EXPECT_EQ(parsed.values.Value("RepModule"), "");
+  EXPECT_FALSE(parsed.values.ListValue("Interfaces").has_value());
+  EXPECT_FALSE(parsed.values.Value("I").has_value());
 }
 
 TEST_F(OptionsTest, RepeatableOptionKeepsOrder) {
   ASSERT_TRUE(Accepts({"-I", "one", "-Object", "A", "-I", "two"}));
-  EXPECT_EQ(Options::ListValue("I"), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(parsed.values.ListValue("I"), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST_F(OptionsTest, RejectsBadCommandLinesWithOneLine) {
@@ -83,20 +87,63 @@ TEST_F(OptionsTest, RejectsBadCommandLinesWithOneLine) {
 
 TEST_F(OptionsTest, HelpIsSeenAnywhereAndListsEveryOption) {
   for (const char* help : {"-help", "--help", "-h"}) {
-    Options::SetCommandLine({"-Object", "A", help});
-    EXPECT_TRUE(Options::HelpRequested(false)) << help;
+    EXPECT_TRUE(CommandLine::Parse(kTool, std::vector<std::string>{"-Object", "A", help}).help)
+        << help;
+    // Also after a part of the line that is rejected.
+    EXPECT_TRUE(CommandLine::Parse(kTool, std::vector<std::string>{"-Frob", help}).help) << help;
   }
-  Options::SetCommandLine({"-Object", "A"});
-  EXPECT_FALSE(Options::HelpRequested(false));
+  EXPECT_FALSE(CommandLine::Parse(kTool, std::vector<std::string>{"-Object", "A"}).help);
 
-  testing::internal::CaptureStderr();
-  Options::PrintHelp(tool, true);
-  std::string text = testing::internal::GetCapturedStderr();
+  std::ostringstream out;
+  CommandLine::PrintHelp(kTool, out);
+  std::string text = out.str();
   EXPECT_NE(text.find("stubs: Generate stubs (version Aug-94)"), std::string::npos) << text;
   EXPECT_NE(text.find("-Object NAME"), std::string::npos) << text;
   EXPECT_NE(text.find("name of object interface (required)"), std::string::npos) << text;
   EXPECT_NE(text.find("-Interfaces, -i NAME..."), std::string::npos) << text;
   EXPECT_NE(text.find("-RepModule VALUE"), std::string::npos) << text;
+}
+
+// Two parses share nothing: the second line's values alone are seen.
+TEST_F(OptionsTest, EachParseIsItsOwnValue) {
+  CommandLine::Parsed first = CommandLine::Parse(kTool, std::vector<std::string>{"-Object", "A", "-I", "x"});
+  CommandLine::Parsed second = CommandLine::Parse(kTool, std::vector<std::string>{"-Object", "B"});
+  EXPECT_EQ(first.values.ListValue("I"), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(second.values.Value("Object"), "B");
+  EXPECT_FALSE(second.values.ListValue("I").has_value());
+}
+
+// The tool's own table: defaults derived from -Object, and the two kinds of
+// usage error (one the parser's, one the tool's).
+TEST(DurastubArgs, DerivesTheRunsInputs) {
+  using V = std::vector<std::string>;
+  auto options = DurastubArgs::Parse(V{"-Object", "Acct", "-i", "Acct", "Money", "-I", "d", "-T", "t"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(options));
+  const auto& o = std::get<DurastubArgs::Options>(options);
+  EXPECT_EQ(o.object, "Acct");
+  EXPECT_EQ(o.implName, "StableAcct");
+  EXPECT_EQ(o.repName, "StableAcctRep");
+  EXPECT_EQ(o.FirstInterface(), "Acct");
+  EXPECT_EQ(o.compile.interfaces, (V{"Acct", "Money"}));
+  EXPECT_EQ(o.compile.includeDirs, (V{"d"}));
+  EXPECT_EQ(o.compile.importTable, "t");
+
+  auto named = DurastubArgs::Parse(V{"-Object", "Acct", "-ImplementationModule", "Impl", "-i", "Acct"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(named));
+  EXPECT_EQ(std::get<DurastubArgs::Options>(named).repName, "ImplRep");
+
+  auto missing = DurastubArgs::Parse(V{"-Object", "Acct"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::UsageError>(missing));
+  EXPECT_EQ(std::get<DurastubArgs::UsageError>(missing).complaint, "");
+  EXPECT_EQ(std::get<DurastubArgs::UsageError>(missing).message, "need -Interfaces (-i) parameter");
+
+  auto rejected = DurastubArgs::Parse(V{"-i", "Acct"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::UsageError>(rejected));
+  EXPECT_EQ(std::get<DurastubArgs::UsageError>(rejected).complaint,
+            "stubs: missing required option '-Object'\n");
+  EXPECT_EQ(std::get<DurastubArgs::UsageError>(rejected).message, "invalid parameter");
+
+  EXPECT_TRUE(std::holds_alternative<DurastubArgs::Help>(DurastubArgs::Parse(V{"-i", "Acct", "-h"})));
 }
 
 }  // namespace

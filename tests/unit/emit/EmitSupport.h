@@ -60,11 +60,6 @@ inline Type::OpenArray* Open(Type::T* element, int k) {
 
 class EmitTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Type::Init();
-    ImportList::Init();
-    GenModuleCode::Init();
-  }
   const Type::Qid obj{A("Obj"), A("T")};
 };
 

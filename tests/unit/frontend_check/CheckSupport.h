@@ -75,7 +75,7 @@ inline std::unique_ptr<Compiled> Compile(const std::map<std::string, std::string
   }
   std::ostringstream errors;
   options.errors = &errors;
-  c->status = M3::Compile(*c->ctx, options, 7, 0, 1);
+  c->status = M3::Compile(*c->ctx, options);
   c->messages = errors.str();
   Replace(c->messages, c->dir.path().string() + "/", "");
   Replace(c->messages, c->dir.path().string(), "$DIR");

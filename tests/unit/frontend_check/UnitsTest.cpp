@@ -169,7 +169,7 @@ TEST(SearchPath, InterfacesListedByPath) {
   std::ostringstream errors;
   options.errors = &errors;
   M3::Context ctx;
-  ASSERT_EQ(M3::Compile(ctx, options, 7, 0, 1), 0) << errors.str();
+  ASSERT_EQ(M3::Compile(ctx, options), 0) << errors.str();
   EXPECT_NE(ctx.FindInterface("A"), nullptr);
   EXPECT_EQ(ctx.FindInterface(path), ctx.FindInterface("A"));
   EXPECT_NE(ctx.FindInterface("B"), nullptr);

@@ -71,7 +71,7 @@ Outcome CompileFile(const fs::path& file) {
   options.includeDirs = {file.parent_path().string()};
   options.errors = &errors;
   Outcome outcome;
-  outcome.status = M3::Compile(ctx, options, 7, 0, 1);
+  outcome.status = M3::Compile(ctx, options);
   outcome.messages = errors.str();
   return outcome;
 }
@@ -119,7 +119,7 @@ class FoldedConstants : public testing::Test {
     options.interfaces = {file.string()};
     options.includeDirs = {file.parent_path().string()};
     options.errors = &errors;
-    ASSERT_EQ(M3::Compile(ctx, options, 7, 0, 1), 0) << errors.str();
+    ASSERT_EQ(M3::Compile(ctx, options), 0) << errors.str();
     unit = ctx.FindInterface("Consts");
     ASSERT_NE(unit, nullptr);
   }
@@ -223,7 +223,7 @@ TEST(Revelations, DependOnTheViewingInterface) {
   options.interfaces = {file.string()};
   options.includeDirs = {file.parent_path().string()};
   options.errors = &errors;
-  ASSERT_EQ(M3::Compile(ctx, options, 7, 0, 1), 0) << errors.str();
+  ASSERT_EQ(M3::Compile(ctx, options), 0) << errors.str();
   M3::Unit* pub = ctx.FindInterface("ByteSrc");
   M3::Unit* cls = ctx.FindInterface("ByteSrcClass");
   M3::Unit* full = ctx.FindInterface("ByteSrcFull");
@@ -604,7 +604,7 @@ TEST(Generated, LongChainsAreReadOrRefused) {
     options.interfaces = {file.string()};
     options.errors = &errors;
     Clock::time_point start = Clock::now();
-    int status = M3::Compile(ctx, options, 7, 0, 1);
+    int status = M3::Compile(ctx, options);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << c.what;
     if (status < 0) {
       EXPECT_NE(errors.str().find("too deep"), std::string::npos)

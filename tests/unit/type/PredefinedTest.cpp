@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TypeFixtures.h"
+#include "analysis/GenCode.h"
 
 namespace {
 
@@ -77,15 +79,25 @@ TEST_F(PredefinedTest, ContentsAndSharedObjects) {
   }
 }
 
-TEST_F(PredefinedTest, SecondInitKeepsTheObjects) {
-  const std::vector<const void*> before = {Type::emptyAtom, Type::integer,     Type::cardinal,
-                                           Type::boolean,   Type::char_,       Type::text,
-                                           Type::mutex,     Type::integer->max};
-  Type::Init();
-  const std::vector<const void*> after = {Type::emptyAtom, Type::integer,     Type::cardinal,
-                                          Type::boolean,   Type::char_,       Type::text,
-                                          Type::mutex,     Type::integer->max};
-  EXPECT_EQ(before, after);
+// The predefined types are shared by every run: the brand check, which
+// marks the types it has seen, must leave them as they were.
+TEST_F(PredefinedTest, TheBrandCheckLeavesThemUnmarked) {
+  Type::Record* r = RecordOf({Field("a", Type::integer), Field("r", Type::root),
+                              Field("t", Type::text), Field("m", Type::mutex)});
+  std::ostringstream err;
+  EXPECT_TRUE(GenCode::CheckBrands(r, err));
+  EXPECT_TRUE(r->brandsChecked);
+  for (const Type::T* t : {static_cast<const Type::T*>(Type::integer),
+                           static_cast<const Type::T*>(Type::root),
+                           static_cast<const Type::T*>(Type::text),
+                           static_cast<const Type::T*>(Type::mutex),
+                           static_cast<const Type::T*>(Type::refany)}) {
+    SCOPED_TRACE(Type::ToText(t, true));
+    EXPECT_TRUE(Type::Predefined(t));
+    EXPECT_FALSE(t->brandsChecked);
+  }
+  EXPECT_FALSE(Type::Predefined(r));
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(PredefinedTest, ClassTestsAcceptSubclasses) {

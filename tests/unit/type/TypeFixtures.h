@@ -117,10 +117,6 @@ inline Type::Method* MethodOf(const char* name, Type::Signature sig) {
   return m;
 }
 
-// Every test of the model starts from the predefined types.
-class TypeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { Type::Init(); }
-};
+class TypeTest : public ::testing::Test {};
 
 }  // namespace Fixture
