@@ -8,18 +8,30 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DurastubError {
 
-// A user-level error; the message has neither prefix nor line end.
+// A user-level error; the message has neither prefix nor line end. An
+// error of several lines (one per finding) is reported line by line.
 class E : public std::exception {
  public:
-  explicit E(std::string message) : message_(std::move(message)) {}
+  explicit E(std::string message) : message_(std::move(message)), lines_{message_} {}
+  explicit E(std::vector<std::string> lines)
+      : message_(Joined(lines)), lines_(std::move(lines)) {}
   const std::string& Message() const { return message_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+  }
+
   std::string message_;
+  std::vector<std::string> lines_;
 };
 
 void Warning(std::ostream& err, std::string_view message);

@@ -51,7 +51,7 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& err) {
     GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err);
     return 0;
   } catch (const DurastubError::E& e) {
-    DurastubError::Failure(err, e.Message());
+    for (const std::string& line : e.Lines()) DurastubError::Failure(err, line);
     return 1;
   }
 }

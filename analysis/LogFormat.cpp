@@ -1,0 +1,651 @@
+#include "analysis/LogFormat.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+
+#include "base/TextJoin.h"
+#include "driver/DurastubError.h"
+#include "emit/GenTypeCode.h"
+#include "emit/OutputFile.h"
+
+namespace LogFormat {
+namespace {
+
+constexpr std::int64_t kIntegerMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kIntegerMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::string_view kHeader = "durastub log format 1 of ";
+constexpr std::string_view kDigest = "digest fnv1a-64 ";
+
+[[noreturn]] void Internal(const std::string& what) {
+  DurastubError::Fatal("internal error: log format of " + what);
+}
+
+Encoding Scalar(Kind kind) {
+  Encoding e;
+  e.kind = kind;
+  return e;
+}
+
+Encoding Bounded(Kind kind, std::int64_t lo, std::int64_t hi) {
+  Encoding e = Scalar(kind);
+  e.lo = lo;
+  e.hi = hi;
+  return e;
+}
+
+Encoding EnumerationOf(const Type::UserDefined* type, std::int64_t lo, std::int64_t hi) {
+  Encoding e = Bounded(Kind::Enumeration, lo, hi);
+  for (Atom::T a : type->elements) e.names.push_back(Atom::ToText(a));
+  return e;
+}
+
+// Type texts may span lines (object types); one line each in the file.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+// A subrange follows its base chain with its own bounds, as the marshalling
+// does: the bounds read back are the subrange's, the kind is the base's.
+Encoding SubrangeOf(const Type::Subrange* type, std::int64_t lo, std::int64_t hi) {
+  const Type::Ordinal* base = type->base;
+  if (base == Type::integer || base == type) return Bounded(Kind::Integer, lo, hi);
+  if (isa<Type::Char>(base)) return Bounded(Kind::CharCode, lo, hi);
+  if (const auto* e = dyn_cast<Type::UserDefined>(base)) return EnumerationOf(e, lo, hi);
+  if (const auto* s = dyn_cast<Type::Subrange>(base)) return SubrangeOf(s, lo, hi);
+  Internal("a subrange without an ordinal base");
+}
+
+// ---------------------------------------------------------------- text
+
+std::string Range(std::int64_t lo, std::int64_t hi) {
+  return "[" + std::to_string(lo) + ".." + std::to_string(hi) + "]";
+}
+
+bool FullEnumeration(const Encoding& e) {
+  return e.lo == 0 && e.hi == static_cast<std::int64_t>(e.names.size()) - 1;
+}
+
+// Index and member types of integers print as their bare range.
+std::string OrdinalRange(const Encoding& e) {
+  if (e.kind == Kind::Integer && !(e.lo == kIntegerMin && e.hi == kIntegerMax))
+    return Range(e.lo, e.hi);
+  return "[" + EncodingText(e) + "]";
+}
+
+// ---------------------------------------------------------------- parse
+
+class Reader {
+ public:
+  Reader(std::string_view text, const std::string& file, int line)
+      : text_(text), file_(file), line_(line) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw DurastubError::E(file_ + ":" + std::to_string(line_) +
+                           ": not a log format line: expected " + what);
+  }
+  void SkipBlanks() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  bool AtEnd() {
+    SkipBlanks();
+    return pos_ == text_.size();
+  }
+  bool Next(std::string_view word) {
+    SkipBlanks();
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+  void Expect(std::string_view word) {
+    if (!Next(word)) Fail("\"" + std::string(word) + "\"");
+  }
+  bool AtNumber() {
+    SkipBlanks();
+    return pos_ < text_.size() && (text_[pos_] == '-' || IsDigit(text_[pos_]));
+  }
+  std::string Name() {
+    SkipBlanks();
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && IsNameChar(text_[pos_])) ++pos_;
+    if (pos_ == start) Fail("a name");
+    return std::string(text_.substr(start, pos_ - start));
+  }
+  std::int64_t Number() {
+    SkipBlanks();
+    std::size_t start = pos_;
+    if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
+    std::size_t digits = pos_;
+    while (pos_ < text_.size() && IsDigit(text_[pos_]) && pos_ - digits < 12) ++pos_;
+    if (pos_ == digits || (pos_ < text_.size() && IsDigit(text_[pos_]))) Fail("a number");
+    return std::stoll(std::string(text_.substr(start, pos_ - start)));
+  }
+  // The text up to the parenthesis that closes one already read; quoted
+  // literals in the type text may hold parentheses of their own.
+  std::string Balanced() {
+    std::size_t start = pos_;
+    int depth = 1;
+    char quote = 0;
+    for (; pos_ < text_.size(); ++pos_) {
+      char c = text_[pos_];
+      if (quote != 0) {
+        if (c == '\\')
+          ++pos_;
+        else if (c == quote)
+          quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        return std::string(text_.substr(start, pos_++ - start));
+      }
+    }
+    Fail("\")\" closing the reference type");
+  }
+
+ private:
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool IsNameChar(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  }
+
+  std::string_view text_;
+  const std::string& file_;
+  int line_;
+  std::size_t pos_ = 0;
+};
+
+Encoding ParseEncoding(Reader& r);
+
+void ParseBounds(Reader& r, Encoding& e) {
+  r.Expect("[");
+  e.lo = r.Number();
+  r.Expect("..");
+  e.hi = r.Number();
+  r.Expect("]");
+}
+
+// "[lo..hi]" for integers, else "[" ordinal encoding "]".
+Encoding ParseOrdinalRange(Reader& r) {
+  r.Expect("[");
+  Encoding e;
+  if (r.AtNumber()) {
+    e = Bounded(Kind::Integer, r.Number(), 0);
+    r.Expect("..");
+    e.hi = r.Number();
+  } else {
+    e = ParseEncoding(r);
+  }
+  r.Expect("]");
+  return e;
+}
+
+Encoding ParseEncoding(Reader& r) {
+  const std::string word = r.Name();
+  static const std::unordered_map<std::string, Kind> scalars = {
+      {"Cardinal", Kind::Cardinal}, {"Boolean", Kind::Boolean},   {"Char", Kind::Char},
+      {"Real", Kind::Real},         {"Longreal", Kind::Longreal}, {"Extended", Kind::Extended}};
+  if (auto it = scalars.find(word); it != scalars.end()) return Scalar(it->second);
+  if (word == "Integer") {
+    Encoding e = Bounded(Kind::Integer, kIntegerMin, kIntegerMax);
+    if (r.Next("[")) {
+      e.lo = r.Number();
+      r.Expect("..");
+      e.hi = r.Number();
+      r.Expect("]");
+    }
+    return e;
+  }
+  if (word == "CharCode") {
+    Encoding e = Scalar(Kind::CharCode);
+    ParseBounds(r, e);
+    return e;
+  }
+  if (word == "Ref") {
+    Encoding e = Scalar(Kind::Ref);
+    r.Expect("(");
+    e.refType = r.Balanced();
+    return e;
+  }
+  if (word == "Enum") {
+    Encoding e = Scalar(Kind::Enumeration);
+    r.Expect("{");
+    if (!r.Next("}")) {
+      do e.names.push_back(r.Name());
+      while (r.Next(","));
+      r.Expect("}");
+    }
+    e.hi = static_cast<std::int64_t>(e.names.size()) - 1;
+    if (r.Next("[")) {
+      e.lo = r.Number();
+      r.Expect("..");
+      e.hi = r.Number();
+      r.Expect("]");
+    }
+    return e;
+  }
+  if (word == "Array") {
+    Encoding e = Scalar(Kind::Array);
+    e.parts.push_back(ParseOrdinalRange(r));
+    r.Expect("Of");
+    e.parts.push_back(ParseEncoding(r));
+    return e;
+  }
+  if (word == "OpenArray") {
+    Encoding e = Scalar(Kind::OpenArray);
+    r.Expect("(");
+    e.dimensions = static_cast<int>(r.Number());
+    r.Expect(")");
+    r.Expect("Of");
+    e.parts.push_back(ParseEncoding(r));
+    return e;
+  }
+  if (word == "Record") {
+    Encoding e = Scalar(Kind::Record);
+    r.Expect("{");
+    if (!r.Next("}")) {
+      do {
+        e.names.push_back(r.Name());
+        r.Expect(":");
+        e.parts.push_back(ParseEncoding(r));
+      } while (r.Next(";"));
+      r.Expect("}");
+    }
+    return e;
+  }
+  if (word == "Set") {
+    Encoding e = Scalar(Kind::Set);
+    e.parts.push_back(ParseOrdinalRange(r));
+    return e;
+  }
+  r.Fail("an encoding, not \"" + word + "\"");
+}
+
+// number name "(" [name ":" encoding {";" name ":" encoding}] ")"
+Method ParseMethod(Reader& r) {
+  Method m;
+  m.number = static_cast<int>(r.Number());
+  m.name = r.Name();
+  r.Expect("(");
+  if (!r.Next(")")) {
+    do {
+      Argument a;
+      a.name = r.Name();
+      r.Expect(":");
+      a.encoding = ParseEncoding(r);
+      m.arguments.push_back(std::move(a));
+    } while (r.Next(";"));
+    r.Expect(")");
+  }
+  if (!r.AtEnd()) r.Fail("the end of the line");
+  return m;
+}
+
+std::string Hex64(std::uint64_t v) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = digits[v & 15];
+  return out;
+}
+
+// FNV-1a: a fixed, simple 64-bit hash; the digest guards against edits by
+// hand and damage, not against an adversary.
+std::string Digest(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return Hex64(h);
+}
+
+// ------------------------------------------------------------- compare
+
+// Whether every value logged as `was` is read back as the same value under
+// `now`: integers within wider bounds, enumerations that keep the ORD of
+// every element that could be logged, composites part by part.
+bool Readable(const Encoding& was, const Encoding& now);
+
+bool SameRange(const Encoding& a, const Encoding& b) { return Readable(a, b) && Readable(b, a); }
+
+bool ReadableParts(const Encoding& was, const Encoding& now) {
+  if (was.parts.size() != now.parts.size()) return false;
+  for (std::size_t i = 0; i < was.parts.size(); ++i)
+    if (!Readable(was.parts[i], now.parts[i])) return false;
+  return true;
+}
+
+bool Readable(const Encoding& was, const Encoding& now) {
+  if (was.kind != now.kind) return false;
+  switch (was.kind) {
+    case Kind::Cardinal:
+    case Kind::Boolean:
+    case Kind::Char:
+    case Kind::Real:
+    case Kind::Longreal:
+    case Kind::Extended: return true;
+    case Kind::Integer:
+    case Kind::CharCode: return now.lo <= was.lo && was.hi <= now.hi;
+    case Kind::Enumeration:
+      if (now.lo > was.lo || was.hi > now.hi) return false;
+      for (std::int64_t k = was.lo; k <= was.hi; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        if (k < 0 || i >= was.names.size() || i >= now.names.size() ||
+            was.names[i] != now.names[i])
+          return false;
+      }
+      return true;
+    // Any traced reference narrows to REFANY.
+    case Kind::Ref: return was.refType == now.refType || now.refType == "REFANY";
+    case Kind::Array: return SameRange(was.parts[0], now.parts[0]) && Readable(was.parts[1], now.parts[1]);
+    case Kind::OpenArray: return was.dimensions == now.dimensions && ReadableParts(was, now);
+    case Kind::Record: return was.names == now.names && ReadableParts(was, now);
+    case Kind::Set: return SameRange(was.parts[0], now.parts[0]);
+  }
+  Internal("an unknown kind of encoding");
+}
+
+// Descends while the shapes agree, so a change is reported at the component
+// that changed; where they differ, both encodings are given whole.
+void Compare(const Encoding& was, const Encoding& now, const std::string& path,
+             std::vector<std::string>& out) {
+  if (Readable(was, now)) return;
+  if (was.kind == now.kind) {
+    if (was.kind == Kind::Record && was.names == now.names) {
+      for (std::size_t i = 0; i < was.parts.size(); ++i)
+        Compare(was.parts[i], now.parts[i], path + "." + was.names[i], out);
+      return;
+    }
+    if ((was.kind == Kind::Array && SameRange(was.parts[0], now.parts[0])) ||
+        (was.kind == Kind::OpenArray && was.dimensions == now.dimensions)) {
+      Compare(was.parts.back(), now.parts.back(), path + "[]", out);
+      return;
+    }
+  }
+  out.push_back(path + " was " + EncodingText(was) + ", is now " + EncodingText(now));
+}
+
+void CompareArguments(const Method& was, const Method& now, std::vector<std::string>& out) {
+  std::vector<std::string> changes;
+  const std::size_t common = std::min(was.arguments.size(), now.arguments.size());
+  for (std::size_t i = 0; i < common; ++i)
+    Compare(was.arguments[i].encoding, now.arguments[i].encoding,
+            "argument " + now.arguments[i].name, changes);
+  for (std::size_t i = common; i < now.arguments.size(); ++i)
+    changes.push_back("argument " + now.arguments[i].name + " was added");
+  for (std::size_t i = common; i < was.arguments.size(); ++i)
+    changes.push_back("argument " + was.arguments[i].name + " was removed");
+  for (const std::string& c : changes) out.push_back(now.name + ": " + c);
+}
+
+const Method* Find(const T& format, const std::string& name) {
+  for (const Method& m : format.methods)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+std::string Cell(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string ReadWhole(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) throw DurastubError::E("cannot read " + file + ": " + std::strerror(errno));
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  const int error = std::ferror(f) != 0 ? errno : 0;
+  std::fclose(f);
+  if (error != 0) throw DurastubError::E("cannot read " + file + ": " + std::strerror(error));
+  return text;
+}
+
+}  // namespace
+
+Encoding EncodingOf(const Type::T* type) {
+  if (type == nullptr) Internal("a type with no model");
+  switch (type->kind) {
+    case Type::Kind::Char: return Scalar(Kind::Char);
+    case Type::Kind::UserDefined: {
+      const auto* u = static_cast<const Type::UserDefined*>(type);
+      if (u == Type::boolean) return Scalar(Kind::Boolean);
+      return EnumerationOf(u, 0, static_cast<std::int64_t>(u->elements.size()) - 1);
+    }
+    case Type::Kind::Subrange: {
+      const auto* s = static_cast<const Type::Subrange*>(type);
+      if (s == Type::integer) return Bounded(Kind::Integer, kIntegerMin, kIntegerMax);
+      if (s == Type::cardinal) return Scalar(Kind::Cardinal);
+      if (s->min == nullptr || s->max == nullptr) Internal("a subrange without bounds");
+      return SubrangeOf(s, s->min->ord, s->max->ord);
+    }
+    case Type::Kind::Real: return Scalar(Kind::Real);
+    case Type::Kind::LongReal: return Scalar(Kind::Longreal);
+    case Type::Kind::Extended: return Scalar(Kind::Extended);
+    case Type::Kind::Reference:
+    case Type::Kind::Object:
+    case Type::Kind::Ref:
+    case Type::Kind::Opaque: {
+      Encoding e = Scalar(Kind::Ref);
+      e.refType = OneLine(GenTypeCode::ToText(type, true));
+      return e;
+    }
+    case Type::Kind::Array: {
+      const auto* a = static_cast<const Type::Array*>(type);
+      Encoding e = Scalar(Kind::Array);
+      e.parts.push_back(EncodingOf(a->index));
+      e.parts.push_back(EncodingOf(a->element));
+      return e;
+    }
+    case Type::Kind::OpenArray: {
+      const auto* a = static_cast<const Type::OpenArray*>(type);
+      Encoding e = Scalar(Kind::OpenArray);
+      e.dimensions = a->openDimensions;
+      const Type::T* element = a;
+      for (int j = 0; j < a->openDimensions; ++j) {
+        const auto* inner = dyn_cast<Type::Array>(element);
+        if (inner == nullptr) Internal("an open array with fewer dimensions than it counts");
+        element = inner->element;
+      }
+      e.parts.push_back(EncodingOf(element));
+      return e;
+    }
+    case Type::Kind::Packed: return EncodingOf(static_cast<const Type::Packed*>(type)->base);
+    case Type::Kind::Record: {
+      Encoding e = Scalar(Kind::Record);
+      for (const Type::Field* f : static_cast<const Type::Record*>(type)->fields) {
+        e.names.push_back(Atom::ToText(f->name));
+        e.parts.push_back(EncodingOf(f->type));
+      }
+      return e;
+    }
+    case Type::Kind::Set: {
+      Encoding e = Scalar(Kind::Set);
+      e.parts.push_back(EncodingOf(static_cast<const Type::Set*>(type)->range));
+      return e;
+    }
+    case Type::Kind::Procedure:
+      throw DurastubError::E(
+          "Can't have a procedure as argument or result of a stable object method.");
+  }
+  Internal("an unknown kind of type");
+}
+
+T Derive(const Type::Qid& object, const ImportList::MethodList& methods) {
+  T format;
+  format.object = Type::QidToText(&object);
+  const int count = static_cast<int>(methods.size());
+  for (int number = 0; number < count; ++number) {
+    const ImportList::MethodEntry& entry = methods[static_cast<std::size_t>(count - 1 - number)];
+    Method m;
+    m.number = number;
+    m.name = Atom::ToText(entry.name);
+    for (const Type::Formal* f : entry.sig.formals)
+      m.arguments.push_back(
+          Argument{Atom::ToText(f->name), OneLine(GenTypeCode::ToText(f->type, true)),
+                   EncodingOf(f->type)});
+    format.methods.push_back(std::move(m));
+  }
+  return format;
+}
+
+std::string EncodingText(const Encoding& e) {
+  switch (e.kind) {
+    case Kind::Integer:
+      return e.lo == kIntegerMin && e.hi == kIntegerMax ? "Integer" : "Integer" + Range(e.lo, e.hi);
+    case Kind::Cardinal: return "Cardinal";
+    case Kind::Boolean: return "Boolean";
+    case Kind::Char: return "Char";
+    case Kind::Real: return "Real";
+    case Kind::Longreal: return "Longreal";
+    case Kind::Extended: return "Extended";
+    case Kind::Ref: return "Ref(" + e.refType + ")";
+    case Kind::Enumeration:
+      return "Enum{" + TextJoin::Join(e.names, ",") + "}" +
+             (FullEnumeration(e) ? "" : Range(e.lo, e.hi));
+    case Kind::CharCode: return "CharCode" + Range(e.lo, e.hi);
+    case Kind::Array: return "Array" + OrdinalRange(e.parts[0]) + " Of " + EncodingText(e.parts[1]);
+    case Kind::OpenArray:
+      return "OpenArray(" + std::to_string(e.dimensions) + ") Of " + EncodingText(e.parts[0]);
+    case Kind::Record: {
+      std::vector<std::string> fields;
+      for (std::size_t i = 0; i < e.parts.size(); ++i)
+        fields.push_back(e.names[i] + ": " + EncodingText(e.parts[i]));
+      return "Record{" + TextJoin::Join(fields, "; ") + "}";
+    }
+    case Kind::Set: return "Set" + OrdinalRange(e.parts[0]);
+  }
+  Internal("an unknown kind of encoding");
+}
+
+std::string ToText(const T& format) {
+  std::string text = std::string(kHeader) + format.object + "\n";
+  for (const Method& m : format.methods)
+    text += std::to_string(m.number) + " " + m.name + "(" +
+            TextJoin::Join(m.arguments, "; ",
+                           [](const Argument& a) { return a.name + ": " + EncodingText(a.encoding); }) +
+            ")\n";
+  return text + std::string(kDigest) + Digest(text) + "\n";
+}
+
+T Parse(std::string_view text, const std::string& fileName) {
+  T format;
+  std::size_t start = 0;
+  int line = 0;
+  bool digested = false;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view lineText = text.substr(start, end - start);
+    ++line;
+    Reader r(lineText, fileName, line);
+    if (digested) r.Fail("nothing after the digest line");
+    if (line == 1) {
+      if (!lineText.starts_with(kHeader)) r.Fail("\"" + std::string(kHeader) + "\" and the object");
+      format.object = std::string(lineText.substr(kHeader.size()));
+    } else if (lineText.starts_with(kDigest)) {
+      if (lineText.substr(kDigest.size()) != Digest(text.substr(0, start)))
+        throw DurastubError::E(fileName + ": the digest does not match the lines above it (edited by hand?)");
+      digested = true;
+    } else {
+      Method m = ParseMethod(r);
+      if (m.number != static_cast<int>(format.methods.size()))
+        r.Fail("method number " + std::to_string(format.methods.size()));
+      format.methods.push_back(std::move(m));
+    }
+    start = end + 1;
+  }
+  if (!digested) Reader("", fileName, line + 1).Fail("the digest line");
+  return format;
+}
+
+std::vector<std::string> Changes(const T& recorded, const T& current) {
+  std::vector<std::string> out;
+  for (const Method& was : recorded.methods) {
+    const Method* now = Find(current, was.name);
+    if (now == nullptr) {
+      std::string line = was.name + " was method " + std::to_string(was.number) +
+                         ", is no longer an update method";
+      const auto n = static_cast<std::size_t>(was.number);
+      if (n < current.methods.size() && Find(recorded, current.methods[n].name) == nullptr)
+        line += "; method " + std::to_string(was.number) + " is now " + current.methods[n].name;
+      out.push_back(line);
+      continue;
+    }
+    if (now->number != was.number)
+      out.push_back(was.name + " was method " + std::to_string(was.number) + ", is now " +
+                    std::to_string(now->number));
+    CompareArguments(was, *now, out);
+  }
+  return out;
+}
+
+std::string Describe(const T& format) {
+  std::string text = "Log format of " + format.object +
+                     ": each logged call is the method's number, then its arguments in order.\n\n"
+                     "| number | method | argument | type | encoding |\n"
+                     "| --- | --- | --- | --- | --- |\n";
+  for (const Method& m : format.methods) {
+    const std::string head = "| " + std::to_string(m.number) + " | " + Cell(m.name) + " |";
+    if (m.arguments.empty()) text += head + " | | |\n";
+    for (std::size_t i = 0; i < m.arguments.size(); ++i) {
+      const Argument& a = m.arguments[i];
+      text += (i == 0 ? head : std::string("| | |")) + " " + Cell(a.name) + " | " +
+              Cell(a.typeText) + " | " + Cell(EncodingText(a.encoding)) + " |\n";
+    }
+  }
+  return text;
+}
+
+bool Check(const T& current, const std::string& file, bool accept, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  const std::string text = ReadWhole(file);
+  T recorded;
+  try {
+    recorded = Parse(text, file);
+  } catch (const DurastubError::E& e) {
+    if (!accept) throw;
+    DurastubError::Warning(err, e.Message() + "; it is rewritten");
+    return true;
+  }
+  std::vector<std::string> lines;
+  if (recorded.object != current.object) {
+    lines.push_back(file + " records the log format of " + recorded.object + ", not of " +
+                    current.object);
+  } else {
+    for (const std::string& c : Changes(recorded, current))
+      lines.push_back("log format of " + current.object + " changed: " + c);
+  }
+  if (lines.empty()) return text != ToText(current);
+  if (!accept) throw DurastubError::E(std::move(lines));
+  for (const std::string& line : lines) DurastubError::Warning(err, line);
+  return true;
+}
+
+void Record(const T& current, const std::string& file) {
+  OutputFile::T out(file);
+  out.Write(ToText(current));
+  out.Commit();
+}
+
+}  // namespace LogFormat

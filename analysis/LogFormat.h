@@ -1,0 +1,106 @@
+// The log format of a stable object as data. Each logged call is the
+// method's number (the ORD of its value in the module's Methods
+// enumeration, which lists the update methods last first) followed by every
+// argument, in formal order, as the marshalling code writes it. The format is
+// derived from the update-method list and the type model by the rules the
+// marshalling code follows, kept as a text file under version control, and
+// compared with a recorded one to find the edits an existing log would not
+// survive.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/ImportList.h"
+#include "type/Type.h"
+
+namespace LogFormat {
+
+// Integer, CharCode and Enumeration values are all logged as an integer (the
+// ORD for the latter two) and read back only within lo..hi. The other scalar
+// kinds are one StableLog call of their own each; a Ref goes through the
+// runtime and is narrowed to its type when read back.
+enum class Kind : std::uint8_t {
+  Integer,
+  Cardinal,
+  Boolean,
+  Char,
+  Real,
+  Longreal,
+  Extended,
+  Ref,
+  Enumeration,
+  CharCode,
+  Array,
+  OpenArray,
+  Record,
+  Set,
+};
+
+// How one value is logged. Fields by kind (others unused):
+//   Integer, CharCode  lo, hi: the bounds it is read back within
+//   Enumeration        names: every element of the enumeration type; lo, hi:
+//                      the ORDs read back (a subrange of it reads fewer)
+//   Ref                refType: the text of the reference type
+//   Array              parts: the index (an ordinal kind), the element
+//   OpenArray          dimensions; parts: the element
+//   Record             names: the field names; parts: their encodings
+//   Set                parts: the member type (an ordinal kind)
+struct Encoding {
+  Kind kind = Kind::Integer;
+  std::int64_t lo = 0;
+  std::int64_t hi = 0;
+  std::vector<std::string> names;
+  std::string refType;
+  int dimensions = 0;
+  std::vector<Encoding> parts;
+};
+
+struct Argument {
+  std::string name;
+  std::string typeText;  // for descriptions; empty when read from a file
+  Encoding encoding;
+};
+
+struct Method {
+  int number = 0;
+  std::string name;
+  std::vector<Argument> arguments;
+};
+
+struct T {
+  std::string object;            // "Acct.T"
+  std::vector<Method> methods;   // by number, from 0
+};
+
+// Raises DurastubError::E for a procedure type, as the marshalling does.
+Encoding EncodingOf(const Type::T* type);
+T Derive(const Type::Qid& object, const ImportList::MethodList& methods);
+
+// "Integer[0..1000]", "Record{x: Integer; tag: Enum{Red,Green}}", ...
+std::string EncodingText(const Encoding& e);
+
+// The file: a header line, one line per method, a digest line.
+std::string ToText(const T& format);
+// Raises DurastubError::E naming the file and line for text that is not such
+// a file, or whose digest does not match its lines.
+T Parse(std::string_view text, const std::string& fileName);
+
+// One line per change that would make a log written under `recorded` replay
+// wrongly under `current`; none for the harmless ones.
+std::vector<std::string> Changes(const T& recorded, const T& current);
+
+// A Markdown table of the methods, their arguments and encodings.
+std::string Describe(const T& format);
+
+// The guard around a run: before anything is written, compares the format
+// with the one recorded in `file` (when it exists). Breaking changes raise
+// DurastubError::E, one line each, unless `accept`, which reports them as
+// warnings on err. Returns whether the file must be written once the module is.
+bool Check(const T& current, const std::string& file, bool accept, std::ostream& err);
+void Record(const T& current, const std::string& file);
+
+}  // namespace LogFormat
