@@ -172,8 +172,8 @@ class Reader {
 
 Encoding ParseEncoding(Reader& r);
 
+// "lo..hi]", after the "[" that opens it.
 void ParseBounds(Reader& r, Encoding& e) {
-  r.Expect("[");
   e.lo = r.Number();
   r.Expect("..");
   e.hi = r.Number();
@@ -183,14 +183,12 @@ void ParseBounds(Reader& r, Encoding& e) {
 // "[lo..hi]" for integers, else "[" ordinal encoding "]".
 Encoding ParseOrdinalRange(Reader& r) {
   r.Expect("[");
-  Encoding e;
   if (r.AtNumber()) {
-    e = Bounded(Kind::Integer, r.Number(), 0);
-    r.Expect("..");
-    e.hi = r.Number();
-  } else {
-    e = ParseEncoding(r);
+    Encoding e = Scalar(Kind::Integer);
+    ParseBounds(r, e);
+    return e;
   }
+  Encoding e = ParseEncoding(r);
   r.Expect("]");
   return e;
 }
@@ -203,16 +201,12 @@ Encoding ParseEncoding(Reader& r) {
   if (auto it = scalars.find(word); it != scalars.end()) return Scalar(it->second);
   if (word == "Integer") {
     Encoding e = Bounded(Kind::Integer, kIntegerMin, kIntegerMax);
-    if (r.Next("[")) {
-      e.lo = r.Number();
-      r.Expect("..");
-      e.hi = r.Number();
-      r.Expect("]");
-    }
+    if (r.Next("[")) ParseBounds(r, e);
     return e;
   }
   if (word == "CharCode") {
     Encoding e = Scalar(Kind::CharCode);
+    r.Expect("[");
     ParseBounds(r, e);
     return e;
   }
@@ -231,12 +225,7 @@ Encoding ParseEncoding(Reader& r) {
       r.Expect("}");
     }
     e.hi = static_cast<std::int64_t>(e.names.size()) - 1;
-    if (r.Next("[")) {
-      e.lo = r.Number();
-      r.Expect("..");
-      e.hi = r.Number();
-      r.Expect("]");
-    }
+    if (r.Next("[")) ParseBounds(r, e);
     return e;
   }
   if (word == "Array") {
@@ -345,14 +334,14 @@ bool Readable(const Encoding& was, const Encoding& now) {
       if (now.lo > was.lo || was.hi > now.hi) return false;
       for (std::int64_t k = was.lo; k <= was.hi; ++k) {
         auto i = static_cast<std::size_t>(k);
-        if (k < 0 || i >= was.names.size() || i >= now.names.size() ||
-            was.names[i] != now.names[i])
+        if (k < 0 || i >= was.names.size() || i >= now.names.size() || was.names[i] != now.names[i])
           return false;
       }
       return true;
     // Any traced reference narrows to REFANY.
     case Kind::Ref: return was.refType == now.refType || now.refType == "REFANY";
-    case Kind::Array: return SameRange(was.parts[0], now.parts[0]) && Readable(was.parts[1], now.parts[1]);
+    case Kind::Array:
+      return SameRange(was.parts[0], now.parts[0]) && Readable(was.parts[1], now.parts[1]);
     case Kind::OpenArray: return was.dimensions == now.dimensions && ReadableParts(was, now);
     case Kind::Record: return was.names == now.names && ReadableParts(was, now);
     case Kind::Set: return SameRange(was.parts[0], now.parts[0]);
@@ -500,9 +489,8 @@ T Derive(const Type::Qid& object, const ImportList::MethodList& methods) {
     m.number = number;
     m.name = Atom::ToText(entry.name);
     for (const Type::Formal* f : entry.sig.formals)
-      m.arguments.push_back(
-          Argument{Atom::ToText(f->name), OneLine(GenTypeCode::ToText(f->type, true)),
-                   EncodingOf(f->type)});
+      m.arguments.push_back(Argument{
+          Atom::ToText(f->name), OneLine(GenTypeCode::ToText(f->type, true)), EncodingOf(f->type)});
     format.methods.push_back(std::move(m));
   }
   return format;
@@ -540,10 +528,11 @@ std::string EncodingText(const Encoding& e) {
 std::string ToText(const T& format) {
   std::string text = std::string(kHeader) + format.object + "\n";
   for (const Method& m : format.methods)
-    text += std::to_string(m.number) + " " + m.name + "(" +
-            TextJoin::Join(m.arguments, "; ",
-                           [](const Argument& a) { return a.name + ": " + EncodingText(a.encoding); }) +
-            ")\n";
+    text +=
+        std::to_string(m.number) + " " + m.name + "(" +
+        TextJoin::Join(m.arguments, "; ",
+                       [](const Argument& a) { return a.name + ": " + EncodingText(a.encoding); }) +
+        ")\n";
   return text + std::string(kDigest) + Digest(text) + "\n";
 }
 
@@ -564,7 +553,8 @@ T Parse(std::string_view text, const std::string& fileName) {
       format.object = std::string(lineText.substr(kHeader.size()));
     } else if (lineText.starts_with(kDigest)) {
       if (lineText.substr(kDigest.size()) != Digest(text.substr(0, start)))
-        throw DurastubError::E(fileName + ": the digest does not match the lines above it (edited by hand?)");
+        throw DurastubError::E(fileName +
+                               ": the digest does not match the lines above it (edited by hand?)");
       digested = true;
     } else {
       Method m = ParseMethod(r);

@@ -72,8 +72,8 @@ struct Method {
 };
 
 struct T {
-  std::string object;            // "Acct.T"
-  std::vector<Method> methods;   // by number, from 0
+  std::string object;           // "Acct.T"
+  std::vector<Method> methods;  // by number, from 0
 };
 
 // Raises DurastubError::E for a procedure type, as the marshalling does.

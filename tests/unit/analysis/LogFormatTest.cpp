@@ -1,4 +1,4 @@
-#include "analysis/LogFormat.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -6,12 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "../TempDir.h"
 #include "Fixtures.h"
 #include "Snippet.h"
 #include "analysis/GenCode.h"
+#include "analysis/LogFormat.h"
 #include "driver/DurastubError.h"
 
 namespace {
@@ -32,7 +31,8 @@ LogFormat::T FormatOf(const std::string& source) {
                            GenCode::BuildMethods(object, names));
 }
 
-std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+std::string Edited(std::string text,
+                   const std::vector<std::pair<std::string, std::string>>& edits) {
   for (const auto& [from, to] : edits) {
     std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -111,7 +111,9 @@ TEST(LogFormat, EditsAgainstARecordedFormat) {
       {"INTEGER to TEXT",
        {{"deposit(amount: INTEGER)", "deposit(amount: TEXT)"}},
        {"deposit: argument amount was Integer, is now Ref(TEXT)"}},
-      {"INTEGER to a packed INTEGER", {{"deposit(amount: INTEGER)", "deposit(amount: BITS 32 FOR INTEGER)"}}, {}},
+      {"INTEGER to a packed INTEGER",
+       {{"deposit(amount: INTEGER)", "deposit(amount: BITS 32 FOR INTEGER)"}},
+       {}},
       {"a subrange widened", {{"[0 .. 1000]", "[-10 .. 5000]"}}, {}},
       {"a subrange to INTEGER", {{"[0 .. 1000]", "INTEGER"}}, {}},
       {"a subrange narrowed",
@@ -120,11 +122,13 @@ TEST(LogFormat, EditsAgainstARecordedFormat) {
       {"TEXT to REFANY", {{"note: TEXT", "note: REFANY"}}, {}},
       {"an enumeration grown at its end: its values read the same, its sets do not",
        {{"{Red, Green, Blue}", "{Red, Green, Blue, Black}"}},
-       {"paint: argument mix was Set[Enum{Red,Green,Blue}], is now Set[Enum{Red,Green,Blue,Black}]"}},
+       {"paint: argument mix was Set[Enum{Red,Green,Blue}], is now "
+        "Set[Enum{Red,Green,Blue,Black}]"}},
       {"an enumeration grown at its front",
        {{"{Red, Green, Blue}", "{Black, Red, Green, Blue}"}},
        {"paint: argument c was Enum{Red,Green,Blue}, is now Enum{Black,Red,Green,Blue}",
-        "paint: argument mix was Set[Enum{Red,Green,Blue}], is now Set[Enum{Black,Red,Green,Blue}]"}},
+        "paint: argument mix was Set[Enum{Red,Green,Blue}], is now "
+        "Set[Enum{Black,Red,Green,Blue}]"}},
       {"a record field added",
        {{"x, y: INTEGER", "x, y, z: INTEGER"}},
        {"move: argument p was Record{x: Integer; y: Integer}, is now Record{x: Integer; y: "
@@ -202,11 +206,13 @@ TEST(LogFormat, EveryKindOfArgumentAndItsFile) {
 
 TEST(LogFormat, AProcedureArgumentIsTheMarshallingError) {
   try {
-    FormatOf("INTERFACE I;\n<* STABLE UPDATE METHODS m *>\nTYPE T = OBJECT METHODS "
-             "m(r: RECORD p: PROCEDURE() END); END;\nEND I.\n");
+    FormatOf(
+        "INTERFACE I;\n<* STABLE UPDATE METHODS m *>\nTYPE T = OBJECT METHODS "
+        "m(r: RECORD p: PROCEDURE() END); END;\nEND I.\n");
     ADD_FAILURE() << "no error";
   } catch (const DurastubError::E& e) {
-    EXPECT_EQ(e.Message(), "Can't have a procedure as argument or result of a stable object method.");
+    EXPECT_EQ(e.Message(),
+              "Can't have a procedure as argument or result of a stable object method.");
   }
 }
 
@@ -266,11 +272,12 @@ TEST(LogFormat, TheGuardReadsAndWritesItsFile) {
   const std::string text = Read(file);
   EXPECT_EQ(text, LogFormat::ToText(recorded));
   EXPECT_FALSE(LogFormat::Check(recorded, file, false, err));
-  EXPECT_TRUE(LogFormat::Check(FormatOf(Edited(kRecorded, {{"[0 .. 1000]", "INTEGER"}})), file, false, err));
+  EXPECT_TRUE(LogFormat::Check(FormatOf(Edited(kRecorded, {{"[0 .. 1000]", "INTEGER"}})), file,
+                               false, err));
 
-  const LogFormat::T swapped = FormatOf(Edited(
-      kRecorded, {{"    deposit(amount: INTEGER);\n", ""},
-                  {"    paint(", "    deposit(amount: INTEGER);\n    paint("}}));
+  const LogFormat::T swapped =
+      FormatOf(Edited(kRecorded, {{"    deposit(amount: INTEGER);\n", ""},
+                                  {"    paint(", "    deposit(amount: INTEGER);\n    paint("}}));
   try {
     LogFormat::Check(swapped, file, false, err);
     ADD_FAILURE() << "a swap was accepted";
