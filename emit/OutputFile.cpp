@@ -71,12 +71,14 @@ T::T(std::string path) : path_(std::move(path)), temp_(TempTemplate(path_)) {
   if (fd < 0) Throw(path_, errno);
   std::string temp = temp_;
   DurastubError::SetFatalCleanup([temp] { std::remove(temp.c_str()); });
-  if (fchmod(fd, TargetMode(path_)) != 0 || (file_ = fdopen(fd, "w")) == nullptr) {
+  if (fchmod(fd, TargetMode(path_)) != 0) {
     int error = errno;
     close(fd);
     Discard();
     Throw(path_, error);
   }
+  fd_ = fd;
+  buffer_.reserve(kBuffer);
 }
 
 T::~T() {
@@ -87,34 +89,58 @@ void T::Fail() {
   if (error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
+// Large texts bypass the buffer; small ones are gathered, so a module of many
+// megabytes takes a few hundred system calls.
 void T::Write(std::string_view text) {
-  if (file_ == nullptr || error_ != 0) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail();
+  if (fd_ < 0 || error_ != 0) return;
+  if (buffer_.size() + text.size() > kBuffer) {
+    WriteOut(buffer_);
+    buffer_.clear();
+    if (text.size() >= kBuffer) return WriteOut(text);
+  }
+  buffer_.append(text);
 }
 
-void T::Flush() {
-  if (file_ != nullptr && error_ == 0 && std::fflush(file_) != 0) Fail();
+// Each piece written is also handed to the disk at once (without waiting),
+// so that the fsync of Commit finds little left to do.
+void T::WriteOut(std::string_view text) {
+  const off_t start = written_;
+  while (!text.empty() && error_ == 0) {
+    ssize_t n = ::write(fd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail();
+    text.remove_prefix(static_cast<std::size_t>(n));
+    written_ += n;
+  }
+#ifdef __linux__
+  if (written_ > start) sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+#endif
 }
+
+// The temporary file is nobody's to read before Commit, so the buffer is
+// written out only when it fills and at Close.
+void T::Flush() {}
 
 // The file stays open: Commit still compares it with the target.
 void T::Close() {
   errno = 0;
-  Flush();
+  if (fd_ >= 0 && error_ == 0) WriteOut(buffer_);
+  buffer_.clear();
 }
 
 void T::Commit() {
   Close();
   // An unchanged target keeps its inode and modification time, so that what
   // depends on it in a build is not rebuilt.
-  if (error_ == 0 && file_ != nullptr && SameContents(fileno(file_), path_)) {
+  if (error_ == 0 && fd_ >= 0 && SameContents(fd_, path_)) {
     Discard();
     return;
   }
-  if (file_ != nullptr) {
+  if (fd_ >= 0) {
     // On disk before the rename, so a crash cannot leave an empty module in place.
-    if (error_ == 0 && fsync(fileno(file_)) != 0) Fail();
-    if (std::fclose(file_) != 0) Fail();
-    file_ = nullptr;
+    if (error_ == 0 && fsync(fd_) != 0) Fail();
+    if (close(fd_) != 0) Fail();
+    fd_ = -1;
   }
   if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) != 0) Fail();
   if (error_ != 0) {
@@ -127,8 +153,8 @@ void T::Commit() {
 }
 
 void T::Discard() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
   std::remove(temp_.c_str());
   done_ = true;
   DurastubError::SetFatalCleanup({});

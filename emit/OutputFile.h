@@ -5,7 +5,9 @@
 // that already holds the same bytes is left alone: same inode, mode and time.
 #pragma once
 
-#include <cstdio>
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,11 +36,16 @@ class T : public PrettyPrinter::Writer {
 
  private:
   void Fail();
+  void WriteOut(std::string_view text);
   void Discard();
+
+  static constexpr std::size_t kBuffer = std::size_t{1} << 18;
 
   std::string path_;
   std::string temp_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  std::string buffer_;  // text not yet written to fd_
+  off_t written_ = 0;   // bytes in the file
   int error_ = 0;  // errno of the first failure
   bool done_ = false;
 };
