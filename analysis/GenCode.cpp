@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "analysis/AstToType.h"
+#include "analysis/Loggable.h"
 #include "driver/DurastubError.h"
 #include "emit/GenModuleCode.h"
 #include "emit/GenTypeCode.h"
@@ -275,6 +276,7 @@ ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames&
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names) {
   ImportList::MethodList methods = BuildMethods(type, names);
+  Loggable::CheckArguments(methods);
   ImportList::T imports = ImportList::FromType(type, methods);
   for (std::string_view a : kFixedImports) ImportList::Add(imports, Atom::FromText(a));
   ImportList::Add(imports, object.intf);

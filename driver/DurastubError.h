@@ -12,8 +12,10 @@
 
 namespace DurastubError {
 
-// A user-level error; the message has neither prefix nor line end. An
-// error of several lines (one per finding) is reported line by line.
+// A user-level error; the message has neither prefix nor final line end. An
+// error of several lines (one per finding) is reported line by line, each
+// with the prefix; a message may also hold a second line of its own, which
+// says where the error is and is written without the prefix.
 class E : public std::exception {
  public:
   explicit E(std::string message) : message_(std::move(message)), lines_{message_} {}

@@ -496,9 +496,8 @@ void MarshalTypedVal(PrettyPrinter::T& pp, std::string_view value, const Type::T
       return MarshalRecord(pp, v, static_cast<const Type::Record*>(type), write, depth);
     case Type::Kind::Set:
       return MarshalSet(pp, v, static_cast<const Type::Set*>(type), write, depth);
-    case Type::Kind::Procedure:
-      throw DurastubError::E(
-          "Can't have a procedure as argument or result of a stable object method.");
+    // Analysis refuses procedure arguments before any output is opened.
+    case Type::Kind::Procedure: RuntimeError();
   }
   RuntimeError();
 }

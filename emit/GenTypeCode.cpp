@@ -61,7 +61,7 @@ void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signatu
   pp.EndBlock();
   if (sig.result != nullptr) {
     pp.Break(0, 1, true);
-    pp.PutText(": " + GenTypeCode::ToText(sig.result, true));
+    pp.PutText(": " + Type::ResultText(sig.result, Type::TextStyle::Code));
   }
   Raises(pp, sig.raises);
   pp.EndBlock();

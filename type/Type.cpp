@@ -150,7 +150,33 @@ std::string RaisesText(const std::optional<std::vector<Exception*>>& raises) {
 
 std::string SigToText(const Signature& sig) {
   return "(" + FormalsToText(sig.formals) + ")" +
-         (sig.result == nullptr ? "" : ": " + ToText(sig.result, true)) + RaisesText(sig.raises);
+         (sig.result == nullptr ? "" : ": " + ResultText(sig.result, TextStyle::Model)) +
+         RaisesText(sig.raises);
+}
+
+// Whether the spelled-out text of t ends in a procedure signature.
+bool EndsInSignature(const T* t) {
+  while (t != nullptr && t->name == nullptr) {
+    switch (t->kind) {
+      case Kind::Procedure: return true;
+      case Kind::Ref: t = static_cast<const Ref*>(t)->target; break;
+      case Kind::Array:
+      case Kind::OpenArray: t = static_cast<const Array*>(t)->element; break;
+      case Kind::Packed: t = static_cast<const Packed*>(t)->base; break;
+      case Kind::Char:
+      case Kind::UserDefined:
+      case Kind::Subrange:
+      case Kind::Real:
+      case Kind::LongReal:
+      case Kind::Extended:
+      case Kind::Reference:
+      case Kind::Object:
+      case Kind::Opaque:
+      case Kind::Record:
+      case Kind::Set: return false;
+    }
+  }
+  return false;
 }
 
 std::string MethodDefaultText(const MethodDefault* d) {
@@ -218,16 +244,6 @@ std::string ArrayText(const Array* a, TextStyle style) {
   return "ARRAY " + ToText(a->index, true, style) + " OF " + ToText(a->element, true, style);
 }
 
-std::string ProcedureText(const Procedure* p, TextStyle style) {
-  switch (style) {
-    case TextStyle::Model:
-      return "PROCEDURE" + SigToText(p->sig);
-    case TextStyle::Code:
-      return "PROCEDURE";
-  }
-  Internal(style, "an unknown text style");
-}
-
 std::string Spelled(const T* t, TextStyle style) {
   switch (t->kind) {
     case Kind::Char:
@@ -264,7 +280,7 @@ std::string Spelled(const T* t, TextStyle style) {
     case Kind::Set:
       return "SET OF " + ToText(static_cast<const Set*>(t)->range, true, style);
     case Kind::Procedure:
-      return ProcedureText(static_cast<const Procedure*>(t), style);
+      return "PROCEDURE" + SigToText(static_cast<const Procedure*>(t)->sig);
   }
   Internal(style, "a type of unknown class");
 }
@@ -278,5 +294,10 @@ std::string ToText(const T* t, bool byName, TextStyle style) {
 }
 
 std::string ToText(const T* t, bool byName) { return ToText(t, byName, TextStyle::Model); }
+
+std::string ResultText(const T* result, TextStyle style) {
+  const std::string text = ToText(result, true, style);
+  return EndsInSignature(result) ? "(" + text + ")" : text;
+}
 
 }  // namespace Type

@@ -293,9 +293,13 @@ bool MayBeRefAny(const T* t);
 std::string ToText(const T* t, bool byName);
 
 // Whom a type text is for: the model's own text, or a type written into the
-// generated module, where a procedure type prints as "PROCEDURE" alone.
+// generated module; the two read alike, and internal errors name the printer.
 enum class TextStyle : std::uint8_t { Model, Code };
 std::string ToText(const T* t, bool byName, TextStyle style);
+
+// The text of a signature's result type, in parentheses when it ends in a
+// procedure signature: a RAISES clause behind it would belong to that one.
+std::string ResultText(const T* result, TextStyle style);
 
 // "Intf.Item", or the item alone for a predefined name.
 std::string QidToText(const Qid* q);

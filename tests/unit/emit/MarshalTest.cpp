@@ -236,35 +236,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "  END;\n"}),
     [](const testing::TestParamInfo<MarshalCase>& info) { return std::string(info.param.what); });
 
-class MarshalProcedure : public EmitTest, public testing::WithParamInterface<bool> {};
-
-// A procedure anywhere in the value's type stops the generation with the user error.
-TEST_P(MarshalProcedure, IsRejected) {
-  const bool write = GetParam();
-  auto* proc = Proc({}, nullptr, NoRaises());
-  for (Type::T* t : std::initializer_list<Type::T*>{
-           proc, RecordOf({Field("a", Type::integer), Field("p", proc)}),
-           ArrayOf(Type::boolean, Bits(32, proc)), Open(proc, 1)}) {
-    try {
-      Marshal(t, write);
-      ADD_FAILURE() << "no error for " << Type::ToText(t, false);
-    } catch (const DurastubError::E& e) {
-      EXPECT_EQ(e.Message(),
-                "Can't have a procedure as argument or result of a stable object method.");
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(BothModes, MarshalProcedure, testing::Bool());
-
-// A type the model cannot hold (no type, a subrange with no ordinal base) is an
-// internal error that ends the process.
+// A type the model cannot hold (no type, a subrange with no ordinal base),
+// and a procedure, which analysis refuses before any output, are internal
+// errors that end the process.
 TEST_F(EmitTest, BrokenModelIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto* baseless = Range(Type::integer, 0, 1);
   baseless->base = nullptr;
+  auto* proc = Proc({}, nullptr, NoRaises());
   for (const Type::T* t :
-       {static_cast<const Type::T*>(nullptr), static_cast<const Type::T*>(baseless)})
+       {static_cast<const Type::T*>(nullptr), static_cast<const Type::T*>(baseless),
+        static_cast<const Type::T*>(RecordOf({Field("a", Type::integer), Field("p", proc)}))})
     for (bool write : {true, false})
       EXPECT_EXIT(Marshal(t, write), testing::ExitedWithCode(1), "runtime error in GenModuleCode");
 }

@@ -18,7 +18,9 @@ using Type::Mode;
 
 class GenTypeCodeTest : public TypeTest {};
 
-TEST_F(GenTypeCodeTest, DiffersFromTypeTextOnlyInProcedureTypes) {
+// The generated module spells a procedure type in full, as the model's own
+// text does: "PROCEDURE" alone is no type.
+TEST_F(GenTypeCodeTest, ReadsAsTypeTextProcedureTypesIncluded) {
   Type::Procedure* takesInt =
       Proc({Formal(Mode::Value, "a", Type::integer)}, Type::boolean, NoRaises());
   Type::Procedure* bare = Proc({}, nullptr, std::nullopt);
@@ -32,32 +34,35 @@ TEST_F(GenTypeCodeTest, DiffersFromTypeTextOnlyInProcedureTypes) {
   struct Case {
     const char* what;
     const Type::T* type;
-    std::string typeText;
-    std::string codeText;
+    std::string text;
   };
   const std::vector<Case> cases = {
-      {"procedure with formals", takesInt, "PROCEDURE( a: INTEGER): BOOLEAN", "PROCEDURE"},
-      {"procedure without formals", bare, "PROCEDURE() RAISES ANY", "PROCEDURE"},
-      {"record field", RecordOf({Field("p", bare)}), "RECORD p: PROCEDURE() RAISES ANY END",
-       "RECORD p: PROCEDURE END"},
-      {"reference target", RefTo(takesInt), "REF PROCEDURE( a: INTEGER): BOOLEAN", "REF PROCEDURE"},
-      {"methods keep their full signatures", object,
-       "ROOT OBJECT\nf: PROCEDURE() RAISES ANY\nMETHODS\nm(VAR  p: PROCEDURE() RAISES ANY)\nEND",
-       "ROOT OBJECT\nf: PROCEDURE\nMETHODS\nm(VAR  p: PROCEDURE() RAISES ANY)\nEND"},
-      {"named procedure type", Named(Proc({}, nullptr, NoRaises()), "Intf", "P"), "Intf.P",
-       "Intf.P"},
-      {"NIL", nullptr, "", ""},
-      {"packed", packed, "BITS 8 FOR [0..255]", "BITS 8 FOR [0..255]"},
-      {"open array", OpenArrayOf(Type::integer), "ARRAY  OF INTEGER", "ARRAY  OF INTEGER"},
-      {"char subrange", Range(Type::char_, 97, 122), "[VAL(97, CHAR) .. VAL(122, CHAR)]",
-       "[VAL(97, CHAR) .. VAL(122, CHAR)]"},
-      {"predefined", Type::untracedRoot, "UNTRACED ROOT", "UNTRACED ROOT"},
+      {"procedure with formals", takesInt, "PROCEDURE( a: INTEGER): BOOLEAN"},
+      {"procedure without formals", bare, "PROCEDURE() RAISES ANY"},
+      {"record field", RecordOf({Field("p", bare)}), "RECORD p: PROCEDURE() RAISES ANY END"},
+      {"reference target", RefTo(takesInt), "REF PROCEDURE( a: INTEGER): BOOLEAN"},
+      {"fields and methods", object,
+       "ROOT OBJECT\nf: PROCEDURE() RAISES ANY\nMETHODS\nm(VAR  p: PROCEDURE() RAISES ANY)\nEND"},
+      // A raises set behind a result that ends in a signature would belong to it.
+      {"procedure result", Proc({}, takesInt, std::nullopt),
+       "PROCEDURE(): (PROCEDURE( a: INTEGER): BOOLEAN) RAISES ANY"},
+      {"result ending in a procedure", Proc({}, RefTo(bare), NoRaises()),
+       "PROCEDURE(): (REF PROCEDURE() RAISES ANY)"},
+      {"named procedure result", Proc({}, Named(Proc({}, nullptr, NoRaises()), "Intf", "P"),
+                                      std::nullopt),
+       "PROCEDURE(): Intf.P RAISES ANY"},
+      {"named procedure type", Named(Proc({}, nullptr, NoRaises()), "Intf", "P"), "Intf.P"},
+      {"NIL", nullptr, ""},
+      {"packed", packed, "BITS 8 FOR [0..255]"},
+      {"open array", OpenArrayOf(Type::integer), "ARRAY  OF INTEGER"},
+      {"char subrange", Range(Type::char_, 97, 122), "[VAL(97, CHAR) .. VAL(122, CHAR)]"},
+      {"predefined", Type::untracedRoot, "UNTRACED ROOT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Type::ToText(c.type, true), c.typeText);
-    EXPECT_EQ(GenTypeCode::ToText(c.type, true), c.codeText);
-    EXPECT_EQ(GenTypeCode::ToText(c.type), c.codeText);
+    EXPECT_EQ(Type::ToText(c.type, true), c.text);
+    EXPECT_EQ(GenTypeCode::ToText(c.type, true), c.text);
+    EXPECT_EQ(GenTypeCode::ToText(c.type), c.text);
   }
   EXPECT_EQ(GenTypeCode::ToText(Type::text, false),
             "***Error*** Opaque type only printed by name: supertype ROOT");
@@ -132,7 +137,15 @@ TEST_F(GenTypeCodeTest, HeadersThatFitStayOnOneLine) {
        nullptr, "PROCEDURE Log_m(self: T; o_arg: INTEGER) RAISES {}"},
       {"procedure-typed formal", "Log_m",
        Sig({Formal(Mode::Value, "p", Proc({}, Type::integer, NoRaises()))}, nullptr, NoRaises()),
-       "_arg", nullptr, "PROCEDURE Log_m(self: T; p_arg: PROCEDURE) RAISES {}"},
+       "_arg", nullptr, "PROCEDURE Log_m(self: T; p_arg: PROCEDURE(): INTEGER) RAISES {}"},
+      // The method's own result type; the raises part stays the method's.
+      {"procedure result", "Log_swap",
+       Sig({Formal(Mode::Value, "code", Type::integer)},
+           Proc({Formal(Mode::Value, "code", Type::integer)}, nullptr, NoRaises()),
+           std::vector{Exc("Intf", "E")}),
+       "_arg", nullptr,
+       "PROCEDURE Log_swap(self: T; code_arg: INTEGER): (PROCEDURE( code: INTEGER)) RAISES "
+       "{Intf.E}", 100},
       {"prefixes", "P",
        Sig({Formal(Mode::Var, "a", Type::char_), Formal(Mode::Value, "b", Type::real)},
            Type::integer, NoRaises()),

@@ -1,0 +1,138 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/Loggable.h"
+#include "driver/DurastubError.h"
+#include "Fixtures.h"
+
+namespace {
+
+using namespace Fixtures;
+
+const std::string kProcedure =
+    "Can't have a procedure as argument or result of a stable object method.";
+const std::string kUntraced =
+    "Can't have an ADDRESS or untraced reference as argument of a stable object method: it "
+    "means nothing to a later run.";
+
+// The message of CheckArguments for one method m whose formals p0, p1, ...
+// have the given types and whose result is `result`; empty when accepted.
+std::string ErrorOf(std::initializer_list<Type::T*> formals, Type::T* result = nullptr) {
+  ImportList::MethodList methods = {{A("ok"), Sig({Type::integer})}, {A("m"), Sig(formals, result)}};
+  try {
+    Loggable::CheckArguments(methods);
+  } catch (const DurastubError::E& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+Type::Procedure* Proc() {
+  auto* p = Type::New<Type::Procedure>();
+  p->sig = Sig({Type::integer});
+  return p;
+}
+
+Type::Ref* Untraced(Type::T* target) {
+  Type::Ref* r = RefTo(target);
+  r->traced = false;
+  return r;
+}
+
+template <class C>
+C* Below(Type::Reference* super) {
+  auto* c = Type::New<C>();
+  c->super = super;
+  return c;
+}
+
+Type::Array* ArrayOf(Type::T* element, Type::T* index = Type::boolean) {
+  auto* a = Type::New<Type::Array>();
+  a->index = static_cast<Type::Ordinal*>(index);
+  a->element = element;
+  return a;
+}
+
+Type::OpenArray* OpenOf(Type::T* element) {
+  auto* a = Type::New<Type::OpenArray>();
+  a->element = element;
+  return a;
+}
+
+Type::Packed* Bits(Type::T* base) {
+  auto* p = Type::New<Type::Packed>();
+  p->size = 32;
+  p->base = base;
+  return p;
+}
+
+struct Case {
+  const char* what;
+  Type::T* type;
+  const std::string* refusal;  // NIL: logged
+};
+
+// What the value of an argument is logged by decides: a reference as
+// itself, a record, array or packed value by its components.
+TEST(Loggable, ArgumentsThatALaterRunCannotReadAreRefused) {
+  const std::vector<Case> cases = {
+      {"procedure", Proc(), &kProcedure},
+      {"procedure in a record", Rec({Fld("a", Type::integer), Fld("p", Proc())}), &kProcedure},
+      {"procedure in packed array elements", ArrayOf(Bits(Proc())), &kProcedure},
+      {"procedure in an open array", OpenOf(Proc()), &kProcedure},
+      {"named procedure type", Named(Proc(), "Intf", "P"), &kProcedure},
+      {"ADDRESS", Type::address, &kUntraced},
+      {"UNTRACED REF", Untraced(Type::integer), &kUntraced},
+      {"UNTRACED ROOT", Type::untracedRoot, &kUntraced},
+      {"object below UNTRACED ROOT", Below<Type::Object>(Below<Type::Object>(Type::untracedRoot)),
+       &kUntraced},
+      {"opaque type below UNTRACED ROOT", Below<Type::Opaque>(Type::untracedRoot), &kUntraced},
+      {"ADDRESS in a record field", Rec({Fld("a", Type::integer), Fld("p", Type::address)}),
+       &kUntraced},
+      {"untraced reference in an array", ArrayOf(Untraced(Type::char_)), &kUntraced},
+      {"untraced reference in a packed field", Rec({Fld("b", Bits(Untraced(Type::integer)))}),
+       &kUntraced},
+      {"REFANY", Type::refany, nullptr},
+      {"NULL", Type::null, nullptr},
+      {"TEXT", Type::text, nullptr},
+      {"MUTEX", Type::mutex, nullptr},
+      {"ROOT", Type::root, nullptr},
+      {"traced REF to an ADDRESS: the reference is what is logged", RefTo(Type::address), nullptr},
+      {"object without a declared supertype", Below<Type::Object>(nullptr), nullptr},
+      {"object below an opaque type below ROOT", Below<Type::Object>(Below<Type::Opaque>(Type::root)),
+       nullptr},
+      {"object with a procedure field", [] {
+         auto* o = Below<Type::Object>(Type::root);
+         o->fields = {Fld("p", Proc())};
+         return o;
+       }(), nullptr},
+      {"record of scalars and sets", Rec({Fld("r", Type::real), Fld("c", Type::char_)}), nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string expected =
+        c.refusal == nullptr ? "" : *c.refusal + "\n  in method m, formal p1";
+    EXPECT_EQ(ErrorOf({Type::integer, c.type}), expected) << c.what;
+  }
+}
+
+// Results are not logged: a procedure or an untraced result is fine.
+TEST(Loggable, ResultsMayBeOfAnyType) {
+  EXPECT_EQ(ErrorOf({Type::integer}, Proc()), "");
+  EXPECT_EQ(ErrorOf({}, Type::address), "");
+}
+
+// The first refused argument in method and formal order is the one named.
+TEST(Loggable, FirstRefusedArgumentIsNamed) {
+  ImportList::MethodList methods = {{A("a"), Sig({Type::integer, Type::address, Proc()})},
+                                    {A("b"), Sig({Proc()})}};
+  try {
+    Loggable::CheckArguments(methods);
+    ADD_FAILURE() << "no error";
+  } catch (const DurastubError::E& e) {
+    EXPECT_EQ(e.Message(), kUntraced + "\n  in method a, formal p1");
+  }
+}
+
+}  // namespace
