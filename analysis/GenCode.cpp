@@ -281,6 +281,7 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
   for (std::string_view a : kFixedImports) ImportList::Add(imports, Atom::FromText(a));
   ImportList::Add(imports, object.intf);
   ImportList::Add(imports, Atom::FromText(repName));
+  ImportList::AddWritten(imports, methods);
   OutputFile::T file(implName + ".m3");
   PrettyPrinter::T pp(file, kWidth);
   GenModuleCode::Module(pp, object, implName, repName, methods, imports);

@@ -117,7 +117,152 @@ void ImportRefsFromType(T& set, const Type::T* t) {
   }
 }
 
+// ---- the names the module's text writes
+
+void NamesOfText(T& set, const Type::T* t);
+
+void NamesOfSig(T& set, const Type::Signature& sig) {
+  for (const Type::Formal* f : sig.formals) NamesOfText(set, f->type);
+  NamesOfText(set, sig.result);
+  if (!sig.raises) return;
+  for (const Type::Exception* e : *sig.raises) Add(set, e->qid->intf);
+}
+
+// A structured constant prints its type before the braces, its elements
+// with their own types.
+void NamesOfValue(T& set, const Value::T* v, const Type::T* type) {
+  if (v == nullptr) return;
+  switch (v->kind) {
+    case Value::Kind::Array: {
+      NamesOfText(set, type);
+      const auto* a = dyn_cast<Type::Array>(type);
+      if (a == nullptr) return;
+      for (const Value::T* e : static_cast<const Value::Array*>(v)->elements)
+        NamesOfValue(set, e, a->element);
+      return;
+    }
+    case Value::Kind::Record: {
+      NamesOfText(set, type);
+      const auto* r = dyn_cast<Type::Record>(type);
+      const auto& elements = static_cast<const Value::Record*>(v)->elements;
+      if (r == nullptr) return;
+      for (std::size_t i = 0; i < elements.size() && i < r->fields.size(); ++i)
+        NamesOfValue(set, elements[i], r->fields[i]->type);
+      return;
+    }
+    case Value::Kind::Set: return NamesOfText(set, type);
+    case Value::Kind::Ordinal:
+    case Value::Kind::Float:
+    case Value::Kind::LongFloat:
+    case Value::Kind::Extended:
+    case Value::Kind::Txt:
+    case Value::Kind::Null: return;
+  }
+}
+
+void NamesOfFields(T& set, const std::vector<Type::Field*>& fields) {
+  for (const Type::Field* f : fields) {
+    NamesOfText(set, f->type);
+    NamesOfValue(set, f->default_, f->type);
+  }
+}
+
+// Follows the type text: a named type is written as its name, any other
+// type as its structure.
+void NamesOfText(T& set, const Type::T* t) {
+  if (t == nullptr) return;
+  if (t->name != nullptr) return AddNameIntf(set, t);
+  switch (t->kind) {
+    case Type::Kind::Char:
+    case Type::Kind::UserDefined:
+    case Type::Kind::Real:
+    case Type::Kind::LongReal:
+    case Type::Kind::Extended:
+    case Type::Kind::Reference: return;
+    case Type::Kind::Subrange: return NamesOfText(set, static_cast<const Type::Subrange*>(t)->base);
+    case Type::Kind::Object: {
+      const auto* o = static_cast<const Type::Object*>(t);
+      NamesOfText(set, o->super);
+      NamesOfFields(set, o->fields);
+      for (const Type::Method* m : o->methods) NamesOfSig(set, m->sig);
+      return;
+    }
+    case Type::Kind::Ref: return NamesOfText(set, static_cast<const Type::Ref*>(t)->target);
+    case Type::Kind::Opaque: return NamesOfText(set, static_cast<const Type::Opaque*>(t)->super);
+    case Type::Kind::Array:
+    case Type::Kind::OpenArray: {
+      const auto* a = static_cast<const Type::Array*>(t);
+      NamesOfText(set, a->index);
+      return NamesOfText(set, a->element);
+    }
+    case Type::Kind::Packed: return NamesOfText(set, static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::Record: return NamesOfFields(set, static_cast<const Type::Record*>(t)->fields);
+    case Type::Kind::Set: return NamesOfText(set, static_cast<const Type::Set*>(t)->range);
+    case Type::Kind::Procedure: return NamesOfSig(set, static_cast<const Type::Procedure*>(t)->sig);
+  }
+}
+
+// Follows the marshalling statements of a value, named types included: the
+// loops name index and set element types, the read statements enumeration
+// and set types and the copy of an open array.
+void NamesMarshalled(T& set, const Type::T* t, bool write) {
+  if (t == nullptr) return;
+  switch (t->kind) {
+    case Type::Kind::Char:
+    case Type::Kind::Real:
+    case Type::Kind::LongReal:
+    case Type::Kind::Extended:
+    case Type::Kind::Reference:
+    case Type::Kind::Object:
+    case Type::Kind::Ref:
+    case Type::Kind::Opaque:
+    case Type::Kind::Procedure: return;
+    case Type::Kind::UserDefined:
+      if (!write && t != Type::boolean) NamesOfText(set, t);
+      return;
+    case Type::Kind::Subrange: {
+      const Type::Ordinal* base = static_cast<const Type::Subrange*>(t)->base;
+      if (t == Type::integer || t == Type::cardinal || base == t) return;
+      return NamesMarshalled(set, base, write);
+    }
+    case Type::Kind::Array: {
+      const auto* a = static_cast<const Type::Array*>(t);
+      NamesOfText(set, a->index);
+      return NamesMarshalled(set, a->element, write);
+    }
+    case Type::Kind::OpenArray: {
+      const auto* a = static_cast<const Type::OpenArray*>(t);
+      if (!write) NamesOfText(set, a->refArray);
+      const Type::T* e = a;
+      for (int j = 0; j < a->openDimensions && e != nullptr; ++j) {
+        const auto* inner = dyn_cast<Type::Array>(e);
+        e = inner == nullptr ? nullptr : inner->element;
+      }
+      return NamesMarshalled(set, e, write);
+    }
+    case Type::Kind::Packed:
+      return NamesMarshalled(set, static_cast<const Type::Packed*>(t)->base, write);
+    case Type::Kind::Record:
+      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
+        NamesMarshalled(set, f->type, write);
+      return;
+    case Type::Kind::Set:
+      NamesOfText(set, static_cast<const Type::Set*>(t)->range);
+      if (!write) NamesOfText(set, t);
+      return;
+  }
+}
+
 }  // namespace
+
+void AddWritten(T& set, const MethodList& methods) {
+  for (const MethodEntry& m : methods) {
+    NamesOfSig(set, m.sig);
+    for (const Type::Formal* f : m.sig.formals) NamesMarshalled(set, f->type, true);
+  }
+  for (const MethodEntry& m : methods)
+    for (const Type::Formal* f : m.sig.formals) NamesMarshalled(set, f->type, false);
+}
 
 void T::Add(Atom::T name) {
   if (present_.insert(name).second) order_.push_back(name);

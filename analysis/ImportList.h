@@ -31,6 +31,10 @@ class T {
 
 T FromType(const Type::Object* t, const MethodList& methods);
 void Add(T& set, Atom::T name);
+// Adds every further interface whose names the module writes, in the order
+// the module first writes them: the surrogates' headers and logging
+// statements, then the replay procedures' reading statements.
+void AddWritten(T& set, const MethodList& methods);
 std::string ToText(const T& set);
 
 }  // namespace ImportList

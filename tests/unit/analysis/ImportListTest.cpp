@@ -96,6 +96,91 @@ TEST(ImportList, AnonymousStructuresAreWalked) {
             "Obj, Elem, SetIntf, PackIntf, ProcIntf, FIntf, MIntf");
 }
 
+// The whole IMPORT clause of a run: the set of FromType and the driver's
+// names, then every interface the module's text names beyond them.
+std::string Written(std::vector<Type::Signature> sigs) {
+  ImportList::MethodList methods = Entries(std::move(sigs));
+  ImportList::T set = ImportList::FromType(ObjT(), methods);
+  for (const char* n : {"StableError", "StableLog", "Rd", "Obj", "ObjRep"}) ImportList::Add(set, A(n));
+  ImportList::AddWritten(set, methods);
+  return ImportList::ToText(set);
+}
+
+template <class C>
+C* Anon() {
+  return Type::New<C>();
+}
+
+Type::UserDefined* EnumIn(const char* intf) {
+  auto* e = Named(Anon<Type::UserDefined>(), intf, "T");
+  e->elements = {A("A"), A("B")};
+  return e;
+}
+
+Type::Subrange* SubrangeOf(Type::Ordinal* base) {
+  auto* s = Anon<Type::Subrange>();
+  s->base = base;
+  s->min = Type::New<Value::Ordinal>(0);
+  s->max = Type::New<Value::Ordinal>(1);
+  return s;
+}
+
+Type::Object* AnonObjectBelow(const char* intf) {
+  Type::Object* o = Obj(Named(Obj(Type::root), intf, "Base"));
+  o->fields = {Fld("z", Type::boolean)};
+  return o;
+}
+
+TEST(ImportList, EveryInterfaceTheModuleNamesIsImported) {
+  auto* set = Named(Anon<Type::Set>(), "Kind", "Flags");
+  set->range = EnumIn("Kind");
+  auto* array = Named(Anon<Type::Array>(), "Vec", "A");
+  array->index = Named(SubrangeOf(Type::integer), "Idx", "T");
+  array->element = EnumIn("Elem");
+  auto* open = Anon<Type::OpenArray>();
+  open->element = Named(Rec({Fld("k", EnumIn("Inner"))}), "Outer", "R");
+  open->refArray = RefTo(open);
+  auto* dflt = Named(Rec({Fld("x", Type::integer)}), "Dflt", "R");
+  auto* dfltValue = Type::New<Value::Record>();
+  dfltValue->elements = {Type::New<Value::Ordinal>(1)};
+  auto* holderValue = Type::New<Value::Record>();
+  holderValue->elements = {dfltValue};
+  Type::Record* withDefault = Rec({Fld("d", Named(Rec({Fld("r", dflt)}), "Holder", "R"))});
+  withDefault->fields[0]->default_ = holderValue;
+  struct Case {
+    const char* what;
+    Type::T* formal;
+    std::string fromType;  // what the set of FromType adds after Obj
+    std::string written;   // what AddWritten adds after the driver's names
+  };
+  const std::vector<Case> cases = {
+      {"a set field of a named record loops over its element type",
+       Named(Rec({Fld("hint", EnumIn("Hint")), Fld("flags", set)}), "Rec", "R"), ", Rec",
+       ", Kind, Hint"},
+      {"index and element types of a named array", Named(Rec({Fld("a", array)}), "Rec", "R"),
+       ", Rec, Idx", ", Elem"},
+      {"the record elements of an open array", open, ", Outer", ", Inner"},
+      {"a subrange of an enumeration reads back with its base type",
+       Named(Rec({Fld("w", Named(SubrangeOf(EnumIn("Colour")), "Warm", "T"))}), "Rec", "R"),
+       ", Rec", ", Colour"},
+      {"the supertype of an anonymous object type", AnonObjectBelow("J"), "", ", J"},
+      {"the type of a default's inner constant", withDefault, ", Holder", ", Dflt"},
+      {"a subrange of CHAR names nothing", SubrangeOf(Type::char_), "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Written({Sig({c.formal})}),
+              "Obj" + c.fromType + ", StableError, StableLog, Rd, ObjRep" + c.written)
+        << c.what;
+  }
+}
+
+// The surrogates come first in the module, the replay procedures after them.
+TEST(ImportList, WrittenInterfacesFollowInOrderOfFirstUse) {
+  Type::Record* late = Named(Rec({Fld("hint", EnumIn("Late"))}), "Rec", "R");
+  EXPECT_EQ(Written({Sig({late}), Sig({AnonObjectBelow("Early")})}),
+            "Obj, Rec, StableError, StableLog, Rd, ObjRep, Early, Late");
+}
+
 TEST(ImportList, EmptyMethodListKeepsTheObjectsInterface) {
   EXPECT_EQ(Imports(ObjT(), {}), "Obj");
   EXPECT_EQ(ImportList::ToText(ImportList::T{}), "");
