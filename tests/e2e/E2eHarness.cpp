@@ -9,10 +9,7 @@
 //   expected/files/   every file that must exist afterwards with its exact content,
 //                     beyond the unchanged files of in/; any other file fails the case
 // With DURASTUB_UPDATE=1 the expected/ folder is rewritten from the actual run.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Every module the run generates is then checked with m3check.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -25,16 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../CheckGenerated.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using TestSupport::ReadWhole;
+using TestSupport::RunResult;
 
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -43,7 +38,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 std::vector<std::string> ReadArgs(const fs::path& path) {
   std::vector<std::string> args;
-  std::istringstream lines(ReadFile(path));
+  std::istringstream lines(ReadWhole(path));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) args.push_back(line);
   return args;
@@ -55,7 +50,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   if (!fs::exists(dir)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     if (entry.is_regular_file())
-      files[fs::relative(entry.path(), dir).string()] = ReadFile(entry.path());
+      files[fs::relative(entry.path(), dir).string()] = ReadWhole(entry.path());
   return files;
 }
 
@@ -74,42 +69,6 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
              (ha ? "\"" + al + "\"" : "(end of text)");
     }
   }
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-RunResult RunTool(const fs::path& workDir, const std::vector<std::string>& args) {
-  fs::path outPath = workDir.parent_path() / (workDir.filename().string() + ".stdout");
-  fs::path errPath = workDir.parent_path() / (workDir.filename().string() + ".stderr");
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(workDir.c_str()) != 0) _exit(127);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(DURASTUB_BINARY));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(DURASTUB_BINARY, argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return result;
 }
 
 std::vector<std::string> CaseNames() {
@@ -140,6 +99,46 @@ void Update(const fs::path& caseDir, const RunResult& run,
   }
 }
 
+// The value of every occurrence of the tool's option `name` in args: -Name v,
+// -Name=v, also spelled with two dashes.
+std::vector<std::string> OptionValues(const std::vector<std::string>& args,
+                                      const std::string& name) {
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    if (a.starts_with("--")) a.erase(0, 1);
+    if (a == "-" + name && i + 1 < args.size())
+      values.push_back(args[++i]);
+    else if (a.starts_with("-" + name + "="))
+      values.push_back(a.substr(name.size() + 2));
+  }
+  return values;
+}
+
+std::string OptionValue(const std::vector<std::string>& args, const std::string& name,
+                        const std::string& absent) {
+  std::vector<std::string> values = OptionValues(args, name);
+  return values.empty() ? absent : values.back();
+}
+
+// Checks each module of the expected files, generated in workDir, with the
+// case's interfaces and search options.
+void CheckGeneratedModules(const fs::path& caseDir, const fs::path& workDir,
+                           const std::vector<std::string>& args) {
+  std::vector<std::string> search;
+  for (const char* option : {"I", "T"})
+    for (const std::string& value : OptionValues(args, option))
+      search.insert(search.end(), {std::string("-") + option, value});
+  const std::string intf = OptionValue(args, "Object", "");
+  for (const auto& [name, text] : Snapshot(caseDir / "expected" / "files")) {
+    if (!name.ends_with(".m3") || name.find('/') != std::string::npos) continue;
+    const std::string module = name.substr(0, name.size() - 3);
+    TestSupport::ExpectGeneratedChecks("e2e/" + caseDir.filename().string() + "/" + name, workDir,
+                                       module, intf, OptionValue(args, "RepModule", module + "Rep"),
+                                       search);
+  }
+}
+
 class E2e : public testing::TestWithParam<std::string> {};
 
 TEST_P(E2e, Case) {
@@ -149,20 +148,21 @@ TEST_P(E2e, Case) {
   fs::path workDir = templ;
   if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", workDir, fs::copy_options::recursive);
 
-  RunResult run = RunTool(workDir, ReadArgs(caseDir / "args"));
+  const std::vector<std::string> args = ReadArgs(caseDir / "args");
+  RunResult run = TestSupport::RunProgram(DURASTUB_BINARY, args, workDir);
   std::map<std::string, std::string> actual = Snapshot(workDir);
-  fs::remove_all(workDir);
 
   const char* update = std::getenv("DURASTUB_UPDATE");
   if (update != nullptr && std::string(update) == "1") {
+    fs::remove_all(workDir);
     Update(caseDir, run, actual);
     return;
   }
   const char* hint = "\n(to accept the actual output: DURASTUB_UPDATE=1 ctest -R E2e, then review git diff)";
   EXPECT_EQ(run.out, "") << "the tool wrote to standard output";
-  EXPECT_EQ(std::to_string(run.status) + "\n", ReadFile(caseDir / "expected" / "status"))
+  EXPECT_EQ(std::to_string(run.status) + "\n", ReadWhole(caseDir / "expected" / "status"))
       << "exit status" << hint;
-  std::string errDiff = FirstDifference(ReadFile(caseDir / "expected" / "stderr"), run.err);
+  std::string errDiff = FirstDifference(ReadWhole(caseDir / "expected" / "stderr"), run.err);
   EXPECT_EQ(errDiff, "") << "standard error:\n" << run.err << hint;
   std::map<std::string, std::string> expected = ExpectedFiles(caseDir);
   for (const auto& [name, text] : expected) {
@@ -175,6 +175,8 @@ TEST_P(E2e, Case) {
   }
   for (const auto& [name, text] : actual)
     if (!expected.contains(name)) ADD_FAILURE() << "unexpected file left behind: " << name << hint;
+  CheckGeneratedModules(caseDir, workDir, args);
+  fs::remove_all(workDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2e, testing::ValuesIn(CaseNames()),

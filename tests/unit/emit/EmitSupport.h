@@ -1,12 +1,16 @@
-// Runs emission code into a string-backed printer of width 75.
+// Runs emission code into a string-backed printer of width 75; whole modules
+// as the driver writes them, and their check with m3check.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "../../CheckGenerated.h"
+#include "../TempDir.h"
 #include "../type/TypeFixtures.h"
 #include "emit/GenModuleCode.h"
 #include "analysis/ImportList.h"
@@ -56,6 +60,34 @@ inline Type::OpenArray* Open(Type::T* element, int k) {
   Type::T* t = element;
   for (int d = 1; d <= k; ++d) t = OpenOf(t, d);
   return static_cast<Type::OpenArray*>(t);
+}
+
+// The whole module as the driver writes it.
+inline std::string WholeModule(const std::string& implName, const Type::Qid& object,
+                               const std::string& repName, const ImportList::MethodList& methods,
+                               const ImportList::T& imports) {
+  return Emitted([&](PrettyPrinter::T& pp) {
+    GenModuleCode::Module(pp, object, implName, repName, methods, imports);
+  });
+}
+
+inline ImportList::T Imports(std::initializer_list<const char*> names) {
+  ImportList::T imports;
+  for (const char* n : names) ImportList::Add(imports, A(n));
+  return imports;
+}
+
+// Checks the module text `module`, generated as implName from object with
+// the representation module implName + "Rep", in a directory that holds the
+// interfaces (file name to text) it was generated from.
+inline void ExpectModuleChecks(const std::string& id, const std::string& implName,
+                               const Type::Qid& object, const std::string& module,
+                               const std::map<std::string, std::string>& interfaces) {
+  TestSupport::TempDir dir;
+  for (const auto& [name, text] : interfaces) dir.Write(name, text);
+  dir.Write(implName + ".m3", module);
+  TestSupport::ExpectGeneratedChecks("emit/" + id, dir.path(), implName,
+                                     Atom::ToText(object.intf), implName + "Rep");
 }
 
 class EmitTest : public testing::Test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/DurastubError.h"
+#include "emit/GenTypeCode.h"
 #include "EmitSupport.h"
 
 namespace Emit {
@@ -16,6 +17,8 @@ struct MarshalCase {
   std::function<Type::T*()> type;  // built after start-up
   std::string write;
   std::string read;
+  // How an interface declares the type, when its type text would not do.
+  const char* declared = nullptr;
 };
 
 void PrintTo(const MarshalCase& c, std::ostream* os) { *os << c.what; }
@@ -27,6 +30,35 @@ TEST_P(MarshalTypedVal, WriteMode) {
 }
 
 TEST_P(MarshalTypedVal, ReadMode) { EXPECT_EQ(Marshal(GetParam().type(), false), GetParam().read); }
+
+// The interface that declares the named types of the cases.
+const char* const kNamedTypes =
+    "INTERFACE M;\n"
+    "TYPE\n"
+    "  Color = {red, green, blue};\n"
+    "  Colors = SET OF Color;\n"
+    "  Digit = [0 .. 9];\n"
+    "  Pct = [0 .. 100];\n"
+    "  Node = OBJECT END;\n"
+    "END M.\n";
+
+// Both forms in the module generated for a method m(x: the type).
+TEST_P(MarshalTypedVal, InAModuleChecks) {
+  Type::T* type = GetParam().type();
+  if (const auto* s = dyn_cast<Type::Subrange>(type); s != nullptr && isa<Type::Subrange>(s->base))
+    GTEST_SKIP() << "a subrange of a subrange is built by hand only: it has no type text";
+  const std::string declared =
+      GetParam().declared != nullptr ? GetParam().declared : GenTypeCode::ToText(type);
+  const ImportList::MethodList methods = {
+      Entry("m", Sig({Formal(Type::Mode::Value, "x", type)}, nullptr, NoRaises()))};
+  const std::string text =
+      WholeModule("StableObj", obj, "StableObjRep", methods,
+                  Imports({"M", "Obj", "StableError", "StableLog", "Rd", "StableObjRep"}));
+  ExpectModuleChecks("MarshalTypedVal." + std::string(GetParam().what), "StableObj", obj, text,
+                     {{"M.i3", kNamedTypes},
+                      {"Obj.i3", "INTERFACE Obj;\nIMPORT M;\nTYPE T = OBJECT METHODS m(x: " + declared +
+                                     ") RAISES {} END;\nEND Obj.\n"}});
+}
 
 Type::UserDefined* Color() { return Named(Enum({"red", "green", "blue"}), "M", "Color"); }
 
@@ -61,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarshalCase{"IntegerSubrange", [] { return Range(Type::integer, -5, 5); }, kOutInt,
                     "  x_arg := StableLog.InInteger(log, -5, 5);\n"},
         MarshalCase{"SubrangeFromFirstInteger", [] { return Range(Type::integer, kMinInt, 10); },
-                    kOutInt, "  x_arg := StableLog.InInteger(log, -16_7FFFFFFF-1, 10);\n"},
+                    kOutInt, "  x_arg := StableLog.InInteger(log, -16_7FFFFFFF-1, 10);\n",
+                    "[FIRST(INTEGER)..10]"},
         MarshalCase{
             "SubrangeToLastInteger",
             [] { return Range(Type::integer, 0, std::numeric_limits<std::int32_t>::max()); },

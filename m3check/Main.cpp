@@ -1,0 +1,150 @@
+// m3check: reads and checks Modula-3 units with durastub's front end, finding
+// imports as durastub does (the -I directories, the current directory, an
+// import table, the built-in interfaces).
+//
+//   m3check [-I DIR]... [-T FILE] FILE...
+//
+// Exit status: 0 when every unit checks (nothing is printed), 1 after the
+// located diagnostics of the units, 2 for a command line that is not
+// understood (with the usage).
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/Diagnostics.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/LargeStack.h"
+#include "frontend/Parser.h"
+
+namespace M3Check {
+namespace {
+
+constexpr int kChecked = 0;
+constexpr int kErrors = 1;
+constexpr int kUsage = 2;
+
+constexpr std::string_view kUsageText =
+    "usage: m3check [-I DIR]... [-T FILE] FILE...\n"
+    "Checks Modula-3 interfaces (.i3), generic interfaces (.ig) and modules (.m3, .mg).\n"
+    "  -I DIR   search DIR for imported interfaces, before the current directory (repeatable)\n"
+    "  -T FILE  an import table: lines '@DIR' followed by the unit files found there\n"
+    "Exit status: 0 when everything checks, 1 after diagnostics, 2 for a usage error.\n";
+
+struct Command {
+  M3::CompileOptions options;  // units to compile (.i3, .m3, .mg) and the search
+  std::vector<std::string> generics;  // .ig files, read on their own
+};
+
+struct UsageError {
+  std::string message;
+};
+
+bool HasSuffix(std::string_view s, std::string_view suffix) {
+  return s.size() > suffix.size() && s.ends_with(suffix);
+}
+
+void AddFile(Command& c, const std::string& file) {
+  if (HasSuffix(file, ".ig")) {
+    c.generics.push_back(file);
+  } else if (HasSuffix(file, ".i3") || HasSuffix(file, ".m3") || HasSuffix(file, ".mg")) {
+    c.options.interfaces.push_back(file);
+  } else {
+    throw UsageError{"'" + file + "' is not a unit file (.i3, .ig, .m3, .mg)"};
+  }
+}
+
+// False when only help was asked for.
+bool Parse(const std::vector<std::string>& args, Command& c) {
+  bool filesOnly = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (filesOnly || a.empty() || a[0] != '-') {
+      AddFile(c, a);
+    } else if (a == "--") {
+      filesOnly = true;
+    } else if (a == "-h" || a == "-help" || a == "--help") {
+      return false;
+    } else if (a == "-I" || a == "-T") {
+      if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
+      const std::string& value = args[++i];
+      if (a == "-I") {
+        c.options.includeDirs.push_back(value);
+      } else {
+        if (!c.options.importTable.empty()) throw UsageError{"option -T given twice"};
+        c.options.importTable = value;
+      }
+    } else {
+      throw UsageError{"unknown option '" + a + "'"};
+    }
+  }
+  if (c.options.interfaces.empty() && c.generics.empty()) throw UsageError{"no file to check"};
+  return true;
+}
+
+// A generic interface cannot be checked without its actuals; on its own it
+// is read for its syntax and its heading. Its instances check the rest.
+bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& diags) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(file, ec)) {
+    diags.Error(M3::Pos{}, "cannot read '" + file + "'");
+    return false;
+  }
+  std::uint32_t source = M3::Source::Add(file, text.str());
+  M3::Unit* u = M3::ParseUnit(ctx.arena, source, diags);
+  if (u == nullptr) return false;
+  if (u->unitKind != M3::UnitKind::GenericInterface) {
+    diags.Error(u->name.pos, "'" + file + "' must hold a generic interface");
+    return false;
+  }
+  std::string stem = std::filesystem::path(file).stem().string();
+  if (u->name.sym->text != stem) {
+    diags.Error(u->name.pos, "unit name '" + u->name.sym->text +
+                                 "' does not match its file name '" + stem + ".ig'");
+    return false;
+  }
+  return true;
+}
+
+int Check(const Command& c) {
+  M3::Context ctx;
+  bool ok = true;
+  M3::Diagnostics diags(std::cerr);
+  try {
+    M3::RunOnLargeStack([&] {
+      for (const std::string& g : c.generics) ok = CheckGeneric(ctx, g, diags) && ok;
+    });
+  } catch (const M3::TooManyErrors&) {
+    return kErrors;
+  }
+  if (!c.options.interfaces.empty() && M3::Compile(ctx, c.options) < 0) ok = false;
+  return ok && diags.ErrorCount() == 0 ? kChecked : kErrors;
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args) {
+  Command c;
+  try {
+    if (!Parse(args, c)) {
+      std::cout << kUsageText;
+      return kChecked;
+    }
+  } catch (const UsageError& e) {
+    std::cerr << "m3check: " << e.message << "\n" << kUsageText;
+    return kUsage;
+  }
+  return Check(c);
+}
+
+}  // namespace M3Check
+
+int main(int argc, char** argv) {
+  return M3Check::Main(std::vector<std::string>(argv + 1, argv + argc));
+}
