@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-I", "lib", "UseLib.i3"}, 0, ""},
         CliCase{"ImportNotInTheSearchPath",
                 {{"lib/Lib.i3", kLib}, {"UseLib.i3", kUseLib}},
-                {"UseLib.i3"}, 1, "cannot find interface 'Lib' (Lib.i3) in the search path"},
+                {"UseLib.i3"}, 1, "UseLib.i3:2:8: error: interface Lib not found"},
         CliCase{"ImportTable",
                 {{"units/Lib.i3", kLib}, {"UseLib.i3", kUseLib}, {"t.imports", "@units\nLib.i3\n"}},
                 {"-T", "t.imports", "UseLib.i3"}, 0, ""},
