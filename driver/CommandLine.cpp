@@ -7,6 +7,10 @@ namespace {
 
 bool IsHelp(std::string_view arg) { return arg == "-help" || arg == "--help" || arg == "-h"; }
 
+bool IsVersion(const ToolSpec& tool, std::string_view arg) {
+  return !tool.versionLine.empty() && (arg == "-version" || arg == "--version");
+}
+
 bool LooksLikeOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 const OptionSpec* Find(const ToolSpec& tool, std::string_view name) {
@@ -27,14 +31,20 @@ class Parser {
       if (IsHelp(arg)) {
         out_.help = true;
         ++i;
+      } else if (IsVersion(tool_, arg)) {
+        out_.version = true;
+        ++i;
       } else if (!LooksLikeOption(arg)) {
         out_.error = "unexpected argument '" + arg + "'";
       } else {
         i = One(i);
       }
     }
-    // Help is seen anywhere, also after a rejected argument.
-    for (; i < args_.size(); ++i) out_.help = out_.help || IsHelp(args_[i]);
+    // Help and version are seen anywhere, also after a rejected argument.
+    for (; i < args_.size(); ++i) {
+      out_.help = out_.help || IsHelp(args_[i]);
+      out_.version = out_.version || IsVersion(tool_, args_[i]);
+    }
     for (const OptionSpec& o : tool_.options)
       if (out_.error.empty() && o.required && !out_.values.Has(o.name))
         out_.error = "missing required option '-" + std::string(o.name) + "'";
@@ -118,6 +128,8 @@ void PrintHelp(const ToolSpec& tool, std::ostream& out) {
   for (const OptionSpec& o : tool.options)
     out << Line(Usage(o), o.help) << (o.required ? " (required)" : "") << "\n";
   out << Line("-help, -h", "print this help") << "\n";
+  if (!tool.versionLine.empty())
+    out << Line("-version", "print the version: " + std::string(tool.versionLine)) << "\n";
   out.flush();
 }
 

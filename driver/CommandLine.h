@@ -3,7 +3,8 @@
 //
 // Accepted spellings: -Name value, --Name value, -Name=value, --Name=value.
 // A list option takes the arguments that follow it up to the next argument
-// that begins with "-". Help: -help, --help, -h, anywhere on the line.
+// that begins with "-". Help: -help, --help, -h, anywhere on the line; the
+// version likewise: -version, --version (when the tool has a version line).
 #pragma once
 
 #include <iosfwd>
@@ -36,6 +37,7 @@ struct ToolSpec {
   std::string_view description;
   std::string_view version;
   std::span<const OptionSpec> options;  // in the order of the help text
+  std::string_view versionLine = {};    // "-version" prints it; empty: no such option
 };
 
 // The values given, by option name.
@@ -56,13 +58,14 @@ class Values {
 
 struct Parsed {
   bool help = false;    // a help option was given (the rest is parsed all the same)
+  bool version = false; // likewise a version option
   std::string error;    // the first problem found, without the tool's name; empty when none
   Values values;
 };
 
 Parsed Parse(const ToolSpec& tool, std::span<const std::string> args);
 
-// The help text: the tool line, one line per option, the help option.
+// The help text: the tool line, one line per option, the help and version options.
 void PrintHelp(const ToolSpec& tool, std::ostream& out);
 
 // The one line that reports a rejected command line: "tool: error".

@@ -8,7 +8,7 @@ namespace {
 
 using CommandLine::Arity;
 
-constexpr std::array<CommandLine::OptionSpec, 6> kOptions{{
+constexpr std::array<CommandLine::OptionSpec, 8> kOptions{{
     {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
     {"ImplementationModule", "", "name of module containing implementation of stable subtype",
      false, Arity::Single, "NAME"},
@@ -19,10 +19,20 @@ constexpr std::array<CommandLine::OptionSpec, 6> kOptions{{
     {"I", "", "directory searched for interfaces, before the current one", false,
      Arity::Repeatable, "DIR"},
     {"T", "", "import table naming the directory of each unit", false, Arity::Single, "FILE"},
+    {"DependencyFile", "", "write a make rule naming the files read", false, Arity::Single, "FILE"},
+    {"Color", "", "colour diagnostics: auto (on a terminal), always or never", false,
+     Arity::Single, "WHEN"},
 }};
 
 constexpr CommandLine::ToolSpec kTool{"stubs", "Generate stubs for stable objects", "Aug-94",
-                                      kOptions};
+                                      kOptions, "durastub " DURASTUB_VERSION};
+
+std::optional<Colour> ColourOf(std::string_view when) {
+  if (when == "auto") return Colour::Auto;
+  if (when == "always") return Colour::Always;
+  if (when == "never") return Colour::Never;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -31,12 +41,16 @@ const CommandLine::ToolSpec& Tool() { return kTool; }
 Parsed Parse(std::span<const std::string> args) {
   CommandLine::Parsed parsed = CommandLine::Parse(kTool, args);
   if (parsed.help) return Help{};
+  if (parsed.version) return Version{};
+  const CommandLine::Values& v = parsed.values;
+  std::optional<Colour> colour = ColourOf(v.Value("Color").value_or("auto"));
+  if (parsed.error.empty() && !colour)
+    parsed.error = "option '-Color' takes auto, always or never, not '" + *v.Value("Color") + "'";
   if (!parsed.error.empty()) {
     std::ostringstream complaint;
     CommandLine::PrintError(kTool, parsed.error, complaint);
     return UsageError{complaint.str(), "invalid parameter"};
   }
-  const CommandLine::Values& v = parsed.values;
   Options o;
   o.object = *v.Value("Object");
   o.implName = v.Value("ImplementationModule").value_or("Stable" + o.object);
@@ -46,6 +60,8 @@ Parsed Parse(std::span<const std::string> args) {
   o.compile.interfaces = std::move(*interfaces);
   o.compile.includeDirs = v.ListValue("I").value_or(std::vector<std::string>{});
   o.compile.importTable = v.Value("T").value_or("");
+  o.dependencyFile = v.Value("DependencyFile");
+  o.colour = *colour;
   return o;
 }
 

@@ -3,6 +3,7 @@
 // DurastubArgs.cpp, and one line in Parse that reads it.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -12,11 +13,16 @@
 
 namespace DurastubArgs {
 
+// When diagnostics are coloured: Auto on a terminal without NO_COLOR.
+enum class Colour : unsigned char { Auto, Always, Never };
+
 struct Options {
   std::string object;          // -Object: the interface declaring T
   std::string implName;        // -ImplementationModule, else "Stable" + object
   std::string repName;         // -RepModule, else implName + "Rep"
   M3::CompileOptions compile;  // -Interfaces (never empty), -I, -T
+  std::optional<std::string> dependencyFile;  // -DependencyFile: where the make rule goes
+  Colour colour = Colour::Auto;  // -Color
 
   // The interface in which T's revelations are seen.
   const std::string& FirstInterface() const { return compile.interfaces.front(); }
@@ -25,6 +31,9 @@ struct Options {
 // A help option was given.
 struct Help {};
 
+// A version option was given (and no help option).
+struct Version {};
+
 // The command line cannot run: `complaint` is the option parser's line
 // (empty when it accepted the line), `message` the user-level error.
 struct UsageError {
@@ -32,7 +41,7 @@ struct UsageError {
   std::string message;
 };
 
-using Parsed = std::variant<Options, Help, UsageError>;
+using Parsed = std::variant<Options, Help, Version, UsageError>;
 
 // The table the command line is read against (also the help text's).
 const CommandLine::ToolSpec& Tool();

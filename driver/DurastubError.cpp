@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "base/Colour.h"
+
 namespace DurastubError {
 namespace {
 
@@ -17,12 +19,16 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 }  // namespace
 
 void Warning(std::ostream& err, std::string_view message) {
-  err << "durastub (warning): " << message << "\n";
+  err << "durastub (";
+  Colour::Put(err, Colour::Part::Warning, "warning");
+  err << "): " << message << "\n";
   err.flush();
 }
 
 void Failure(std::ostream& err, std::string_view message) {
-  err << "durastub error: " << message << "\n";
+  err << "durastub ";
+  Colour::Put(err, Colour::Part::Error, "error:");
+  err << " " << message << "\n";
   err.flush();
 }
 

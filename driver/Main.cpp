@@ -6,6 +6,8 @@
 
 #include "analysis/GenCode.h"
 #include "analysis/TypeNames.h"
+#include "base/Colour.h"
+#include "emit/DependencyFile.h"
 #include "driver/DurastubError.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"
@@ -20,10 +22,29 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-int Start(std::span<const std::string> args, std::ostream& err) {
+bool ColourWanted(DurastubArgs::Colour when, bool colourTerminal) {
+  switch (when) {
+    case DurastubArgs::Colour::Auto: return colourTerminal;
+    case DurastubArgs::Colour::Always: return true;
+    case DurastubArgs::Colour::Never: return false;
+  }
+  return false;
+}
+
+int Start(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+          bool colourTerminal) {
+  Colour::Enable(err, colourTerminal);
   return std::visit(
       Overloaded{
-          [&](const DurastubArgs::Options& options) { return DoRun(options, err); },
+          [&](const DurastubArgs::Options& options) {
+            Colour::Enable(err, ColourWanted(options.colour, colourTerminal));
+            return DoRun(options, err);
+          },
+          [&](const DurastubArgs::Version&) {
+            out << DurastubArgs::Tool().versionLine << "\n";
+            out.flush();
+            return 0;
+          },
           [&](const DurastubArgs::Help&) {
             CommandLine::PrintHelp(DurastubArgs::Tool(), err);
             DurastubError::Failure(err, "nothing was parsed");
@@ -49,6 +70,8 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& err) {
     TypeNames::Preprocess(ctx);
     const Type::Qid object{Atom::FromText(options.object), Atom::FromText("T")};
     GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err);
+    if (options.dependencyFile)
+      DependencyFile::Write(*options.dependencyFile, options.implName + ".m3", ctx.files);
     return 0;
   } catch (const DurastubError::E& e) {
     for (const std::string& line : e.Lines()) DurastubError::Failure(err, line);
@@ -56,10 +79,11 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& err) {
   }
 }
 
-int Run(std::span<const std::string> args, std::ostream& err) {
+int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+         bool colourTerminal) {
   int status = 1;
   try {
-    M3::RunOnLargeStack([&] { status = Start(args, err); });
+    M3::RunOnLargeStack([&] { status = Start(args, out, err, colourTerminal); });
   } catch (const Value::FatalError&) {
     DurastubError::Fatal("internal error: a constant value has no text of its type");
   }

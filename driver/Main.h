@@ -10,11 +10,14 @@
 
 namespace Main {
 
-// The whole run for a command line (without the program name): every
-// diagnostic goes to err; returns the exit status, 0 when the module was
-// generated, 1 after a reported error. The tool, the tests, the benchmarks
-// and the fuzz targets all enter here.
-int Run(std::span<const std::string> args, std::ostream& err);
+// The whole run for a command line (without the program name): the version
+// goes to out, every diagnostic to err, coloured when the -Color option asks
+// for it or, by default, when `colourTerminal` says err is a terminal that
+// takes colour; returns the exit status, 0 when the module was generated (or
+// the version printed), 1 after a reported error. The tool, the tests, the
+// benchmarks and the fuzz targets all enter here.
+int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+        bool colourTerminal = false);
 
 // The work procedure: compiles the interfaces, finds and checks the object
 // type and writes the module. 0 when the module was generated, 1 after a

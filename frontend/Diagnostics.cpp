@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "base/Colour.h"
+
 namespace M3 {
 
 Diagnostics::Diagnostics(std::ostream& out, int maxErrors) : out_(out), maxErrors_(maxErrors) {}
@@ -17,31 +19,35 @@ void Diagnostics::Error(Pos pos, const std::string& message) {
     lastLine_ = lineStart;
   }
   lastSuppressed_ = false;
-  Print(pos, "error", message);
+  Print(pos, Colour::Part::Error, "error:", message);
   ++errors_;
   if (TooMany()) throw TooManyErrors{};
 }
 
 void Diagnostics::Note(Pos pos, const std::string& message) {
   if (lastSuppressed_) return;
-  Print(pos, "note", message);
+  Print(pos, Colour::Part::Note, "note:", message);
 }
 
-void Diagnostics::Print(Pos pos, const char* label, const std::string& message) {
+void Diagnostics::Print(Pos pos, Colour::Part part, const char* label, const std::string& message) {
   if (pos.file == 0) {
-    out_ << label << ": " << message << '\n';
+    Colour::Put(out_, part, label);
+    out_ << ' ' << message << '\n';
     return;
   }
   LineCol lc = Source::Locate(pos);
-  out_ << Source::File(pos.file).path << ':' << lc.line << ':' << lc.column << ": " << label << ": "
-       << message << '\n';
+  out_ << Source::File(pos.file).path << ':' << lc.line << ':' << lc.column << ": ";
+  Colour::Put(out_, part, label);
+  out_ << ' ' << message << '\n';
   std::string_view line = Source::LineText(pos);
   out_ << line << '\n';
   // TABs before the column are repeated so the caret lines up however they expand.
   std::string caret;
   for (int i = 0; i + 1 < lc.column; ++i)
     caret += static_cast<std::size_t>(i) < line.size() && line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
-  out_ << caret << "^\n";
+  out_ << caret;
+  Colour::Put(out_, Colour::Part::Caret, "^");
+  out_ << '\n';
 }
 
 }  // namespace M3

@@ -1,11 +1,13 @@
 // Located error messages of the front end: "file:line:column: error: message",
 // the source line and a caret under the column. At most one error per line
-// is kept, and after a handful the front end gives up (TooMany()).
+// is kept, and after a handful the front end gives up (TooMany()). Labels
+// and carets are coloured when the stream has colour on (base/Colour.h).
 #pragma once
 
 #include <iosfwd>
 #include <string>
 
+#include "base/Colour.h"
 #include "frontend/Source.h"
 
 namespace M3 {
@@ -23,7 +25,7 @@ class Diagnostics {
   bool TooMany() const { return errors_ >= maxErrors_; }
 
  private:
-  void Print(Pos pos, const char* label, const std::string& message);
+  void Print(Pos pos, Colour::Part part, const char* label, const std::string& message);
 
   std::ostream& out_;
   int maxErrors_;

@@ -146,4 +146,33 @@ TEST(DurastubArgs, DerivesTheRunsInputs) {
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Help>(DurastubArgs::Parse(V{"-i", "Acct", "-h"})));
 }
 
+// The build options: the dependency file in every spelling, the colour
+// choice; help wins over a version request.
+TEST(DurastubArgs, BuildOptions) {
+  using V = std::vector<std::string>;
+  const V base{"-Object", "Acct", "-i", "Acct"};
+  auto with = [&](V extra) {
+    V args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return DurastubArgs::Parse(args);
+  };
+  for (V spelling : {V{"-DependencyFile", "a.d"}, V{"--DependencyFile", "a.d"},
+                     V{"-DependencyFile=a.d"}, V{"--DependencyFile=a.d"}}) {
+    auto parsed = with(spelling);
+    ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(parsed)) << spelling[0];
+    EXPECT_EQ(std::get<DurastubArgs::Options>(parsed).dependencyFile, "a.d") << spelling[0];
+  }
+  EXPECT_FALSE(std::get<DurastubArgs::Options>(with({})).dependencyFile.has_value());
+  using C = DurastubArgs::Colour;
+  EXPECT_EQ(std::get<DurastubArgs::Options>(with({})).colour, C::Auto);
+  EXPECT_EQ(std::get<DurastubArgs::Options>(with({"-Color", "always"})).colour, C::Always);
+  EXPECT_EQ(std::get<DurastubArgs::Options>(with({"-Color=never"})).colour, C::Never);
+  auto bad = with({"-Color", "yes"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::UsageError>(bad));
+  EXPECT_EQ(std::get<DurastubArgs::UsageError>(bad).complaint,
+            "stubs: option '-Color' takes auto, always or never, not 'yes'\n");
+  EXPECT_TRUE(std::holds_alternative<DurastubArgs::Version>(with({"--version"})));
+  EXPECT_TRUE(std::holds_alternative<DurastubArgs::Help>(with({"--version", "-help"})));
+}
+
 }  // namespace

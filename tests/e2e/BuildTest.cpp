@@ -1,0 +1,389 @@
+// The built tool as a build runs it: repeated runs, the dependency file (and
+// make and ninja reading it), the version, and colour on a terminal and a pipe.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Dir {
+ public:
+  Dir() {
+    std::string templ = (fs::temp_directory_path() / "durastub-build-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) std::abort();
+    path_ = templ;
+  }
+  ~Dir() { fs::remove_all(path_); }
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+  const fs::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& text) const {
+    fs::create_directories((path_ / name).parent_path());
+    std::ofstream(path_ / name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const { return ::Read(path_ / name); }
+  // Moves the file's times back, so that a rewrite shows in its modification time.
+  void Age(const std::string& name, int seconds) const {
+    struct stat st;
+    ASSERT_EQ(stat((path_ / name).c_str(), &st), 0);
+    timespec times[2] = {{st.st_mtim.tv_sec - seconds, 0}, {st.st_mtim.tv_sec - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (path_ / name).c_str(), times, 0), 0);
+  }
+  struct stat Stat(const std::string& name) const {
+    struct stat st {};
+    stat((path_ / name).c_str(), &st);
+    return st;
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+enum class Stderr { Pipe, Terminal };
+
+// Runs `program args` in dir with extra environment entries (NAME=value; a
+// bare NAME removes it). With Stderr::Terminal the standard error stream (and
+// output) is a pseudo-terminal, whose text comes back in err.
+Outcome Start(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& env = {}, Stderr to = Stderr::Pipe) {
+  fs::path outPath = dir.string() + ".out", errPath = dir.string() + ".err";
+  auto child = [&] {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& e : env) {
+      std::size_t eq = e.find('=');
+      if (eq == std::string::npos)
+        unsetenv(e.c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(program.c_str(), argv.data());
+    _exit(127);
+  };
+  Outcome run;
+  pid_t pid;
+  if (to == Stderr::Terminal) {
+    int master = -1;
+    pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      child();
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+      if (n > 0) run.err.append(buffer, static_cast<std::size_t>(n));
+    close(master);
+    // The terminal turns each line end into CR LF.
+    std::string plain;
+    for (char c : run.err)
+      if (c != '\r') plain += c;
+    run.err = plain;
+  } else {
+    pid = fork();
+    if (pid == 0) {
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int in = open("/dev/null", O_RDONLY);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      child();
+    }
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.out = Read(outPath);
+  if (to == Stderr::Pipe) run.err = Read(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return run;
+}
+
+Outcome Durastub(const Dir& dir, const std::vector<std::string>& args,
+             const std::vector<std::string>& env = {}, Stderr to = Stderr::Pipe) {
+  return Start(dir.path(), DURASTUB_BINARY, args, env, to);
+}
+
+const char* const kAcct =
+    "INTERFACE Acct;\n"
+    "<* STABLE UPDATE METHODS deposit *>\n"
+    "TYPE\n"
+    "  T = OBJECT\n"
+    "  METHODS\n"
+    "    deposit(amount: INTEGER);\n"
+    "  END;\n"
+    "END Acct.\n";
+
+// Acct imports Money (through -I lib), Money imports Cents (through the
+// import table, in a directory with a blank) and the built-in Text.
+void WriteChain(const Dir& dir) {
+  dir.Write("Acct.i3",
+            "INTERFACE Acct;\nIMPORT Money;\n<* STABLE UPDATE METHODS deposit *>\n"
+            "TYPE T = OBJECT METHODS deposit(m: Money.T); END;\nEND Acct.\n");
+  dir.Write("lib/Money.i3",
+            "INTERFACE Money;\nIMPORT Cents, Text;\nTYPE T = RECORD c: Cents.T; note: Text.T END;\n"
+            "END Money.\n");
+  dir.Write("my units/Cents.i3", "INTERFACE Cents;\nTYPE T = [0 .. 99];\nEND Cents.\n");
+  dir.Write("units.imports", "@my units\nCents.i3\n");
+}
+
+const std::vector<std::string> kChainArgs = {"-Object", "Acct", "-i", "Acct", "-I", "lib",
+                                             "-T", "units.imports", "-DependencyFile",
+                                             "StableAcct.d"};
+
+const char* const kChainRule =
+    "StableAcct.m3: \\\n  units.imports \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n";
+
+// ------------------------------------------------------------ repeated runs
+
+TEST(Rerun, OnlyAChangedModuleOrRuleReplacesTheFile) {
+  struct Case {
+    const char* name;
+    std::string change;  // the interface of the second run; empty: the same
+    bool replaced;
+  } cases[] = {
+      {"same interfaces", "", false},
+      {"a comment added", std::string(kAcct) + "(* a note *)\n", false},
+      {"a method added",
+       "INTERFACE Acct;\n<* STABLE UPDATE METHODS deposit, withdraw *>\nTYPE\n  T = OBJECT\n"
+       "  METHODS\n    deposit(amount: INTEGER);\n    withdraw(amount: INTEGER);\n  END;\nEND Acct.\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    Dir dir;
+    dir.Write("Acct.i3", kAcct);
+    const std::vector<std::string> args = {"-Object", "Acct", "-i", "Acct", "-DependencyFile", "A.d"};
+    ASSERT_EQ(Durastub(dir, args).status, 0) << c.name;
+    std::string first = dir.Read("StableAcct.m3");
+    dir.Age("StableAcct.m3", 100);
+    dir.Age("A.d", 100);
+    struct stat module = dir.Stat("StableAcct.m3"), rule = dir.Stat("A.d");
+    if (!c.change.empty()) dir.Write("Acct.i3", c.change);
+    Outcome second = Durastub(dir, args);
+    ASSERT_EQ(second.status, 0) << c.name << "\n" << second.err;
+    struct stat after = dir.Stat("StableAcct.m3");
+    EXPECT_EQ(after.st_ino != module.st_ino, c.replaced) << c.name;
+    EXPECT_EQ(after.st_mtim.tv_sec != module.st_mtim.tv_sec, c.replaced) << c.name;
+    EXPECT_EQ(dir.Read("StableAcct.m3") != first, c.replaced) << c.name;
+    EXPECT_EQ(dir.Stat("A.d").st_ino, rule.st_ino) << c.name << ": the same files were read";
+    EXPECT_EQ(dir.Stat("A.d").st_mtim.tv_sec, rule.st_mtim.tv_sec) << c.name;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names.size(), 3u) << c.name << ": a temporary file was left";
+  }
+}
+
+// --------------------------------------------------------- dependency file
+
+TEST(DependencyFile, NamesEveryFileReadButNoBuiltIn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string rule;
+  } cases[] = {
+      {"a chain through -I and -T", kChainArgs, kChainRule},
+      {"a search directory with a blank",
+       {"-Object", "Acct", "-i", "Acct", "-I", "my units", "-I", "lib", "-DependencyFile", "d"},
+       "StableAcct.m3: \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"},
+      {"an interface listed by its path and a named module",
+       {"-Object", "Acct", "-i", "./Acct.i3", "-T", "units.imports", "-I", "lib",
+        "-ImplementationModule", "Safe", "-DependencyFile=out/Safe.d"},
+       "Safe.m3: \\\n  units.imports \\\n  ./Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"},
+  };
+  for (const Case& c : cases) {
+    Dir dir;
+    WriteChain(dir);
+    fs::create_directories(dir.path() / "out");
+    Outcome run = Durastub(dir, c.args);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    std::string depfile = c.args.back().starts_with("-DependencyFile=") ? "out/Safe.d" : c.args.back();
+    EXPECT_EQ(dir.Read(depfile), c.rule) << c.name;
+  }
+}
+
+TEST(DependencyFile, AFailedRunWritesNoneAndKeepsTheOldOne) {
+  struct Case {
+    const char* name;
+    const char* acct;
+  } cases[] = {
+      {"an import missing", "INTERFACE Acct;\nIMPORT Gone;\nEND Acct.\n"},
+      {"no pragma", "INTERFACE Acct;\nTYPE T = OBJECT METHODS m(); END;\nEND Acct.\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool old : {false, true}) {
+      Dir dir;
+      dir.Write("Acct.i3", c.acct);
+      if (old) dir.Write("A.d", "old rule\n");
+      Outcome run = Durastub(dir, {"-Object", "Acct", "-i", "Acct", "-DependencyFile", "A.d"});
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(fs::exists(dir.path() / "A.d"), old) << c.name;
+      EXPECT_EQ(dir.Read("A.d"), old ? "old rule\n" : "") << c.name;
+    }
+  }
+}
+
+// The rule as make and ninja read it: after the first build nothing is to
+// do; a newer file at the end of the chain (in the directory with a blank)
+// makes the module out of date.
+TEST(DependencyFile, MakeAndNinjaReadTheRule) {
+  const std::string tool = DURASTUB_BINARY;
+  std::string flags;
+  for (std::size_t i = 0; i + 2 < kChainArgs.size(); ++i) flags += " " + kChainArgs[i];
+  struct Case {
+    const char* name;
+    const char* buildFile;
+    std::string text;
+    std::vector<std::string> build, check;  // the check exits 0 when nothing is to do
+  } cases[] = {
+      {"make", "Makefile",
+       "StableAcct.m3:\n\t" + tool + flags + " -DependencyFile StableAcct.d\n-include StableAcct.d\n",
+       {"make", "-s", "StableAcct.m3"},
+       {"make", "-q", "StableAcct.m3"}},
+      {"ninja", "build.ninja",
+       "rule durastub\n  command = " + tool + flags + " -DependencyFile $out.d\n  depfile = $out.d\n"
+       "  deps = gcc\n  restat = 1\nbuild StableAcct.m3: durastub\n",
+       {"ninja"},
+       {"ninja", "-n", "-d", "explain"}},
+  };
+  for (const Case& c : cases) {
+    Dir dir;
+    WriteChain(dir);
+    dir.Write(c.buildFile, c.text);
+    for (const char* file : {"Acct.i3", "lib/Money.i3", "my units/Cents.i3", "units.imports"})
+      dir.Age(file, 100);
+    Outcome built = Start(dir.path(), c.build[0], {c.build.begin() + 1, c.build.end()});
+    ASSERT_EQ(built.status, 0) << c.name << "\n" << built.out << built.err;
+    if (std::string(c.name) == "ninja") {
+      Outcome deps = Start(dir.path(), "ninja", {"-t", "deps"});
+      for (const char* file : {"    units.imports\n", "    lib/Money.i3\n", "    my units/Cents.i3\n"})
+        EXPECT_NE(deps.out.find(file), std::string::npos) << file << "in\n" << deps.out;
+    }
+    Outcome fresh = Start(dir.path(), c.check[0], {c.check.begin() + 1, c.check.end()});
+    EXPECT_EQ(fresh.status, 0) << c.name << "\n" << fresh.out << fresh.err;
+    if (std::string(c.name) == "ninja") {
+      EXPECT_NE(fresh.out.find("no work to do"), std::string::npos) << fresh.out;
+    }
+    dir.Age("StableAcct.m3", 50);  // older than nothing yet, newer than the inputs
+    dir.Write("my units/Cents.i3", dir.Read("my units/Cents.i3"));  // now the newest
+    Outcome stale = Start(dir.path(), c.check[0], {c.check.begin() + 1, c.check.end()});
+    if (std::string(c.name) == "make")
+      EXPECT_EQ(stale.status, 1) << "make sees no change\n" << stale.out << stale.err;
+    else
+      EXPECT_NE((stale.out + stale.err).find("older than most recent input my units/Cents.i3"),
+                std::string::npos)
+          << "ninja sees no change\n" << stale.out << stale.err;
+  }
+}
+
+// ------------------------------------------------------------------ version
+
+TEST(Version, PrintsTheBuildsVersionOnStandardOutput) {
+  const std::string line = std::string("durastub ") + DURASTUB_VERSION + "\n";
+  const std::vector<std::string> cases[] = {
+      {"--version"}, {"-version"}, {"-Object", "Acct", "-version"}, {"-Bogus", "--version"}};
+  for (const auto& args : cases) {
+    Dir dir;
+    Outcome run = Durastub(dir, args);
+    EXPECT_EQ(run.status, 0) << args.back();
+    EXPECT_EQ(run.out, line) << args.back();
+    EXPECT_EQ(run.err, "") << args.back();
+  }
+  Dir dir;
+  Outcome help = Durastub(dir, {"-help", "--version"});
+  EXPECT_EQ(help.status, 1) << "help wins";
+  EXPECT_NE(help.err.find("print the version: " + line), std::string::npos) << help.err;
+}
+
+// ------------------------------------------------------------------- colour
+
+TEST(Colour, OnATerminalOnlyAndNeverWithNoColor) {
+  const std::string error = "\033[01;31merror:\033[m", caret = "\033[01;32m^\033[m",
+                    warning = "\033[01;35mwarning\033[m";
+  struct Case {
+    const char* name;
+    Stderr to;
+    std::vector<std::string> env, extra;
+    bool colour;
+  } cases[] = {
+      {"terminal", Stderr::Terminal, {"NO_COLOR", "TERM=xterm"}, {}, true},
+      {"pipe", Stderr::Pipe, {"NO_COLOR", "TERM=xterm"}, {}, false},
+      {"terminal, NO_COLOR", Stderr::Terminal, {"NO_COLOR=1", "TERM=xterm"}, {}, false},
+      {"terminal, NO_COLOR empty", Stderr::Terminal, {"NO_COLOR=", "TERM=xterm"}, {}, true},
+      {"terminal, TERM=dumb", Stderr::Terminal, {"NO_COLOR", "TERM=dumb"}, {}, false},
+      {"terminal, -Color never", Stderr::Terminal, {"NO_COLOR", "TERM=xterm"}, {"-Color", "never"}, false},
+      {"pipe, -Color always", Stderr::Pipe, {"NO_COLOR"}, {"-Color=always"}, true},
+      {"pipe, -Color auto", Stderr::Pipe, {"NO_COLOR"}, {"-Color", "auto"}, false},
+      {"terminal, NO_COLOR, -Color always", Stderr::Terminal, {"NO_COLOR=1"}, {"-Color", "always"}, true},
+  };
+  for (const Case& c : cases) {
+    Dir dir;
+    // One warning from the brand check, then a located error and the failure line.
+    dir.Write("Acct.i3",
+              "INTERFACE Acct;\nIMPORT Gone;\n<* STABLE UPDATE METHODS m *>\n"
+              "TYPE T = BRANDED OBJECT METHODS m(); END;\nEND Acct.\n");
+    dir.Write("Good.i3",
+              "INTERFACE Good;\n<* STABLE UPDATE METHODS m *>\n"
+              "TYPE T = BRANDED OBJECT METHODS m(); END;\nEND Good.\n");
+    std::vector<std::string> bad = {"-Object", "Acct", "-i", "Acct"}, good = {"-Object", "Good", "-i", "Good"};
+    bad.insert(bad.end(), c.extra.begin(), c.extra.end());
+    good.insert(good.end(), c.extra.begin(), c.extra.end());
+    Outcome failed = Durastub(dir, bad, c.env, c.to);
+    Outcome warned = Durastub(dir, good, c.env, c.to);
+    EXPECT_EQ(failed.status, 1) << c.name;
+    EXPECT_EQ(warned.status, 0) << c.name << warned.err;
+    const std::string plainError =
+        "Acct.i3:2:8: error: interface Gone not found (searched: ., built-in)\nIMPORT Gone;\n"
+        "       ^\ndurastub error: errors in object declaration\n";
+    const std::string colouredError =
+        "Acct.i3:2:8: " + error + " interface Gone not found (searched: ., built-in)\nIMPORT Gone;\n"
+        "       " + caret + "\ndurastub " + error + " errors in object declaration\n";
+    EXPECT_EQ(failed.err, c.colour ? colouredError : plainError) << c.name;
+    EXPECT_EQ(warned.err.find(c.colour ? "durastub (" + warning + "): Branded type" : "durastub (warning): Branded type"), 0u)
+        << c.name << "\n" << warned.err;
+    if (!c.colour) {
+      EXPECT_EQ(warned.err.find('\033'), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST(Colour, AnUnknownWhenIsAUsageError) {
+  Dir dir;
+  Outcome run = Durastub(dir, {"-Object", "Acct", "-i", "Acct", "-Color", "sometimes"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "stubs: option '-Color' takes auto, always or never, not 'sometimes'\n"
+            "durastub error: invalid parameter\n");
+}
+
+}  // namespace
