@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and runs the installed tool on
-# an example: it must write the example's module, and the manual page must be
-# where man looks for it.
+# Installs the build into a temporary prefix and runs the installed tools: the
+# installed durastub writes the acct example's module, the installed m3check
+# accepts the interfaces that module is compiled against, and the manual page
+# is where man looks for it.
 set -euo pipefail
 build=$1
-example=$2
+source=$2
+example=$source/examples/acct
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/durastub share/man/man1/durastub.1; do
-  [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+for tool in durastub m3check; do
+  [ -x "$prefix/bin/$tool" ] || { echo "not installed: bin/$tool"; exit 1; }
 done
-[ -x "$prefix/bin/durastub" ] || { echo "bin/durastub is not executable"; exit 1; }
+[ -f "$prefix/share/man/man1/durastub.1" ] || { echo "not installed: share/man/man1/durastub.1"; exit 1; }
 cp "$example"/*.i3 "$work"/
 mapfile -t args < "$example/args"
 (cd "$work" && "$prefix/bin/durastub" "${args[@]}")
-for module in "$example"/*.m3; do
-  cmp "$module" "$work/$(basename "$module")"
-done
+cmp "$example/StableAcct.m3" "$work/StableAcct.m3"
+"$source/tools/stable-interfaces.sh" "$work" StableAcct Acct StableAcctRep
+(cd "$work" && "$prefix/bin/m3check" -I "$source/tests/data/runtime" StableAcct.i3 StableAcctRep.i3)
 MANPATH="$prefix/share/man" man -w durastub | grep -qx "$prefix/share/man/man1/durastub.1"
