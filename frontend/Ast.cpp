@@ -120,11 +120,21 @@ class Walker {
 
   void Brand(const struct Brand& b) { Walk(b.text); }
 
+  void Stmts(StmtList& list) {
+    for (Stmt* st : list) Walk(st);
+  }
+
   void UnitChildren(Unit* u) {
+    Decls(u->decls);
+    for (Revelation* r : u->revelations) Walk(r);
+    Walk(u->body);
+  }
+
+  void Decls(List<Decl*>& decls) {
     // The identifiers of one VAR line share their type and initial value:
     // those nodes belong to the first declaration of the line.
     const VarDecl* previous = nullptr;
-    for (Decl* d : u->decls) {
+    for (Decl* d : decls) {
       const VarDecl* var = dyn_cast<VarDecl>(d);
       bool shared = var != nullptr && previous != nullptr && var->type == previous->type &&
                     var->init == previous->init;
@@ -136,8 +146,8 @@ class Walker {
       }
       previous = var;
     }
-    for (Revelation* r : u->revelations) Walk(r);
   }
+
 
   void Children(Node* n) {
     switch (n->kind) {
@@ -156,7 +166,11 @@ class Walker {
         Walk(d->init);
         return;
       }
-      case NodeKind::ProcDecl: Walk(static_cast<ProcDecl*>(n)->sig); return;
+      case NodeKind::ProcDecl:
+        Walk(static_cast<ProcDecl*>(n)->sig);
+        Walk(static_cast<ProcDecl*>(n)->body);
+        return;
+      case NodeKind::LocalDecl: return;
       case NodeKind::Revelation: Walk(static_cast<Revelation*>(n)->type); return;
       case NodeKind::NamedType:
       case NodeKind::PredefType:
@@ -233,6 +247,100 @@ class Walker {
         return;
       }
       case NodeKind::TypeExpr: Walk(static_cast<TypeExpr*>(n)->denoted); return;
+      case NodeKind::Block: {
+        auto* b = static_cast<Block*>(n);
+        Decls(b->decls);
+        for (Revelation* r : b->revelations) Walk(r);
+        Stmts(b->body);
+        return;
+      }
+      case NodeKind::AssignStmt:
+        Walk(static_cast<AssignStmt*>(n)->lhs);
+        Walk(static_cast<AssignStmt*>(n)->rhs);
+        return;
+      case NodeKind::CallStmt: Walk(static_cast<CallStmt*>(n)->call); return;
+      case NodeKind::EvalStmt: Walk(static_cast<EvalStmt*>(n)->value); return;
+      case NodeKind::IfStmt: {
+        auto* st = static_cast<IfStmt*>(n);
+        for (IfArm& arm : st->arms) {
+          Walk(arm.cond);
+          Stmts(arm.body);
+        }
+        Stmts(st->orElse);
+        return;
+      }
+      case NodeKind::WhileStmt:
+        Walk(static_cast<WhileStmt*>(n)->cond);
+        Stmts(static_cast<WhileStmt*>(n)->body);
+        return;
+      case NodeKind::RepeatStmt:
+        Stmts(static_cast<RepeatStmt*>(n)->body);
+        Walk(static_cast<RepeatStmt*>(n)->cond);
+        return;
+      case NodeKind::LoopStmt: Stmts(static_cast<LoopStmt*>(n)->body); return;
+      case NodeKind::ReturnStmt: Walk(static_cast<ReturnStmt*>(n)->value); return;
+      case NodeKind::ForStmt: {
+        auto* st = static_cast<ForStmt*>(n);
+        Walk(st->var);
+        Walk(st->from);
+        Walk(st->to);
+        Walk(st->by);
+        Stmts(st->body);
+        return;
+      }
+      case NodeKind::CaseStmt: {
+        auto* st = static_cast<CaseStmt*>(n);
+        Walk(st->selector);
+        for (CaseArm& arm : st->arms) {
+          for (CaseLabel& l : arm.labels) {
+            Walk(l.lo);
+            Walk(l.hi);
+          }
+          Stmts(arm.body);
+        }
+        Stmts(st->orElse);
+        return;
+      }
+      case NodeKind::TypecaseStmt: {
+        auto* st = static_cast<TypecaseStmt*>(n);
+        Walk(st->selector);
+        for (TypecaseArm& arm : st->arms) {
+          for (TypeNode* t : arm.types) Walk(t);
+          Walk(arm.var);
+          Stmts(arm.body);
+        }
+        Stmts(st->orElse);
+        return;
+      }
+      case NodeKind::TryExceptStmt: {
+        auto* st = static_cast<TryExceptStmt*>(n);
+        Stmts(st->body);
+        for (Handler& h : st->handlers) {
+          Walk(h.var);
+          Stmts(h.body);
+        }
+        Stmts(st->orElse);
+        return;
+      }
+      case NodeKind::TryFinallyStmt:
+        Stmts(static_cast<TryFinallyStmt*>(n)->body);
+        Stmts(static_cast<TryFinallyStmt*>(n)->finally);
+        return;
+      case NodeKind::RaiseStmt: Walk(static_cast<RaiseStmt*>(n)->arg); return;
+      case NodeKind::WithStmt: {
+        auto* st = static_cast<WithStmt*>(n);
+        for (WithBinding& b : st->bindings) {
+          Walk(b.var);
+          Walk(b.value);
+        }
+        Stmts(st->body);
+        return;
+      }
+      case NodeKind::LockStmt:
+        Walk(static_cast<LockStmt*>(n)->mutex);
+        Stmts(static_cast<LockStmt*>(n)->body);
+        return;
+      case NodeKind::ExitStmt: return;
     }
   }
 
@@ -249,6 +357,7 @@ class Walker {
 
   NodeVisitor& v_;
 };
+
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The syntax tree of Modula-3 interfaces. The parser builds it; the checker
+// The syntax tree of Modula-3 interfaces and modules. The parser builds it; the checker
 // fills in the fields marked "checker" (resolved names, derived types,
 // constant values); the tool reads it through FrontEnd.h.
 //
@@ -77,6 +77,7 @@ enum class NodeKind : std::uint8_t {
   ExceptionDecl,
   VarDecl,
   ProcDecl,
+  LocalDecl,  // a name a statement or a procedure's formals bind
   Revelation,
   // type expressions
   NamedType,  // a reference to a type by name, not a constructor
@@ -106,6 +107,25 @@ enum class NodeKind : std::uint8_t {
   DerefExpr,
   ConstructorExpr,
   TypeExpr,
+  // statements
+  Block,
+  AssignStmt,
+  CallStmt,
+  EvalStmt,
+  IfStmt,
+  WhileStmt,
+  RepeatStmt,
+  LoopStmt,
+  ExitStmt,
+  ReturnStmt,
+  ForStmt,
+  CaseStmt,
+  TypecaseStmt,
+  TryExceptStmt,
+  TryFinallyStmt,
+  RaiseStmt,
+  WithStmt,
+  LockStmt,
 };
 
 struct Node {
@@ -331,7 +351,7 @@ struct Decl : Node {
   Ident name;
   Unit* unit = nullptr;
   static bool classof(const Node* n) {
-    return n->kind >= NodeKind::ConstDecl && n->kind <= NodeKind::ProcDecl;
+    return n->kind >= NodeKind::ConstDecl && n->kind <= NodeKind::LocalDecl;
   }
 
  protected:
@@ -367,10 +387,26 @@ struct VarDecl : Decl {
   static bool classof(const Node* n) { return n->kind == NodeKind::VarDecl; }
 };
 
+struct Block;
+
+// In a module a procedure has a body: PROCEDURE P(...) = Block P.
 struct ProcDecl : Decl {
   ProcedureType* sig = nullptr;
+  Block* body = nullptr;  // NIL: no body (an interface's procedure)
   ProcDecl() : Decl(NodeKind::ProcDecl) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ProcDecl; }
+};
+
+// A formal of a procedure with a body, or the name bound by FOR, WITH, a
+// TYPECASE arm or an exception handler. The checker gives its type.
+struct LocalDecl : Decl {
+  enum class Origin : std::uint8_t { Formal, For, With, Typecase, Handler };
+  Origin origin = Origin::With;
+  Mode mode = Mode::Value;       // formals
+  TypeNode* type = nullptr;      // checker
+  bool writable = false;         // checker: may be assigned
+  LocalDecl() : Decl(NodeKind::LocalDecl) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::LocalDecl; }
 };
 
 struct Revelation : Node {
@@ -403,10 +439,21 @@ struct NameExpr : Expr {
   static bool classof(const Node* n) { return n->kind == NodeKind::NameExpr; }
 };
 
+// What base.field selects, found by the module checker.
+enum class Selects : std::uint8_t {
+  Unknown,
+  Interface,  // I.x: `decl` is x
+  Element,    // T.e of an enumeration
+  Method,     // T.m, a procedure with the object first; o.m, a method to call
+  Field,      // r.f or o.f (through a reference when `deref`)
+};
+
 // base.field: a qualified name, an enumeration element, or a record field.
 struct DotExpr : Expr {
   Expr* base = nullptr;
   Ident field;
+  Selects selection = Selects::Unknown;  // module checker
+  const Node* decl = nullptr;                // module checker: the interface's declaration
   DotExpr() : Expr(NodeKind::DotExpr) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::DotExpr; }
 };
@@ -511,7 +558,17 @@ struct TypeExpr : Expr {
 
 // ------------------------------------------------------------------- units
 
-enum class UnitKind : std::uint8_t { Interface, GenericInterface, Instance };
+enum class UnitKind : std::uint8_t {
+  Interface,
+  GenericInterface,
+  Instance,
+  Module,
+  GenericModule,
+  ModuleInstance,
+};
+
+// Whether the unit is a module (generic, instance or plain).
+inline bool IsModule(UnitKind k) { return k >= UnitKind::Module; }
 
 struct Pragma {
   Pos pos;
@@ -579,12 +636,193 @@ class NameTable {
   std::size_t count_ = 0;
 };
 
+
+// -------------------------------------------------------------- statements
+
+struct Stmt : Node {
+  static bool classof(const Node* n) {
+    return n->kind >= NodeKind::Block && n->kind <= NodeKind::LockStmt;
+  }
+
+ protected:
+  using Node::Node;
+};
+
+using StmtList = List<Stmt*>;
 using DeclTable = NameTable<Decl>;
+
+// {Declaration} BEGIN Stmts END: a procedure's body, or a statement.
+struct Block : Stmt {
+  List<Decl*> decls;
+  List<Revelation*> revelations;
+  StmtList body;
+  DeclTable scope;  // checker: the block's own declarations
+  Block() : Stmt(NodeKind::Block) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::Block; }
+};
+
+struct AssignStmt : Stmt {
+  Expr* lhs = nullptr;
+  Expr* rhs = nullptr;
+  AssignStmt() : Stmt(NodeKind::AssignStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::AssignStmt; }
+};
+
+struct CallStmt : Stmt {
+  CallExpr* call = nullptr;
+  CallStmt() : Stmt(NodeKind::CallStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::CallStmt; }
+};
+
+struct EvalStmt : Stmt {
+  Expr* value = nullptr;
+  EvalStmt() : Stmt(NodeKind::EvalStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::EvalStmt; }
+};
+
+struct IfArm {
+  Expr* cond = nullptr;
+  StmtList body;
+};
+
+struct IfStmt : Stmt {
+  List<IfArm> arms;  // IF and every ELSIF
+  StmtList orElse;
+  IfStmt() : Stmt(NodeKind::IfStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::IfStmt; }
+};
+
+struct WhileStmt : Stmt {
+  Expr* cond = nullptr;
+  StmtList body;
+  WhileStmt() : Stmt(NodeKind::WhileStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::WhileStmt; }
+};
+
+struct RepeatStmt : Stmt {
+  StmtList body;
+  Expr* cond = nullptr;
+  RepeatStmt() : Stmt(NodeKind::RepeatStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::RepeatStmt; }
+};
+
+struct LoopStmt : Stmt {
+  StmtList body;
+  LoopStmt() : Stmt(NodeKind::LoopStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::LoopStmt; }
+};
+
+struct ExitStmt : Stmt {
+  ExitStmt() : Stmt(NodeKind::ExitStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ExitStmt; }
+};
+
+struct ReturnStmt : Stmt {
+  Expr* value = nullptr;  // NIL: RETURN alone
+  ReturnStmt() : Stmt(NodeKind::ReturnStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ReturnStmt; }
+};
+
+struct ForStmt : Stmt {
+  LocalDecl* var = nullptr;
+  Expr* from = nullptr;
+  Expr* to = nullptr;
+  Expr* by = nullptr;  // NIL: 1
+  StmtList body;
+  ForStmt() : Stmt(NodeKind::ForStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::ForStmt; }
+};
+
+struct CaseLabel {
+  Expr* lo = nullptr;
+  Expr* hi = nullptr;  // NIL: a single label
+};
+
+struct CaseArm {
+  Pos pos;
+  List<CaseLabel> labels;
+  StmtList body;
+};
+
+struct CaseStmt : Stmt {
+  Expr* selector = nullptr;
+  List<CaseArm> arms;
+  bool hasElse = false;
+  StmtList orElse;
+  CaseStmt() : Stmt(NodeKind::CaseStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::CaseStmt; }
+};
+
+struct TypecaseArm {
+  Pos pos;
+  List<TypeNode*> types;
+  LocalDecl* var = nullptr;  // NIL: no "(id)"
+  StmtList body;
+};
+
+struct TypecaseStmt : Stmt {
+  Expr* selector = nullptr;
+  List<TypecaseArm> arms;
+  bool hasElse = false;
+  StmtList orElse;
+  TypecaseStmt() : Stmt(NodeKind::TypecaseStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::TypecaseStmt; }
+};
+
+struct Handler {
+  Pos pos;
+  List<QualId> names;
+  LocalDecl* var = nullptr;  // NIL: no "(id)"
+  StmtList body;
+};
+
+struct TryExceptStmt : Stmt {
+  StmtList body;
+  List<Handler> handlers;
+  bool hasElse = false;
+  StmtList orElse;
+  TryExceptStmt() : Stmt(NodeKind::TryExceptStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::TryExceptStmt; }
+};
+
+struct TryFinallyStmt : Stmt {
+  StmtList body;
+  StmtList finally;
+  TryFinallyStmt() : Stmt(NodeKind::TryFinallyStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::TryFinallyStmt; }
+};
+
+struct RaiseStmt : Stmt {
+  QualId name;
+  Expr* arg = nullptr;
+  RaiseStmt() : Stmt(NodeKind::RaiseStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::RaiseStmt; }
+};
+
+struct WithBinding {
+  LocalDecl* var = nullptr;
+  Expr* value = nullptr;
+};
+
+struct WithStmt : Stmt {
+  List<WithBinding> bindings;
+  StmtList body;
+  WithStmt() : Stmt(NodeKind::WithStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::WithStmt; }
+};
+
+struct LockStmt : Stmt {
+  Expr* mutex = nullptr;
+  StmtList body;
+  LockStmt() : Stmt(NodeKind::LockStmt) {}
+  static bool classof(const Node* n) { return n->kind == NodeKind::LockStmt; }
+};
 
 struct Unit : Node {
   UnitKind unitKind = UnitKind::Interface;
   bool unsafe = false;
   Ident name;
+  List<Ident> exports;  // MODULE M EXPORTS I, J; for MODULE M alone, M
   List<Ident> genericFormals;  // GENERIC INTERFACE G(F1, F2)
   Ident generic;                      // INTERFACE I = G(A1, A2)
   List<Ident> genericActuals;
@@ -600,6 +838,8 @@ struct Unit : Node {
   NameTable<Unit> interfaces;
   NameTable<Decl> imported;
   List<Unit*> importedUnits;  // checker: every interface imported directly
+  List<Unit*> exportedUnits;  // checker: the interfaces a module exports
+  Block* body = nullptr;      // a module's main body (its declarations are the unit's)
   Unit() : Node(NodeKind::Unit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::Unit; }
 };

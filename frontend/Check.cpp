@@ -30,12 +30,12 @@ namespace {
 Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   if (q.item.sym == nullptr) return Scope::Binding{};  // a syntax error, reported
   if (q.intf.sym == nullptr) {
-    Scope::Binding b = Scope::Find(unit, q.item.sym);
+    Scope::Binding b = Find(s, unit, q.item.sym);
     if (b.kind == Scope::Binding::Kind::None)
       Undeclared(s, q.item.pos, q.item.sym);
     return b;
   }
-  Scope::Binding i = Scope::Find(unit, q.intf.sym);
+  Scope::Binding i = Find(s, unit, q.intf.sym);
   if (i.kind != Scope::Binding::Kind::Interface) {
     Error(s, q.intf.pos, Quoted(q.intf.sym) + " is not an imported interface");
     return Scope::Binding{};
@@ -245,10 +245,14 @@ void Parts(State& s, TypeNode* t) {
   for (Override& ov : o->overrides) ConstEval::Value(s, ov.value, o->unit);
 }
 
+}  // namespace
+
 void Drain(State& s) {
   for (std::size_t i = 0; i < s.pending.size(); ++i) Parts(s, s.pending[i]);
   s.pending.clear();
 }
+
+namespace {
 
 void Constructor(State& s, TypeNode* t) {
   switch (t->kind) {
@@ -306,6 +310,7 @@ bool IsBranded(TypeNode* t) {
   return true;  // a predeclared or opaque type: its own revelation is branded
 }
 
+}  // namespace
 
 void Reveal(State& s, Revelation* r) {
   TypeNode* type = Type(s, r->type);
@@ -331,8 +336,9 @@ void Reveal(State& s, Revelation* r) {
   s.diags.Note(it->second->name.item.pos, "first revealed here");
 }
 
+namespace {
+
 bool IsObject(TypeNode* t, int steps);
-TypeNode* Super(TypeNode* t, const Visible* visible, int steps);
 
 // The method the object type itself declares under the name, or NIL.
 Method* OwnMethod(State& s, ObjectType* o, const Symbol* name) {
@@ -370,7 +376,8 @@ bool IsVisible(const Revelation* r, const Visible* visible) {
   return visible == nullptr || visible->count(r->unit) != 0;
 }
 
-// One step up the supertype chain; NIL at the top.
+}  // namespace
+
 TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
   if (auto* o = dyn_cast<ObjectType>(t))
     return o->super != nullptr ? Resolved(o->super) : Standard(Predef::Root);
@@ -394,6 +401,8 @@ TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
     return Standard(r->untraced ? Predef::Address : Predef::Refany);
   return nullptr;
 }
+
+namespace {
 
 bool IsSubtype(TypeNode* a, TypeNode* b, const Visible* visible) {
   for (int steps = 0; a != nullptr && steps < kMaxChain; ++steps) {
@@ -489,7 +498,27 @@ void Units(State& s, const std::vector<Unit*>& units) {
       Drain(s);
     }
   }
+  Objects(s);
+}
+
+void Objects(State& s) {
   for (ObjectType* o : s.objects) Finish(s, o);
+  s.objects.clear();
+}
+
+Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym) {
+  if (unit == s.localsUnit) {
+    for (const LocalScope* l = s.locals; l != nullptr; l = l->up) {
+      if (Decl* d = l->names->Find(sym)) {
+        Scope::Binding b;
+        b.kind = Scope::Binding::Kind::Decl;
+        b.decl = d;
+        b.name = sym;
+        return b;
+      }
+    }
+  }
+  return Scope::Find(unit, sym);
 }
 
 TypeNode* ConstType(ConstDecl* d) {
@@ -505,11 +534,11 @@ bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type) {
   Scope::Binding b;
   Pos pos = e->pos;
   if (auto* n = dyn_cast<NameExpr>(e)) {
-    b = Scope::Find(unit, n->name.sym);
+    b = Find(s, unit, n->name.sym);
   } else if (auto* d = dyn_cast<DotExpr>(e)) {
     auto* base = dyn_cast<NameExpr>(d->base);
     if (base == nullptr) return false;
-    Scope::Binding i = Scope::Find(unit, base->name.sym);
+    Scope::Binding i = Find(s, unit, base->name.sym);
     if (i.kind != Scope::Binding::Kind::Interface) return false;
     b.decl = i.intf->scope.Find(d->field.sym);
     if (b.decl == nullptr) return false;

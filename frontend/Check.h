@@ -16,6 +16,7 @@
 #include "base/Arena.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
+#include "frontend/Scope.h"
 
 namespace M3::Check {
 
@@ -28,6 +29,13 @@ constexpr std::uint8_t kBroken = 3;  // a unit that could not be read or parsed
 // How deep checks may nest (declarations, types and expressions together)
 // before the input is refused; bounds the stack (Compile runs on a large one).
 constexpr int kMaxDepth = 30000;
+
+// The scopes of the blocks of a module being checked, innermost first:
+// names there hide the module's own.
+struct LocalScope {
+  const DeclTable* names = nullptr;
+  const LocalScope* up = nullptr;
+};
 
 struct State {
   State(Arena& a, Diagnostics& d) : arena(a), diags(d) {}
@@ -45,7 +53,13 @@ struct State {
   // Name -> position indexes of large enumerations and records.
   std::unordered_map<const Node*, std::unordered_map<const Symbol*, int>> members;
   std::unordered_set<const Symbol*> undeclared;  // names already reported as undeclared
+  const Unit* localsUnit = nullptr;  // the module whose blocks `locals` are
+  const LocalScope* locals = nullptr;
 };
+
+// The meaning of an unqualified name written in unit: the local scopes of
+// the block being checked first when unit is that module.
+Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym);
 
 // Counts one level of nesting; ok() is false (and one error reported) when
 // the input nests too deep.
@@ -64,6 +78,17 @@ class Nest {
 
 // Checks every declaration and revelation of the units.
 void Units(State& s, const std::vector<Unit*>& units);
+
+// Checks a revelation: its target is an opaque type, it gives a reference
+// type, a full one is branded and given once.
+void Reveal(State& s, Revelation* r);
+
+// Checks the supertypes and overridden names of the object types met since
+// the last call.
+void Objects(State& s);
+
+// Checks the parts of REF, OBJECT and PROCEDURE types left waiting.
+void Drain(State& s);
 
 // Checks a type expression (once) and returns the node it denotes; NIL
 // after an error.
@@ -126,6 +151,10 @@ using Visible = std::unordered_set<const Unit*>;
 // full revelation (NIL when none is visible).
 TypeNode* BestSuper(const OpaqueType* o, const Visible* visible);
 TypeNode* Revealed(const OpaqueType* o, const Visible* visible);
+
+// One step up the supertype chain (NIL at the top), seeing the revelations
+// of `visible`.
+TypeNode* Super(TypeNode* t, const Visible* visible, int steps);
 
 // Whether t is an object type (ROOT, MUTEX or an opaque type below one
 // included).

@@ -164,7 +164,7 @@ const ConstValue* Bound(State& s, Expr* e, const Scope::Binding& b, Pos pos) {
 }
 
 const ConstValue* Name(State& s, NameExpr* n, Unit* unit) {
-  Scope::Binding b = Scope::Find(unit, n->name.sym);
+  Scope::Binding b = Check::Find(s, unit, n->name.sym);
   n->decl = b.decl;
   return Bound(s, n, b, n->name.pos);
 }
@@ -212,7 +212,7 @@ const ConstValue* MethodValue(State& s, DotExpr* d, TypeNode* t) {
 // field of a record constant.
 const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
   if (auto* n = dyn_cast<NameExpr>(d->base)) {
-    Scope::Binding i = Scope::Find(unit, n->name.sym);
+    Scope::Binding i = Check::Find(s, unit, n->name.sym);
     if (i.kind == Scope::Binding::Kind::Interface) {
       if (i.intf->mark == Check::kBroken) return nullptr;
       Scope::Binding b;
@@ -867,7 +867,7 @@ const ConstValue* Call::Eval() {
 const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
   auto* n = dyn_cast<NameExpr>(c->fn);
   Scope::Binding b;
-  if (n != nullptr) b = Scope::Find(unit, n->name.sym);
+  if (n != nullptr) b = Check::Find(s, unit, n->name.sym);
   if (b.kind == Scope::Binding::Kind::Function) return Call{s, c, unit, b.function}.Eval();
   if (n != nullptr && b.kind == Scope::Binding::Kind::None) {
     Check::Undeclared(s, c->fn->pos, n->name.sym);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "frontend/Check.h"
+#include "frontend/CheckModule.h"
 #include "frontend/LargeStack.h"
 #include "frontend/Scope.h"
 #include "frontend/Units.h"
@@ -84,6 +85,7 @@ int Compile(Context& ctx, const CompileOptions& options) {
       Units::BindFromImports(loader);
       Check::State state(ctx.arena, diags);
       Check::Units(state, ctx.units);
+      CheckModule::Modules(state, ctx.modules);
     });
   } catch (const TooManyErrors&) {
     return -1;

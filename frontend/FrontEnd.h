@@ -21,7 +21,8 @@ class Context {
   // The lists of the syntax tree (declared first: it must outlive the arena).
   std::pmr::monotonic_buffer_resource lists;
   Arena arena;
-  std::vector<Unit*> units;  // every unit read, imported ones included, in reading order
+  std::vector<Unit*> units;  // every interface read, imported ones included, in reading order
+  std::vector<Unit*> modules;  // the modules listed, in order
   // Every file the compile read (interfaces, generic interfaces, the import
   // table) by the path it was opened with, in reading order; no built-ins.
   std::vector<std::string> files;
@@ -32,13 +33,14 @@ class Context {
 
 // Options of the compile step, filled by the driver from the command line.
 struct CompileOptions {
-  std::vector<std::string> interfaces;  // "-i": unit names or paths to .i3 files
+  std::vector<std::string> interfaces;  // "-i": unit names or paths to .i3 files; paths to .m3 and .mg modules
   std::vector<std::string> includeDirs; // "-I DIR", in order
   std::string importTable;              // "-T FILE", empty when absent
   std::ostream* errors = nullptr;       // where messages go; NIL: the standard error stream
 };
 
-// Reads and checks the listed interfaces and all they import into ctx.
+// Reads and checks the listed interfaces and modules and all they import
+// (and modules export) into ctx.
 // Errors are reported on options.errors as they are found; the result is
 // negative when there were any.
 int Compile(Context& ctx, const CompileOptions& options);

@@ -104,6 +104,7 @@ class Parser {
  public:
   Parser(Arena& arena, std::uint32_t file, Diagnostics& diags)
       : arena_(arena), file_(file), diags_(diags), unit_(arena.New<Unit>()),
+        decls_(&unit_->decls), revelations_(&unit_->revelations),
         lexer_(file, diags, &unit_->pragmas) {
     unit_->file = file;
   }
@@ -171,6 +172,7 @@ class Parser {
 
   // ---- units and declarations
   [[gnu::noinline]] void ParseUnitText();
+  [[gnu::noinline]] void ParseModule(UnitKind kind);
   [[gnu::noinline]] void ParseInstance();
   [[gnu::noinline]] void ParseEnd();
   [[gnu::noinline]] void ParseImports();
@@ -187,6 +189,32 @@ class Parser {
   [[gnu::noinline]] void ParseRevelation();
   [[gnu::noinline]] List<Ident> ParseIdList();
   [[gnu::noinline]] QualId ParseQualId();
+
+  // ---- blocks and statements (modules)
+  [[gnu::noinline]] Block* ParseBlock();
+  [[gnu::noinline]] void ParseEndName(const Ident& name);
+  [[gnu::noinline]] void ParseStmts(StmtList& list);
+  [[gnu::noinline]] bool RecoverStmt(int depth);
+  void Open() {
+    Next();
+    ++open_;
+  }
+  void Close(Tok kind) {
+    Expect(kind);
+    --open_;
+  }
+  [[gnu::noinline]] Stmt* ParseStmt();
+  [[gnu::noinline]] Stmt* ParseSimpleStmt();
+  [[gnu::noinline]] Stmt* ParseIf();
+  [[gnu::noinline]] Stmt* ParseFor();
+  [[gnu::noinline]] Stmt* ParseCase();
+  [[gnu::noinline]] Stmt* ParseTypecase();
+  [[gnu::noinline]] Stmt* ParseTry();
+  [[gnu::noinline]] Stmt* ParseWith();
+  [[gnu::noinline]] void ParseBody(StmtList& list);
+  [[gnu::noinline]] LocalDecl* NewLocal(Ident name, LocalDecl::Origin origin);
+  [[gnu::noinline]] LocalDecl* ParseBoundName(LocalDecl::Origin origin);
+  class Into;
 
   // ---- types
   [[gnu::noinline]] TypeNode* ParseType();
@@ -227,6 +255,11 @@ class Parser {
   std::uint32_t file_;
   Diagnostics& diags_;
   Unit* unit_;
+  // Where declarations go: the unit's lists, or those of the block being read.
+  List<Decl*>* decls_;
+  List<Revelation*>* revelations_;
+  bool module_ = false;  // reading a module: declarations end at BEGIN, procedures have bodies
+  int open_ = 0;         // statements begun whose END (or UNTIL) has not been read
   Lexer lexer_;
   Token cur_;
   Token peek_;
@@ -305,7 +338,9 @@ void Parser::Guarded(F parse) {
 }
 
 void Parser::Recover() {
-  while (!IsSyncToken(cur_.kind) || (cur_.kind == Tok::End && !AtUnitEnd())) Next();
+  while ((!IsSyncToken(cur_.kind) && !(module_ && cur_.kind == Tok::Begin)) ||
+         (cur_.kind == Tok::End && !AtUnitEnd()))
+    Next();
   if (cur_.kind == Tok::Semi) Next();
 }
 
@@ -336,6 +371,10 @@ Unit* Parser::Run() {
 void Parser::ParseUnitText() {
   unit_->pos = Here();
   if (Got(Tok::Generic)) {
+    if (Got(Tok::Module)) {
+      ParseModule(UnitKind::GenericModule);
+      return;
+    }
     unit_->unitKind = UnitKind::GenericInterface;
     Expect(Tok::Interface);
     unit_->name = ExpectIdent();
@@ -344,7 +383,12 @@ void Parser::ParseUnitText() {
     Expect(Tok::RParen);
   } else {
     unit_->unsafe = Got(Tok::Unsafe);
-    Expect(Tok::Interface);
+    if (Got(Tok::Module)) {
+      ParseModule(UnitKind::Module);
+      return;
+    }
+    if (cur_.kind != Tok::Interface) Fail("INTERFACE or MODULE");
+    Next();
     unit_->name = ExpectIdent();
     if (cur_.kind == Tok::Equal) {
       ParseInstance();
@@ -357,9 +401,38 @@ void Parser::ParseUnitText() {
   ParseEnd();
 }
 
+// Module     = [UNSAFE] MODULE Id [EXPORTS IdList] ";" {Import} Block Id "." .
+// GenModule  = GENERIC MODULE Id "(" [IdList] ")" ";" {Import} Block Id "." .
+// ModInstance = [UNSAFE] MODULE Id [EXPORTS IdList] "=" Id "(" [IdList] ")" END Id "." .
+// MODULE (and GENERIC) have been read.
+void Parser::ParseModule(UnitKind kind) {
+  unit_->unitKind = kind;
+  module_ = true;
+  unit_->name = ExpectIdent();
+  if (kind == UnitKind::GenericModule) {
+    Expect(Tok::LParen);
+    if (cur_.kind != Tok::RParen) unit_->genericFormals = ParseIdList();
+    Expect(Tok::RParen);
+  } else if (Got(Tok::Exports)) {
+    unit_->exports = ParseIdList();
+  }
+  if (kind == UnitKind::Module && cur_.kind == Tok::Equal) {
+    unit_->unitKind = UnitKind::ModuleInstance;
+    ParseInstance();
+    return;
+  }
+  Expect(Tok::Semi);
+  ParseImports();
+  ParseDecls();
+  unit_->body = NewNode<Block>(Here());
+  Expect(Tok::Begin);
+  ParseStmts(unit_->body->body);
+  ParseEnd();
+}
+
 // Instance = [UNSAFE] INTERFACE Id "=" Id "(" [IdList] ")" END Id "." .
 void Parser::ParseInstance() {
-  unit_->unitKind = UnitKind::Instance;
+  if (unit_->unitKind != UnitKind::ModuleInstance) unit_->unitKind = UnitKind::Instance;
   Expect(Tok::Equal);
   unit_->generic = ExpectIdent();
   Expect(Tok::LParen);
@@ -431,6 +504,10 @@ void Parser::ParseDecls() {
       case Tok::End:
       case Tok::Eof:
         return;
+      case Tok::Begin:
+        if (module_) return;
+        Guarded([&] { Fail("declaration"); });
+        break;
       default:
         Guarded([&] { Fail("declaration"); });
         break;
@@ -458,7 +535,7 @@ void Parser::ParseConstDecl() {
   if (Got(Tok::Colon)) d->type = ParseType();
   Expect(Tok::Equal);
   d->value = ParseExpr();
-  unit_->decls.push_back(d);
+  decls_->push_back(d);
 }
 
 // TypeDecl = Id "=" Type | Id "<:" Type .
@@ -474,7 +551,7 @@ void Parser::ParseTypeDecl() {
     Expect(Tok::Equal);
     d->type = ParseType();
   }
-  unit_->decls.push_back(d);
+  decls_->push_back(d);
 }
 
 // ExceptionDecl = Id ["(" Type ")"] .
@@ -484,7 +561,7 @@ void Parser::ParseExceptionDecl() {
     d->arg = ParseType();
     Expect(Tok::RParen);
   }
-  unit_->decls.push_back(d);
+  decls_->push_back(d);
 }
 
 // VarDecl = IdList (":" Type | ":=" Expr | ":" Type ":=" Expr) .
@@ -504,18 +581,22 @@ void Parser::ParseVarDecl() {
     auto* d = NewDecl<VarDecl>(name);
     d->type = type;
     d->init = init;
-    unit_->decls.push_back(d);
+    decls_->push_back(d);
   }
 }
 
-// PROCEDURE Id Signature ";"
+// PROCEDURE Id Signature ";"   in modules   PROCEDURE Id Signature ["=" Block Id] ";"
 void Parser::ParseProcDecl() {
   Expect(Tok::Procedure);
   auto* d = NewDecl<ProcDecl>(ExpectIdent());
   d->sig = ParseSignature(Here());
+  if (module_ && Got(Tok::Equal)) {
+    d->body = ParseBlock();
+    ParseEndName(d->name);
+  }
   // Entered before the ";" is consumed, as in the sections: reading past it
   // may stop the lexer.
-  unit_->decls.push_back(d);
+  decls_->push_back(d);
   Expect(Tok::Semi);
 }
 
@@ -529,7 +610,7 @@ void Parser::ParseRevelation() {
   else if (!Got(Tok::Subtype))
     Fail("'=' or '<:'");
   r->type = ParseType();
-  unit_->revelations.push_back(r);
+  revelations_->push_back(r);
 }
 
 // IdList = Id {"," Id} .
@@ -548,6 +629,374 @@ QualId Parser::ParseQualId() {
     q.item = ExpectIdent();
   }
   return q;
+}
+
+// ------------------------------------------------------- blocks (modules)
+
+// Points the parser's declaration lists at a block's for as long as it is read.
+class Parser::Into {
+ public:
+  Into(Parser& p, Block* b) : p_(p), decls_(p.decls_), revelations_(p.revelations_) {
+    p.decls_ = &b->decls;
+    p.revelations_ = &b->revelations;
+  }
+  ~Into() {
+    p_.decls_ = decls_;
+    p_.revelations_ = revelations_;
+  }
+  Into(const Into&) = delete;
+  Into& operator=(const Into&) = delete;
+
+ private:
+  Parser& p_;
+  List<Decl*>* decls_;
+  List<Revelation*>* revelations_;
+};
+
+// Block = {Declaration} BEGIN Stmts END .
+Block* Parser::ParseBlock() {
+  Depth depth(*this);
+  auto* b = NewNode<Block>(Here());
+  {
+    Into into(*this, b);
+    ParseDecls();
+  }
+  if (cur_.kind != Tok::Begin) Fail("BEGIN");
+  Open();
+  ParseBody(b->body);
+  return b;
+}
+
+// The name after a procedure body's END.
+void Parser::ParseEndName(const Ident& name) {
+  if (cur_.kind == Tok::Ident && cur_.sym == name.sym) {
+    Next();
+    return;
+  }
+  diags_.Error(Here(), "procedure name " + Quoted(name.sym->text) + " expected after END, found " +
+                           Describe(cur_));
+  if (cur_.kind == Tok::Ident) Next();
+}
+
+// Stmts "END"
+void Parser::ParseBody(StmtList& list) {
+  ParseStmts(list);
+  Close(Tok::End);
+}
+
+bool EndsStmts(Tok kind) {
+  switch (kind) {
+    case Tok::End:
+    case Tok::Else:
+    case Tok::Elsif:
+    case Tok::Until:
+    case Tok::Except:
+    case Tok::Finally:
+    case Tok::Bar:
+    case Tok::Eof:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Stmts = [Stmt {";" Stmt} [";"]] .  A statement with a syntax error is
+// skipped up to its ";" or to what ends the list.
+void Parser::ParseStmts(StmtList& list) {
+  while (!EndsStmts(cur_.kind)) {
+    int open = open_;
+    try {
+      list.push_back(ParseStmt());
+    } catch (SyntaxError&) {
+      int depth = open_ - open;
+      open_ = open;
+      if (RecoverStmt(depth)) continue;
+      return;
+    }
+    if (!Got(Tok::Semi)) return;
+  }
+}
+
+// Skips to the ";" that ends the broken statement (consumed: true) or to a
+// token that ends the statement list (false), passing over nested
+// constructs whole; `depth` constructs of the statement are open.
+bool Parser::RecoverStmt(int depth) {
+  for (;; Next()) {
+    switch (cur_.kind) {
+      case Tok::Eof: return false;
+      case Tok::Semi:
+        if (depth > 0) break;
+        Next();
+        return true;
+      case Tok::End:
+      case Tok::Until:
+        if (depth == 0) return false;
+        --depth;
+        break;
+      case Tok::Else:
+      case Tok::Elsif:
+      case Tok::Except:
+      case Tok::Finally:
+      case Tok::Bar:
+        if (depth == 0) return false;
+        break;
+      case Tok::Begin:
+      case Tok::If:
+      case Tok::While:
+      case Tok::For:
+      case Tok::Loop:
+      case Tok::Repeat:
+      case Tok::Case:
+      case Tok::Typecase:
+      case Tok::Try:
+      case Tok::With:
+      case Tok::Lock:
+      case Tok::Record:
+      case Tok::Object:
+        ++depth;
+        break;
+      default: break;
+    }
+  }
+}
+
+// Stmt = AssignSt | Block | CallSt | CaseSt | ExitSt | EvalSt | ForSt | IfSt | LockSt
+//      | LoopSt | RaiseSt | RepeatSt | ReturnSt | TCaseSt | TryXptSt | TryFinSt
+//      | WhileSt | WithSt .
+Stmt* Parser::ParseStmt() {
+  Depth depth(*this);
+  Pos pos = Here();
+  switch (cur_.kind) {
+    case Tok::Const:
+    case Tok::Type:
+    case Tok::Var:
+    case Tok::Procedure:
+    case Tok::Exception:
+    case Tok::Reveal:
+    case Tok::Begin: return ParseBlock();
+    case Tok::If: return ParseIf();
+    case Tok::For: return ParseFor();
+    case Tok::Case: return ParseCase();
+    case Tok::Typecase: return ParseTypecase();
+    case Tok::Try: return ParseTry();
+    case Tok::With: return ParseWith();
+    case Tok::While: {
+      auto* st = NewNode<WhileStmt>(pos);
+      Open();
+      st->cond = ParseExpr();
+      Expect(Tok::Do);
+      ParseBody(st->body);
+      return st;
+    }
+    case Tok::Repeat: {
+      auto* st = NewNode<RepeatStmt>(pos);
+      Open();
+      ParseStmts(st->body);
+      Close(Tok::Until);
+      st->cond = ParseExpr();
+      return st;
+    }
+    case Tok::Loop: {
+      auto* st = NewNode<LoopStmt>(pos);
+      Open();
+      ParseBody(st->body);
+      return st;
+    }
+    case Tok::Lock: {
+      auto* st = NewNode<LockStmt>(pos);
+      Open();
+      st->mutex = ParseExpr();
+      Expect(Tok::Do);
+      ParseBody(st->body);
+      return st;
+    }
+    case Tok::Exit: Next(); return NewNode<ExitStmt>(pos);
+    case Tok::Return: {
+      auto* st = NewNode<ReturnStmt>(pos);
+      Next();
+      if (cur_.kind != Tok::Semi && !EndsStmts(cur_.kind)) st->value = ParseExpr();
+      return st;
+    }
+    case Tok::Eval: {
+      auto* st = NewNode<EvalStmt>(pos);
+      Next();
+      st->value = ParseExpr();
+      return st;
+    }
+    case Tok::Raise: {
+      auto* st = NewNode<RaiseStmt>(pos);
+      Next();
+      st->name = ParseQualId();
+      if (Got(Tok::LParen)) {
+        st->arg = ParseExpr();
+        Expect(Tok::RParen);
+      }
+      return st;
+    }
+    default: return ParseSimpleStmt();
+  }
+}
+
+// AssignSt = Expr ":=" Expr .   CallSt = Expr "(" [Actual {"," Actual}] ")" .
+Stmt* Parser::ParseSimpleStmt() {
+  Pos pos = Here();
+  if (cur_.kind != Tok::Ident && cur_.kind != Tok::LParen) Fail("statement");
+  Expr* e = ParseExpr();
+  if (Got(Tok::Assign)) {
+    auto* st = NewNode<AssignStmt>(pos);
+    st->lhs = e;
+    st->rhs = ParseExpr();
+    return st;
+  }
+  auto* call = dyn_cast<CallExpr>(e);
+  if (call == nullptr) Fail("':=' or a procedure call");
+  auto* st = NewNode<CallStmt>(pos);
+  st->call = call;
+  return st;
+}
+
+// IfSt = IF Expr THEN Stmts {ELSIF Expr THEN Stmts} [ELSE Stmts] END .
+Stmt* Parser::ParseIf() {
+  auto* st = NewNode<IfStmt>(Here());
+  Open();
+  do {
+    IfArm& arm = st->arms.emplace_back();
+    arm.cond = ParseExpr();
+    Expect(Tok::Then);
+    ParseStmts(arm.body);
+  } while (Got(Tok::Elsif));
+  if (Got(Tok::Else)) ParseStmts(st->orElse);
+  Close(Tok::End);
+  return st;
+}
+
+LocalDecl* Parser::NewLocal(Ident name, LocalDecl::Origin origin) {
+  auto* d = NewDecl<LocalDecl>(name);
+  d->origin = origin;
+  return d;
+}
+
+// "(" Id ")" after the types of a TYPECASE arm or the exceptions of a handler.
+LocalDecl* Parser::ParseBoundName(LocalDecl::Origin origin) {
+  if (!Got(Tok::LParen)) return nullptr;
+  LocalDecl* d = NewLocal(ExpectIdent(), origin);
+  Expect(Tok::RParen);
+  return d;
+}
+
+// ForSt = FOR Id ":=" Expr TO Expr [BY Expr] DO Stmts END .
+Stmt* Parser::ParseFor() {
+  auto* st = NewNode<ForStmt>(Here());
+  Open();
+  st->var = NewLocal(ExpectIdent(), LocalDecl::Origin::For);
+  Expect(Tok::Assign);
+  st->from = ParseExpr();
+  Expect(Tok::To);
+  st->to = ParseExpr();
+  if (Got(Tok::By)) st->by = ParseExpr();
+  Expect(Tok::Do);
+  ParseBody(st->body);
+  return st;
+}
+
+// CaseSt = CASE Expr OF [Case] {"|" Case} [ELSE Stmts] END .
+// Case = Labels {"," Labels} "=>" Stmts .   Labels = ConstExpr [".." ConstExpr] .
+Stmt* Parser::ParseCase() {
+  auto* st = NewNode<CaseStmt>(Here());
+  Open();
+  st->selector = ParseExpr();
+  Expect(Tok::Of);
+  bool bar = Got(Tok::Bar);
+  while (bar || (cur_.kind != Tok::Else && cur_.kind != Tok::End)) {
+    CaseArm& arm = st->arms.emplace_back();
+    arm.pos = Here();
+    do {
+      CaseLabel& label = arm.labels.emplace_back();
+      label.lo = ParseExpr();
+      if (Got(Tok::DotDot)) label.hi = ParseExpr();
+    } while (Got(Tok::Comma));
+    Expect(Tok::Arrow);
+    ParseStmts(arm.body);
+    bar = Got(Tok::Bar);
+    if (!bar) break;
+  }
+  if ((st->hasElse = Got(Tok::Else))) ParseStmts(st->orElse);
+  Close(Tok::End);
+  return st;
+}
+
+// TCaseSt = TYPECASE Expr OF [TCase] {"|" TCase} [ELSE Stmts] END .
+// TCase = Type {"," Type} ["(" Id ")"] "=>" Stmts .
+Stmt* Parser::ParseTypecase() {
+  auto* st = NewNode<TypecaseStmt>(Here());
+  Open();
+  st->selector = ParseExpr();
+  Expect(Tok::Of);
+  bool bar = Got(Tok::Bar);
+  while (bar || (cur_.kind != Tok::Else && cur_.kind != Tok::End)) {
+    TypecaseArm& arm = st->arms.emplace_back();
+    arm.pos = Here();
+    do arm.types.push_back(ParseType());
+    while (Got(Tok::Comma));
+    arm.var = ParseBoundName(LocalDecl::Origin::Typecase);
+    Expect(Tok::Arrow);
+    ParseStmts(arm.body);
+    bar = Got(Tok::Bar);
+    if (!bar) break;
+  }
+  if ((st->hasElse = Got(Tok::Else))) ParseStmts(st->orElse);
+  Close(Tok::End);
+  return st;
+}
+
+// TryXptSt = TRY Stmts EXCEPT [Handler] {"|" Handler} [ELSE Stmts] END .
+// TryFinSt = TRY Stmts FINALLY Stmts END .
+// Handler = QualId {"," QualId} ["(" Id ")"] "=>" Stmts .
+Stmt* Parser::ParseTry() {
+  Pos pos = Here();
+  Open();
+  StmtList body;
+  ParseStmts(body);
+  if (Got(Tok::Finally)) {
+    auto* st = NewNode<TryFinallyStmt>(pos);
+    st->body = std::move(body);
+    ParseBody(st->finally);
+    return st;
+  }
+  if (cur_.kind != Tok::Except) Fail("EXCEPT or FINALLY");
+  Next();
+  auto* st = NewNode<TryExceptStmt>(pos);
+  st->body = std::move(body);
+  bool bar = Got(Tok::Bar);
+  while (bar || cur_.kind == Tok::Ident) {
+    Handler& h = st->handlers.emplace_back();
+    h.pos = Here();
+    do h.names.push_back(ParseQualId());
+    while (Got(Tok::Comma));
+    h.var = ParseBoundName(LocalDecl::Origin::Handler);
+    Expect(Tok::Arrow);
+    ParseStmts(h.body);
+    bar = Got(Tok::Bar);
+    if (!bar) break;
+  }
+  if ((st->hasElse = Got(Tok::Else))) ParseStmts(st->orElse);
+  Close(Tok::End);
+  return st;
+}
+
+// WithSt = WITH Binding {"," Binding} DO Stmts END .   Binding = Id "=" Expr .
+Stmt* Parser::ParseWith() {
+  auto* st = NewNode<WithStmt>(Here());
+  Open();
+  do {
+    WithBinding& b = st->bindings.emplace_back();
+    b.var = NewLocal(ExpectIdent(), LocalDecl::Origin::With);
+    Expect(Tok::Equal);
+    b.value = ParseExpr();
+  } while (Got(Tok::Comma));
+  Expect(Tok::Do);
+  ParseBody(st->body);
+  return st;
 }
 
 // ------------------------------------------------------------------- types

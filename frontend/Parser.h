@@ -1,4 +1,5 @@
-// Recursive-descent parser for interfaces, generic interfaces and instances.
+// Recursive-descent parser for interfaces and modules, generic ones and their
+// instances.
 #pragma once
 
 #include <cstdint>

@@ -173,6 +173,14 @@ Binding Find(const Unit* unit, const Symbol* sym) {
     b.decl = d;
     return b;
   }
+  // A module sees the declarations of the interfaces it exports as its own.
+  for (const Unit* exported : unit->exportedUnits) {
+    if (Decl* d = exported->scope.Find(sym)) {
+      b.kind = Binding::Kind::Decl;
+      b.decl = d;
+      return b;
+    }
+  }
   if (Decl* d = unit->imported.Find(sym)) {
     b.kind = Binding::Kind::Decl;
     b.decl = d;
@@ -201,6 +209,7 @@ const char* Describe(const Binding& b) {
     case NodeKind::ExceptionDecl: return "an exception";
     case NodeKind::VarDecl: return "a variable";
     case NodeKind::ProcDecl: return "a procedure";
+    case NodeKind::LocalDecl: return "a variable";
     default: return "a declaration";
   }
 }

@@ -131,17 +131,20 @@ class Adopt : public NodeVisitor {
   Unit* owner_;
 };
 
-// A fresh copy of the generic G, parsed for the instance; NIL after an error.
+// A fresh copy of the generic G (G.ig, or G.mg for a module), parsed for
+// the instance; NIL after an error.
 Unit* GenericCopy(Loader& l, Unit* instance) {
   if (instance->generic.sym == nullptr) return nullptr;  // a syntax error, reported
+  bool module = instance->unitKind == UnitKind::ModuleInstance;
   const std::string& g = instance->generic.sym->text;
-  std::string file = g + ".ig";
+  std::string file = g + (module ? ".mg" : ".ig");
   auto it = l.generics.find(file);
   if (it == l.generics.end()) {
     std::string path = Locate(l, file);
     std::uint32_t source = 0;
     if (path.empty())
-      l.diags.Error(instance->generic.pos, NotFound(l, "generic interface " + g, false));
+      l.diags.Error(instance->generic.pos,
+                    NotFound(l, std::string(module ? "generic module " : "generic interface ") + g, false));
     else
       source = Register(l, path, instance->generic.pos);
     it = l.generics.emplace(file, source).first;
@@ -152,8 +155,8 @@ Unit* GenericCopy(Loader& l, Unit* instance) {
     it->second = 0;  // its syntax errors are reported once
     return nullptr;
   }
-  if (copy->unitKind != UnitKind::GenericInterface) {
-    l.diags.Error(copy->name.pos, Quoted(file) + " must hold a generic interface");
+  if (copy->unitKind != (module ? UnitKind::GenericModule : UnitKind::GenericInterface)) {
+    l.diags.Error(copy->name.pos, Quoted(file) + (module ? " must hold a generic module" : " must hold a generic interface"));
     it->second = 0;
     return nullptr;
   }
@@ -170,7 +173,8 @@ bool Instantiate(Loader& l, Unit* u) {
   if (copy == nullptr) return false;
   std::size_t formals = copy->genericFormals.size(), actuals = u->genericActuals.size();
   if (formals != actuals) {
-    l.diags.Error(u->generic.pos, "generic interface " + Quoted(u->generic.sym->text) + " takes " +
+    l.diags.Error(u->generic.pos, std::string(u->unitKind == UnitKind::ModuleInstance ? "generic module " : "generic interface ") +
+                                      Quoted(u->generic.sym->text) + " takes " +
                                       std::to_string(formals) + " interfaces, found " +
                                       std::to_string(actuals));
     return false;
@@ -179,6 +183,7 @@ bool Instantiate(Loader& l, Unit* u) {
   u->fromImports = std::move(copy->fromImports);
   u->decls = std::move(copy->decls);
   u->revelations = std::move(copy->revelations);
+  u->body = copy->body;
   u->pragmas.insert(u->pragmas.end(), copy->pragmas.begin(), copy->pragmas.end());
   Adopt adopt(u);
   Walk(u, adopt);
@@ -194,6 +199,10 @@ bool Instantiate(Loader& l, Unit* u) {
 Unit* Parse(Loader& l, const Symbol* name, std::uint32_t source, const std::string& file) {
   Unit* u = ParseUnit(l.ctx.arena, source, l.diags);
   if (u == nullptr) return Placeholder(l, name);
+  if (IsModule(u->unitKind)) {
+    l.diags.Error(u->name.pos, Quoted(file) + " holds a module, not an interface");
+    return Placeholder(l, name);
+  }
   if (u->unitKind == UnitKind::GenericInterface) {
     l.diags.Error(u->name.pos, Quoted(file) + " holds a generic interface; it can only be instantiated");
     return Placeholder(l, name);
@@ -254,6 +263,60 @@ Unit* Read(Loader& l, const Symbol* name, Pos at) {
   return Parse(l, name, Source::Add(file + " (built-in)", std::string(builtin)), file);
 }
 
+bool EndsWith(const std::string& text, const char* suffix) {
+  std::string_view s(suffix);
+  return text.size() > s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
+}
+
+// A module's exports (its own name when it names none), read as imports
+// are; a generic module alone has its formals bound to no interface, so
+// that what it uses through them is not checked.
+void Exports(Loader& l, Unit* u) {
+  if (u->unitKind == UnitKind::GenericModule) {
+    for (const Ident& formal : u->genericFormals)
+      Scope::BindInterface(u, formal, Broken(l, formal.sym), l.diags);
+    return;
+  }
+  if (u->exports.empty()) u->exports.push_back(u->name);
+  for (const Ident& e : u->exports) {
+    if (e.sym == nullptr) continue;
+    Unit* x = Read(l, e.sym, e.pos);
+    u->exportedUnits.push_back(x);
+    u->importedUnits.push_back(x);
+  }
+}
+
+// Reads a module (.m3) or generic module (.mg) and everything it imports
+// and exports.
+void ReadModule(Loader& l, const std::string& path) {
+  std::uint32_t source = Register(l, path, Pos{});
+  if (source == 0) return;
+  Unit* u = ParseUnit(l.ctx.arena, source, l.diags);
+  if (u == nullptr) return;
+  bool generic = EndsWith(path, ".mg");
+  std::string file = fs::path(path).filename().string();
+  if (generic ? u->unitKind != UnitKind::GenericModule
+              : u->unitKind != UnitKind::Module && u->unitKind != UnitKind::ModuleInstance) {
+    l.diags.Error(u->name.pos, Quoted(file) + (generic ? " must hold a generic module" : " must hold a module"));
+    return;
+  }
+  std::string stem = fs::path(path).stem().string();
+  if (u->name.sym->text != stem)
+    l.diags.Error(u->name.pos, "unit name " + Quoted(u->name.sym->text) + " does not match its file name " +
+                                   Quoted(file));
+  l.ctx.modules.push_back(u);
+  if (u->unitKind == UnitKind::ModuleInstance) {
+    if (!Instantiate(l, u)) {
+      u->mark = Check::kBroken;
+      return;
+    }
+  } else {
+    Scope::Declare(u, l.diags);
+  }
+  Imports(l, u);
+  Exports(l, u);
+}
+
 void ReadTable(Loader& l, const std::string& path) {
   std::string text, why;
   if (!ReadFile(path, text, why)) {
@@ -289,6 +352,10 @@ void Configure(Loader& l, const CompileOptions& options) {
 }
 
 void ReadListed(Loader& l, const std::string& element) {
+  if (EndsWith(element, ".m3") || EndsWith(element, ".mg")) {
+    ReadModule(l, element);
+    return;
+  }
   bool isPath = element.find('/') != std::string::npos ||
                 (element.size() > 3 && element.compare(element.size() - 3, 3, ".i3") == 0);
   if (!isPath) {
@@ -302,7 +369,9 @@ void ReadListed(Loader& l, const std::string& element) {
 }
 
 void BindFromImports(Loader& l) {
-  for (Unit* u : l.ctx.units) {
+  std::vector<Unit*> all = l.ctx.units;
+  all.insert(all.end(), l.ctx.modules.begin(), l.ctx.modules.end());
+  for (Unit* u : all) {
     for (const FromImport& from : u->fromImports) {
       auto it = l.units.find(from.intf.sym);
       Unit* x = it == l.units.end() ? nullptr : it->second;

@@ -30,8 +30,8 @@ struct Loader {
 // Takes the search directories and reads the import table; errors are reported.
 void Configure(Loader& l, const CompileOptions& options);
 
-// Reads a listed interface (a unit name, or the path of an .i3 file) and
-// everything it imports.
+// Reads a listed interface (a unit name, or the path of an .i3 file) or
+// module (the path of an .m3 or .mg file) and everything it imports.
 void ReadListed(Loader& l, const std::string& element);
 
 // Binds the names of FROM X IMPORT once every unit has been read.

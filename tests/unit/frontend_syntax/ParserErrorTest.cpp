@@ -15,8 +15,8 @@ TEST(ParserErrors, MessagesAndPositions) {
     const char* text;
     std::vector<std::string> messages;
   } cases[] = {
-      {"MODULE T; END T.", {"T.i3:1:1: error: expected INTERFACE, found MODULE"}},
-      {"GENERIC MODULE T; END T.", {"T.i3:1:9: error: expected INTERFACE, found MODULE"}},
+      {"BEGIN T; END T.", {"T.i3:1:1: error: expected INTERFACE or MODULE, found BEGIN"}},
+      {"GENERIC BEGIN T; END T.", {"T.i3:1:9: error: expected INTERFACE, found BEGIN"}},
       {"INTERFACE T; END U.", {"T.i3:1:18: error: unit name 'T' expected after END, found 'U'"}},
       {"INTERFACE T;\nEND;", {"T.i3:2:4: error: unit name 'T' expected after END, found ';'"}},
       {"INTERFACE T; END T", {"T.i3:1:19: error: expected '.', found end of file"}},

@@ -1,4 +1,4 @@
-MODULE SynModule; (* ERROR "expected INTERFACE, found MODULE" *)
+MODULE SynModule; (* ERROR "holds a module, not an interface" *)
 
 BEGIN
 END SynModule.

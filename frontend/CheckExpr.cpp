@@ -1,0 +1,1005 @@
+// Expressions of modules: names through the block scopes, selection of
+// interface items, enumeration elements, fields and methods, indexing and
+// dereference (implicit for selection), the operators, constructors, calls
+// with their binding of actuals to formals, and the built-in procedures.
+#include <string>
+#include <vector>
+
+#include "frontend/ConstEval.h"
+#include "frontend/ModuleContext.h"
+#include "frontend/TypeRelations.h"
+
+namespace M3::CheckModule {
+namespace {
+
+using Check::IsPredef;
+using Check::Quoted;
+using Kind = Meaning::Kind;
+using Scope::Builtin;
+
+// Supertype chains are bounded as in the checker (cycles in broken input).
+constexpr int kMaxChain = 10000;
+
+TypeNode* Standard(Predef which) { return Scope::Standard(which); }
+
+std::string Describe(TypeNode* t) { return Check::Describe(t); }
+
+TypeNode* Concrete(Ctx& c, TypeNode* t) { return TypeRelations::Concrete(t, &c.visible); }
+
+Meaning ValueOf(TypeNode* t, bool designator = false, bool writable = false) {
+  Meaning m;
+  m.kind = Kind::Value;
+  m.type = t;
+  m.designator = designator;
+  m.writable = writable;
+  return m;
+}
+
+Meaning TypeMeaning(TypeNode* t) {
+  Meaning m;
+  m.kind = t == nullptr ? Kind::None : Kind::Type;
+  m.type = t;
+  return m;
+}
+
+const char* KindWord(const Meaning& m) {
+  switch (m.kind) {
+    case Kind::None:
+    case Kind::Value: return "a value";
+    case Kind::Type: return "a type";
+    case Kind::Interface: return "an interface";
+    case Kind::Exception: return "an exception";
+    case Kind::Builtin: return "a built-in procedure";
+    case Kind::Method: return "a method";
+  }
+  return "a value";
+}
+
+// Ordinal base of t (INTEGER for CARDINAL and subranges), NIL when not ordinal.
+TypeNode* Base(Ctx& c, TypeNode* t) {
+  Check::Range r;
+  if (t == nullptr || !Check::Ordinal(c.s, Concrete(c, t), &r)) return nullptr;
+  return r.base;
+}
+
+bool IsInteger(Ctx& c, TypeNode* t) {
+  TypeNode* b = Base(c, t);
+  return IsPredef(b, Predef::Integer) || IsPredef(b, Predef::Longint);
+}
+
+bool IsBoolean(Ctx& c, TypeNode* t) { return IsPredef(Base(c, t), Predef::Boolean); }
+
+// The floating-point type t is, or NIL.
+TypeNode* RealType(Ctx& c, TypeNode* t) {
+  TypeNode* u = Concrete(c, t);
+  if (IsPredef(u, Predef::Real) || IsPredef(u, Predef::LongReal) || IsPredef(u, Predef::Extended)) return u;
+  return nullptr;
+}
+
+// The ordinal base of a set type's elements, or NIL when t is no set.
+TypeNode* SetBase(Ctx& c, TypeNode* t, SetType** set) {
+  auto* st = dyn_cast<SetType>(Concrete(c, t));
+  if (set != nullptr) *set = st;
+  return st == nullptr ? nullptr : Base(c, Check::Resolved(st->range));
+}
+
+bool IsText(Ctx& c, TypeNode* t) { return TypeRelations::Subtype(c.s, t, Standard(Predef::Text), &c.visible); }
+
+// ------------------------------------------------------------------ names
+
+Meaning DeclMeaning(Ctx& c, Decl* d, Pos pos) {
+  switch (d->kind) {
+    case NodeKind::ConstDecl: {
+      auto* k = static_cast<ConstDecl*>(d);
+      if (!Check::Declaration(c.s, k, pos)) return {};
+      return ValueOf(Check::ConstType(k));
+    }
+    case NodeKind::TypeDecl: {
+      auto* t = static_cast<TypeDecl*>(d);
+      if (!Check::Declaration(c.s, t, pos)) return {};
+      return TypeMeaning(Check::Resolved(t->type));
+    }
+    case NodeKind::ExceptionDecl: {
+      Meaning m;
+      m.kind = Kind::Exception;
+      m.exception = static_cast<ExceptionDecl*>(d);
+      Check::Declaration(c.s, d, pos);
+      return m;
+    }
+    case NodeKind::VarDecl: {
+      auto* v = static_cast<VarDecl*>(d);
+      if (v->unit == c.unit) Variable(c, v);
+      return ValueOf(VariableType(v), true, true);
+    }
+    case NodeKind::ProcDecl: {
+      auto* p = static_cast<ProcDecl*>(d);
+      if (!Check::Declaration(c.s, p, pos)) return {};
+      Meaning m = ValueOf(p->sig);
+      m.proc = p;
+      return m;
+    }
+    case NodeKind::LocalDecl: {
+      auto* l = static_cast<LocalDecl*>(d);
+      return ValueOf(l->type, true, l->writable);
+    }
+    default: return {};  // only declarations are bound to names
+  }
+}
+
+Meaning Name(Ctx& c, NameExpr* n) {
+  Scope::Binding b = Check::Find(c.s, c.unit, n->name.sym);
+  n->decl = b.decl;
+  Meaning m;
+  switch (b.kind) {
+    case Scope::Binding::Kind::None: Check::Undeclared(c.s, n->name.pos, n->name.sym); return m;
+    case Scope::Binding::Kind::Interface:
+      m.kind = b.intf->mark == Check::kBroken ? Kind::None : Kind::Interface;
+      m.intf = b.intf;
+      return m;
+    case Scope::Binding::Kind::Type: return TypeMeaning(b.type);
+    case Scope::Binding::Kind::Constant:
+      return ValueOf(Standard(b.constant == Scope::Constant::Nil ? Predef::Null : Predef::Boolean));
+    case Scope::Binding::Kind::Function:
+      m.kind = Kind::Builtin;
+      m.builtin = b.function;
+      return m;
+    case Scope::Binding::Kind::Decl: return DeclMeaning(c, b.decl, n->name.pos);
+  }
+  return m;
+}
+
+// ---------------------------------------------------------------- selection
+
+Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
+  auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
+  if (e != nullptr) {
+    for (const Ident& id : e->elements) {
+      if (id.sym == d->field.sym) {
+        d->selection = Selects::Element;
+        return ValueOf(t);
+      }
+    }
+    c.Error(d->field.pos, Quoted(d->field.sym) + " is not an element of the enumeration");
+    return {};
+  }
+  if (Check::IsObjectType(Concrete(c, t))) {
+    Member m = FindMember(c, t, d->field.sym);
+    if (m.method != nullptr) {
+      d->selection = Selects::Method;
+      return ValueOf(MethodProcedure(c, t, m.method));
+    }
+    c.Error(d->field.pos, Quoted(d->field.sym) + " is not a method of " + Describe(t));
+    return {};
+  }
+  c.Error(d->field.pos, Quoted(d->field.sym) + " can't be selected from " + Describe(t));
+  return {};
+}
+
+FieldGroup* RecordField(RecordType* r, const Symbol* name) {
+  for (FieldGroup& g : r->fields)
+    for (const Ident& id : g.names)
+      if (id.sym == name) return &g;
+  return nullptr;
+}
+
+Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
+  TypeNode* t = Concrete(c, base.type);
+  if (t == nullptr) return {};
+  bool viaRef = false;
+  if (auto* r = dyn_cast<RefType>(t); r != nullptr && isa<RecordType>(Concrete(c, Check::Resolved(r->target)))) {
+    t = Concrete(c, Check::Resolved(r->target));
+    viaRef = true;
+  }
+  if (auto* rec = dyn_cast<RecordType>(t)) {
+    FieldGroup* g = RecordField(rec, d->field.sym);
+    if (g == nullptr) {
+      c.Error(d->field.pos, Quoted(d->field.sym) + " is not a field of the record");
+      return {};
+    }
+    d->selection = Selects::Field;
+    return ValueOf(TypeRelations::GroupType(*g), base.designator || viaRef, viaRef || base.writable);
+  }
+  if (Check::IsObjectType(t)) {
+    Member m = FindMember(c, base.type, d->field.sym);
+    if (m.field != nullptr) {
+      d->selection = Selects::Field;
+      return ValueOf(TypeRelations::GroupType(*m.field), true, true);
+    }
+    if (m.method != nullptr) {
+      d->selection = Selects::Method;
+      Meaning mm;
+      mm.kind = Kind::Method;
+      mm.method = m.method->sig;
+      return mm;
+    }
+    c.Error(d->field.pos, Quoted(d->field.sym) + " is neither a field nor a method of " + Describe(base.type));
+    return {};
+  }
+  c.Error(d->field.pos, Quoted(d->field.sym) + " can't be selected from " + Describe(base.type));
+  return {};
+}
+
+Meaning Dot(Ctx& c, DotExpr* d) {
+  if (auto* n = dyn_cast<NameExpr>(d->base)) {
+    // X.y with X unknown: most often an interface left out of the imports.
+    if (Check::Find(c.s, c.unit, n->name.sym).kind == Scope::Binding::Kind::None) {
+      c.Error(n->name.pos, Quoted(n->name.sym) + " is not an imported interface");
+      return {};
+    }
+  }
+  Meaning base = Denote(c, d->base);
+  switch (base.kind) {
+    case Kind::None: return {};
+    case Kind::Interface: {
+      Decl* decl = base.intf->scope.Find(d->field.sym);
+      if (decl == nullptr) {
+        c.Error(d->field.pos, Quoted(d->field.sym) + " is not declared in interface " + Quoted(base.intf->name.sym));
+        return {};
+      }
+      d->selection = Selects::Interface;
+      d->decl = decl;
+      return DeclMeaning(c, decl, d->field.pos);
+    }
+    case Kind::Type: return Element(c, d, base.type);
+    case Kind::Value: return Selected(c, d, base);
+    case Kind::Exception:
+    case Kind::Builtin:
+    case Kind::Method: break;
+  }
+  c.Error(d->field.pos, Quoted(d->field.sym) + std::string(" can't be selected from ") + KindWord(base));
+  return {};
+}
+
+// --------------------------------------------------- indexing, dereference
+
+Meaning Index(Ctx& c, IndexExpr* x) {
+  Meaning base = Denote(c, x->base);
+  if (base.kind != Kind::Value) {
+    if (base.kind != Kind::None) c.Error(x->pos, std::string("only an array can be indexed, found ") + KindWord(base));
+    for (Expr* i : x->indexes) Value(c, i);
+    return {};
+  }
+  TypeNode* t = Concrete(c, base.type);
+  bool writable = base.writable, designator = base.designator;
+  if (auto* r = dyn_cast<RefType>(t); r != nullptr && isa<ArrayType>(Concrete(c, Check::Resolved(r->target)))) {
+    t = Concrete(c, Check::Resolved(r->target));
+    writable = designator = true;
+  }
+  for (Expr* i : x->indexes) {
+    TypeNode* it = Value(c, i);
+    if (t == nullptr) continue;
+    auto* a = dyn_cast<ArrayType>(t);
+    if (a == nullptr) {
+      c.Error(x->pos, "only an array can be indexed, found " + Describe(t));
+      t = nullptr;
+      continue;
+    }
+    if (a->index == nullptr ? it != nullptr && !IsInteger(c, it)
+                            : !TypeRelations::Assignable(c.s, it, Check::Resolved(a->index), &c.visible))
+      c.Error(i->pos, "an index must be of the array's index type, found " + Describe(it));
+    t = Concrete(c, Check::Resolved(a->element));
+  }
+  return ValueOf(t, designator, writable);
+}
+
+Meaning Deref(Ctx& c, DerefExpr* d) {
+  TypeNode* t = Value(c, d->base);
+  if (t == nullptr) return {};
+  auto* r = dyn_cast<RefType>(Concrete(c, t));
+  if (r == nullptr) {
+    c.Error(d->pos, "only a REF type can be dereferenced, found " + Describe(t));
+    return {};
+  }
+  return ValueOf(Check::Resolved(r->target), true, true);
+}
+
+// --------------------------------------------------------------- operators
+
+const char* OpText(Op op) {
+  switch (op) {
+    case Op::Or: return "OR";
+    case Op::And: return "AND";
+    case Op::Not: return "NOT";
+    case Op::Eq: return "=";
+    case Op::Ne: return "#";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::In: return "IN";
+    case Op::Add: return "+";
+    case Op::Sub: return "-";
+    case Op::Concat: return "&";
+    case Op::Mul: return "*";
+    case Op::Slash: return "/";
+    case Op::Div: return "DIV";
+    case Op::Mod: return "MOD";
+    case Op::Plus: return "+";
+    case Op::Minus: return "-";
+  }
+  return "?";
+}
+
+Meaning Unary(Ctx& c, UnaryExpr* u) {
+  TypeNode* t = Value(c, u->operand);
+  if (u->op == Op::Not) {
+    if (t != nullptr && !IsBoolean(c, t)) c.Error(u->pos, "NOT needs a BOOLEAN operand, found " + Describe(t));
+    return ValueOf(Standard(Predef::Boolean));
+  }
+  if (t == nullptr) return ValueOf(nullptr);
+  if (IsInteger(c, t)) return ValueOf(Base(c, t));
+  if (TypeNode* r = RealType(c, t)) return ValueOf(r);
+  c.Error(u->pos, std::string("unary '") + OpText(u->op) + "' needs a number, found " + Describe(t));
+  return ValueOf(nullptr);
+}
+
+Meaning Binary(Ctx& c, BinaryExpr* b) {
+  TypeNode* x = Value(c, b->lhs);
+  TypeNode* y = Value(c, b->rhs);
+  TypeNode* boolean = Standard(Predef::Boolean);
+  bool relation = b->op == Op::Eq || b->op == Op::Ne || b->op == Op::Lt || b->op == Op::Le ||
+                  b->op == Op::Gt || b->op == Op::Ge || b->op == Op::In || b->op == Op::Or || b->op == Op::And;
+  if (x == nullptr || y == nullptr) return ValueOf(relation ? boolean : nullptr);
+  auto fail = [&](const char* needs) {
+    c.Error(b->pos, std::string("'") + OpText(b->op) + "' needs " + needs + ", found " + Describe(x) + " and " +
+                        Describe(y));
+    return ValueOf(relation ? boolean : nullptr);
+  };
+  TypeNode* bx = Base(c, x);
+  TypeNode* rx = RealType(c, x);
+  TypeNode* sx = SetBase(c, x, nullptr);
+  bool sameOrdinal = bx != nullptr && bx == Base(c, y);
+  bool sameReal = rx != nullptr && rx == RealType(c, y);
+  bool sameSet = sx != nullptr && sx == SetBase(c, y, nullptr);
+  bool integers = sameOrdinal && IsInteger(c, x);
+  switch (b->op) {
+    case Op::Or:
+    case Op::And:
+      if (!IsBoolean(c, x) || !IsBoolean(c, y)) return fail("BOOLEAN operands");
+      return ValueOf(boolean);
+    case Op::Eq:
+    case Op::Ne:
+      if (!TypeRelations::Assignable(c.s, x, y, &c.visible) && !TypeRelations::Assignable(c.s, y, x, &c.visible))
+        return fail("operands of one type");
+      return ValueOf(boolean);
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+      if (!sameOrdinal && !sameReal && !sameSet) return fail("two ordinals, reals or sets of one type");
+      return ValueOf(boolean);
+    case Op::In:
+      if (bx == nullptr || bx != SetBase(c, y, nullptr)) return fail("an ordinal and a set of its type");
+      return ValueOf(boolean);
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+      if (integers) return ValueOf(bx);
+      if (sameReal) return ValueOf(rx);
+      if (sameSet) return ValueOf(x);
+      return fail("two integers, reals or sets of one type");
+    case Op::Slash:
+      if (sameReal) return ValueOf(rx);
+      if (sameSet) return ValueOf(x);
+      return fail("two reals or sets of one type");
+    case Op::Div:
+    case Op::Mod:
+      if (integers) return ValueOf(bx);
+      return fail("two integers");
+    case Op::Concat:
+      if (!IsText(c, x) || !IsText(c, y)) return fail("two TEXTs");
+      return ValueOf(Standard(Predef::Text));
+    case Op::Not:
+    case Op::Plus:
+    case Op::Minus: break;
+  }
+  return ValueOf(nullptr);
+}
+
+// ------------------------------------------------------------- constructors
+
+Meaning Constructor(Ctx& c, ConstructorExpr* k) {
+  TypeNode* t = Check::Type(c.s, k->consType);
+  TypeNode* u = Concrete(c, t);
+  if (u == nullptr) {
+    for (ConsElt& e : k->elts) {
+      Value(c, e.value);
+      if (e.upper != nullptr) Value(c, e.upper);
+    }
+    return ValueOf(nullptr);
+  }
+  if (auto* set = dyn_cast<SetType>(u)) {
+    TypeNode* range = Check::Resolved(set->range);
+    for (ConsElt& e : k->elts) {
+      ExpectAssignable(c, Value(c, e.value), range, e.value->pos);
+      if (e.upper != nullptr) ExpectAssignable(c, Value(c, e.upper), range, e.upper->pos);
+    }
+  } else if (auto* rec = dyn_cast<RecordType>(u)) {
+    std::vector<FieldGroup*> fields;
+    std::vector<const Symbol*> names;
+    for (FieldGroup& g : rec->fields)
+      for (const Ident& id : g.names) {
+        fields.push_back(&g);
+        names.push_back(id.sym);
+      }
+    std::size_t next = 0;
+    for (ConsElt& e : k->elts) {
+      FieldGroup* g = nullptr;
+      if (e.name.sym != nullptr) {
+        g = RecordField(rec, e.name.sym);
+        if (g == nullptr) c.Error(e.name.pos, Quoted(e.name.sym) + " is not a field of the record");
+      } else if (next < fields.size()) {
+        g = fields[next++];
+      } else {
+        c.Error(e.value->pos, "too many values for the record");
+      }
+      TypeNode* v = Value(c, e.value);
+      if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value->pos);
+    }
+  } else if (auto* arr = dyn_cast<ArrayType>(u)) {
+    TypeNode* element = Check::Resolved(arr->element);
+    for (ConsElt& e : k->elts) ExpectAssignable(c, Value(c, e.value), element, e.value->pos);
+  } else {
+    c.Error(k->pos, "a constructor needs an array, record or set type, found " + Describe(t));
+    return ValueOf(nullptr);
+  }
+  return ValueOf(t);
+}
+
+// -------------------------------------------------------------------- calls
+
+struct Call {
+  Ctx& c;
+  CallExpr* call;
+  bool statement;
+
+  Expr* Arg(std::size_t i) { return call->args[i].value; }
+  std::size_t Count() const { return call->args.size(); }
+
+  Meaning Result(TypeNode* t) { return ValueOf(t); }
+  Meaning Check();
+  Meaning Procedure(ProcedureType* sig, const std::string& what);
+  void Bind(ProcedureType* sig, const std::string& what);
+  void Actual(const TypeRelations::Formal& f, Expr* e);
+  Meaning Builtin(Builtin fn);
+  bool Arity(Scope::Builtin fn, std::size_t lo, std::size_t hi);
+  bool NoNames(Scope::Builtin fn);
+  TypeNode* TypeArg(std::size_t i, bool valueToo);
+  Meaning New();
+  void Initialize(TypeNode* object, bool isObject, RecordType* record);
+};
+
+std::string Named(Builtin fn) { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
+
+bool Call::Arity(Scope::Builtin fn, std::size_t lo, std::size_t hi) {
+  std::size_t n = Count();
+  if (n >= lo && n <= hi) return NoNames(fn);
+  std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
+  c.Error(call->pos, Named(fn) + " takes " + want + (hi == 1 ? " argument" : " arguments") + ", found " +
+                         std::to_string(n));
+  for (std::size_t i = 0; i < n; ++i) Denote(c, Arg(i));
+  return false;
+}
+
+bool Call::NoNames(Scope::Builtin fn) {
+  for (const M3::Actual& a : call->args) {
+    if (a.name.sym != nullptr) {
+      c.Error(a.name.pos, Named(fn) + " takes no argument by name");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A type, or (valueToo) the type of a value; NIL after an error.
+TypeNode* Call::TypeArg(std::size_t i, bool valueToo) {
+  Meaning m = Denote(c, Arg(i));
+  if (m.kind == Kind::Type) return m.type;
+  if (m.kind == Kind::Value && valueToo) return m.type;
+  if (m.kind != Kind::None)
+    c.Error(Arg(i)->pos, std::string("expected a type") + (valueToo ? " or a value" : "") + ", found " + KindWord(m));
+  return nullptr;
+}
+
+void Call::Actual(const TypeRelations::Formal& f, Expr* e) {
+  TypeNode* ft = TypeRelations::GroupType(*f.group);
+  std::string formal = "formal " + Quoted(f.name->sym);
+  if (f.group->mode == Mode::Value) {
+    TypeNode* t = Value(c, e);
+    if (!TypeRelations::Assignable(c.s, t, ft, &c.visible))
+      c.Error(e->pos, Describe(t) + " is not assignable to " + formal + " of " + Describe(ft));
+    return;
+  }
+  Meaning m = Denote(c, e);
+  if (m.kind != Kind::Value) {
+    if (m.kind != Kind::None) c.Error(e->pos, std::string("expected a value, found ") + KindWord(m));
+    return;
+  }
+  e->type = m.type;
+  bool open = Check::IsOpenArray(Concrete(c, ft));
+  bool fits = open ? TypeRelations::Subtype(c.s, m.type, ft, &c.visible)
+                   : TypeRelations::Identical(c.s, m.type, ft, &c.visible);
+  if (f.group->mode == Mode::Var) {
+    if (!m.designator || !m.writable) {
+      c.Error(e->pos, "the actual for VAR " + formal + " must be a writable designator");
+      return;
+    }
+    if (!fits)
+      c.Error(e->pos, "the actual for VAR " + formal + " must have its type " + Describe(ft) + ", found " +
+                          Describe(m.type));
+    return;
+  }
+  if ((m.designator && fits) || TypeRelations::Assignable(c.s, m.type, ft, &c.visible)) return;
+  c.Error(e->pos, Describe(m.type) + " is not assignable to READONLY " + formal + " of " + Describe(ft));
+}
+
+// Actuals by position, then by name; formals with a default may be left out.
+void Call::Bind(ProcedureType* sig, const std::string& what) {
+  std::vector<TypeRelations::Formal> formals = TypeRelations::Formals(sig);
+  std::vector<Expr*> given(formals.size(), nullptr);
+  std::size_t position = 0;
+  for (const M3::Actual& a : call->args) {
+    std::size_t k = formals.size();
+    if (a.name.sym == nullptr) {
+      k = position++;
+      if (k >= formals.size()) {
+        c.Error(a.value->pos, "too many arguments: " + what + " takes " + std::to_string(formals.size()));
+        Denote(c, a.value);
+        continue;
+      }
+    } else {
+      for (std::size_t i = 0; i < formals.size(); ++i)
+        if (formals[i].name->sym == a.name.sym) k = i;
+      if (k == formals.size()) {
+        c.Error(a.name.pos, what + " has no formal named " + Quoted(a.name.sym));
+        Denote(c, a.value);
+        continue;
+      }
+    }
+    if (given[k] != nullptr) {
+      c.Error(a.value->pos, "formal " + Quoted(formals[k].name->sym) + " is given twice");
+      continue;
+    }
+    given[k] = a.value;
+  }
+  for (std::size_t i = 0; i < formals.size(); ++i) {
+    if (given[i] != nullptr)
+      Actual(formals[i], given[i]);
+    else if (formals[i].group->dflt == nullptr)
+      c.Error(call->pos, "missing argument for formal " + Quoted(formals[i].name->sym) + " of " + what);
+  }
+}
+
+Meaning Call::Procedure(ProcedureType* sig, const std::string& what) {
+  Check::Type(c.s, sig);
+  Check::Drain(c.s);
+  Bind(sig, what);
+  TypeNode* result = Check::Resolved(sig->result);
+  if (statement && sig->result != nullptr)
+    c.Error(call->pos, "the result of " + what + " is discarded: a function is called only in an expression or by EVAL");
+  if (!statement && sig->result == nullptr)
+    c.Error(call->pos, what + " is a proper procedure; it has no value");
+  return ValueOf(result);
+}
+
+std::string CalleeName(Expr* fn) {
+  if (auto* n = dyn_cast<NameExpr>(fn)) return Quoted(n->name.sym);
+  if (auto* d = dyn_cast<DotExpr>(fn)) return Quoted(d->field.sym);
+  return "the procedure";
+}
+
+Meaning Call::Check() {
+  Meaning f = Denote(c, call->fn);
+  switch (f.kind) {
+    case Kind::Builtin: return Builtin(f.builtin);
+    case Kind::Method: return Procedure(f.method, "method " + CalleeName(call->fn));
+    case Kind::Value: {
+      if (f.type == nullptr) break;
+      auto* sig = dyn_cast<ProcedureType>(Concrete(c, f.type));
+      if (sig == nullptr) {
+        c.Error(call->fn->pos, CalleeName(call->fn) + " is not a procedure; it is " + Describe(f.type));
+        break;
+      }
+      return Procedure(sig, CalleeName(call->fn));
+    }
+    case Kind::None: break;
+    case Kind::Type:
+    case Kind::Interface:
+    case Kind::Exception:
+      c.Error(call->fn->pos, std::string("only a procedure can be called, found ") + KindWord(f));
+      break;
+  }
+  for (const M3::Actual& a : call->args) Denote(c, a.value);
+  return ValueOf(nullptr);
+}
+
+// NEW(T, ...): sizes of open dimensions, or fields (and methods) by name.
+Meaning Call::New() {
+  if (Count() == 0) {
+    c.Error(call->pos, "'NEW' takes a type and its initial values");
+    return ValueOf(nullptr);
+  }
+  TypeNode* t = TypeArg(0, false);
+  TypeNode* u = Concrete(c, t);
+  if (t == nullptr) {
+    for (std::size_t i = 1; i < Count(); ++i) Denote(c, Arg(i));
+    return ValueOf(nullptr);
+  }
+  if (Check::IsObjectType(u)) {
+    Initialize(t, true, nullptr);
+    return ValueOf(t);
+  }
+  auto* r = dyn_cast<RefType>(u);
+  if (r == nullptr) {
+    c.Error(Arg(0)->pos, "'NEW' needs a reference or object type, found " + Describe(t));
+    return ValueOf(nullptr);
+  }
+  TypeNode* target = Concrete(c, Check::Resolved(r->target));
+  if (auto* rec = dyn_cast<RecordType>(target)) {
+    Initialize(t, false, rec);
+    return ValueOf(t);
+  }
+  std::size_t open = 0;
+  for (auto* a = dyn_cast<ArrayType>(target); a != nullptr && a->index == nullptr;
+       a = dyn_cast<ArrayType>(Concrete(c, Check::Resolved(a->element))))
+    ++open;
+  if (Count() - 1 != open)
+    c.Error(call->pos, "'NEW' of this type takes " + std::to_string(open) + " sizes, found " +
+                           std::to_string(Count() - 1));
+  for (std::size_t i = 1; i < Count(); ++i) {
+    TypeNode* n = Value(c, Arg(i));
+    if (n != nullptr && !IsInteger(c, n)) c.Error(Arg(i)->pos, "an array size must be an integer, found " + Describe(n));
+  }
+  return ValueOf(t);
+}
+
+void Call::Initialize(TypeNode* type, bool isObject, RecordType* record) {
+  for (std::size_t i = 1; i < Count(); ++i) {
+    const M3::Actual& a = call->args[i];
+    if (a.name.sym == nullptr) {
+      c.Error(a.value->pos, "'NEW' takes fields by name after the type");
+      Denote(c, a.value);
+      continue;
+    }
+    TypeNode* v = Value(c, a.value);
+    if (record != nullptr) {
+      FieldGroup* g = RecordField(record, a.name.sym);
+      if (g == nullptr)
+        c.Error(a.name.pos, Quoted(a.name.sym) + " is not a field of the record");
+      else
+        ExpectAssignable(c, v, TypeRelations::GroupType(*g), a.value->pos);
+      continue;
+    }
+    Member m = isObject ? FindMember(c, type, a.name.sym) : Member{};
+    if (m.field != nullptr) {
+      ExpectAssignable(c, v, TypeRelations::GroupType(*m.field), a.value->pos);
+    } else if (m.method != nullptr) {
+      if (v != nullptr && !isa<ProcedureType>(Concrete(c, v)) && !IsPredef(Concrete(c, v), Predef::Null))
+        c.Error(a.value->pos, "method " + Quoted(a.name.sym) + " needs a procedure, found " + Describe(v));
+    } else {
+      c.Error(a.name.pos, Quoted(a.name.sym) + " is neither a field nor a method of " + Describe(type));
+    }
+  }
+}
+
+Meaning Call::Builtin(Scope::Builtin fn) {
+  TypeNode* integer = Standard(Predef::Integer);
+  switch (fn) {
+    case Builtin::Inc:
+    case Builtin::Dec: {
+      if (!Arity(fn, 1, 2)) return ValueOf(nullptr);
+      Meaning v = Denote(c, Arg(0));
+      if (v.kind == Kind::Value && (!v.designator || !v.writable))
+        c.Error(Arg(0)->pos, Named(fn) + " needs a writable designator");
+      else if (v.kind == Kind::Value && v.type != nullptr && Base(c, v.type) == nullptr)
+        c.Error(Arg(0)->pos, Named(fn) + " needs an ordinal variable, found " + Describe(v.type));
+      if (Count() == 2) {
+        TypeNode* n = Value(c, Arg(1));
+        if (n != nullptr && !IsInteger(c, n)) c.Error(Arg(1)->pos, Named(fn) + " steps by an integer, found " + Describe(n));
+      }
+      if (!statement) c.Error(call->pos, Named(fn) + " is a statement; it has no value");
+      return ValueOf(nullptr);
+    }
+    case Builtin::Dispose:
+    case Builtin::Adr:
+    case Builtin::Loophole:
+      if (!c.unit->unsafe) {
+        c.Error(call->pos, Named(fn) + " is allowed only in UNSAFE modules");
+        for (std::size_t i = 0; i < Count(); ++i) Denote(c, Arg(i));
+        return ValueOf(nullptr);
+      }
+      if (fn == Builtin::Dispose) {
+        if (Arity(fn, 1, 1)) Value(c, Arg(0));
+        if (!statement) c.Error(call->pos, "'DISPOSE' is a statement; it has no value");
+        return ValueOf(nullptr);
+      }
+      if (fn == Builtin::Adr) {
+        if (Arity(fn, 1, 1)) Denote(c, Arg(0));
+        break;
+      }
+      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      Value(c, Arg(0));
+      if (statement) break;
+      return ValueOf(TypeArg(1, false));
+    default: break;
+  }
+  if (statement) {
+    c.Error(call->pos, "the result of " + Named(fn) + " is discarded: a function is called only in an expression or by EVAL");
+  }
+  switch (fn) {
+    case Builtin::Adr: return ValueOf(Standard(Predef::Address));
+    case Builtin::New: return New();
+    case Builtin::First:
+    case Builtin::Last: {
+      if (!Arity(fn, 1, 1)) return ValueOf(nullptr);
+      TypeNode* t = TypeArg(0, true);
+      TypeNode* u = Concrete(c, t);
+      if (t == nullptr) return ValueOf(nullptr);
+      if (auto* a = dyn_cast<ArrayType>(u)) return ValueOf(a->index == nullptr ? integer : Base(c, Check::Resolved(a->index)));
+      if (TypeNode* b = Base(c, t)) return ValueOf(b);
+      if (TypeNode* r = RealType(c, t)) return ValueOf(r);
+      c.Error(Arg(0)->pos, Named(fn) + " needs an ordinal, floating-point or array type, found " + Describe(t));
+      return ValueOf(nullptr);
+    }
+    case Builtin::Number: {
+      if (!Arity(fn, 1, 1)) return ValueOf(integer);
+      TypeNode* t = TypeArg(0, true);
+      if (t != nullptr && !isa<ArrayType>(Concrete(c, t)) && Base(c, t) == nullptr)
+        c.Error(Arg(0)->pos, "'NUMBER' needs an ordinal or array type, found " + Describe(t));
+      return ValueOf(integer);
+    }
+    case Builtin::Bitsize:
+    case Builtin::Bytesize:
+    case Builtin::Adrsize:
+    case Builtin::Typecode:
+      if (Arity(fn, 1, 1)) TypeArg(0, true);
+      return ValueOf(integer);
+    case Builtin::Ord: {
+      if (!Arity(fn, 1, 1)) return ValueOf(integer);
+      TypeNode* t = Value(c, Arg(0));
+      if (t == nullptr) return ValueOf(integer);
+      TypeNode* b = Base(c, t);
+      if (b == nullptr) c.Error(Arg(0)->pos, "'ORD' needs an ordinal value, found " + Describe(t));
+      return ValueOf(IsPredef(b, Predef::Longint) ? b : integer);
+    }
+    case Builtin::Val: {
+      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      TypeNode* v = Value(c, Arg(0));
+      if (v != nullptr && !IsInteger(c, v)) c.Error(Arg(0)->pos, "'VAL' needs an integer, found " + Describe(v));
+      TypeNode* t = TypeArg(1, false);
+      if (t != nullptr && Base(c, t) == nullptr) {
+        c.Error(Arg(1)->pos, "'VAL' needs an ordinal type, found " + Describe(t));
+        return ValueOf(nullptr);
+      }
+      return ValueOf(t);
+    }
+    case Builtin::Abs: {
+      if (!Arity(fn, 1, 1)) return ValueOf(nullptr);
+      TypeNode* t = Value(c, Arg(0));
+      if (t == nullptr) return ValueOf(nullptr);
+      if (IsInteger(c, t)) return ValueOf(Base(c, t));
+      if (TypeNode* r = RealType(c, t)) return ValueOf(r);
+      c.Error(Arg(0)->pos, "'ABS' needs a number, found " + Describe(t));
+      return ValueOf(nullptr);
+    }
+    case Builtin::Min:
+    case Builtin::Max: {
+      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      TypeNode* x = Value(c, Arg(0));
+      TypeNode* y = Value(c, Arg(1));
+      if (x == nullptr || y == nullptr) return ValueOf(nullptr);
+      if (Base(c, x) != nullptr && Base(c, x) == Base(c, y)) return ValueOf(Base(c, x));
+      if (RealType(c, x) != nullptr && RealType(c, x) == RealType(c, y)) return ValueOf(RealType(c, x));
+      c.Error(call->pos, Named(fn) + " needs two ordinals or two reals of one type, found " + Describe(x) +
+                             " and " + Describe(y));
+      return ValueOf(nullptr);
+    }
+    case Builtin::Float: {
+      if (!Arity(fn, 1, 2)) return ValueOf(Standard(Predef::Real));
+      TypeNode* v = Value(c, Arg(0));
+      if (v != nullptr && !IsInteger(c, v) && RealType(c, v) == nullptr)
+        c.Error(Arg(0)->pos, "'FLOAT' needs a number, found " + Describe(v));
+      if (Count() == 1) return ValueOf(Standard(Predef::Real));
+      TypeNode* t = TypeArg(1, false);
+      if (t != nullptr && RealType(c, t) == nullptr)
+        c.Error(Arg(1)->pos, "'FLOAT' needs a floating-point type, found " + Describe(t));
+      return ValueOf(RealType(c, t));
+    }
+    case Builtin::Floor:
+    case Builtin::Ceiling:
+    case Builtin::Round:
+    case Builtin::Trunc: {
+      if (!Arity(fn, 1, 2)) return ValueOf(integer);
+      TypeNode* v = Value(c, Arg(0));
+      if (v != nullptr && RealType(c, v) == nullptr)
+        c.Error(Arg(0)->pos, Named(fn) + " needs a floating-point number, found " + Describe(v));
+      if (Count() == 1) return ValueOf(integer);
+      TypeNode* t = TypeArg(1, false);
+      if (t != nullptr && !IsInteger(c, t)) c.Error(Arg(1)->pos, Named(fn) + " needs INTEGER or LONGINT");
+      return ValueOf(t);
+    }
+    case Builtin::Narrow:
+    case Builtin::Istype: {
+      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      TypeNode* v = Value(c, Arg(0));
+      TypeNode* t = TypeArg(1, false);
+      if (v != nullptr && !Check::IsReference(Concrete(c, v)))
+        c.Error(Arg(0)->pos, Named(fn) + " needs a reference, found " + Describe(v));
+      else if (v != nullptr && t != nullptr && !TypeRelations::Subtype(c.s, t, v, &c.visible))
+        c.Error(Arg(1)->pos, Named(fn) + " needs a subtype of " + Describe(v) + ", found " + Describe(t));
+      return ValueOf(fn == Builtin::Istype ? Standard(Predef::Boolean) : t);
+    }
+    case Builtin::Subarray: {
+      if (!Arity(fn, 3, 3)) return ValueOf(nullptr);
+      Meaning a = Denote(c, Arg(0));
+      for (std::size_t i = 1; i < 3; ++i) {
+        TypeNode* n = Value(c, Arg(i));
+        if (n != nullptr && !IsInteger(c, n)) c.Error(Arg(i)->pos, "'SUBARRAY' needs an integer, found " + Describe(n));
+      }
+      if (a.kind != Kind::Value || a.type == nullptr) {
+        if (a.kind != Kind::Value && a.kind != Kind::None)
+          c.Error(Arg(0)->pos, std::string("'SUBARRAY' needs an array, found ") + KindWord(a));
+        return ValueOf(nullptr);
+      }
+      auto* arr = dyn_cast<ArrayType>(Concrete(c, a.type));
+      if (arr == nullptr) {
+        c.Error(Arg(0)->pos, "'SUBARRAY' needs an array, found " + Describe(a.type));
+        return ValueOf(nullptr);
+      }
+      TypeNode* element = Check::Resolved(arr->element);
+      ArrayType*& open = c.openArrays[element];
+      if (open == nullptr) {
+        open = c.s.arena.New<ArrayType>();
+        open->element = element;
+        open->unit = c.unit;
+        open->mark = Check::kDone;
+      }
+      return ValueOf(open, a.designator, a.writable);
+    }
+    case Builtin::Inc:
+    case Builtin::Dec:
+    case Builtin::Dispose:
+    case Builtin::Loophole: break;  // handled above
+  }
+  return ValueOf(nullptr);
+}
+
+}  // namespace
+
+Meaning Denote(Ctx& c, Expr* e) {
+  Check::Nest nest(c.s, e->pos);
+  if (!nest.ok()) return {};
+  Meaning m;
+  switch (e->kind) {
+    case NodeKind::NameExpr: m = Name(c, static_cast<NameExpr*>(e)); break;
+    case NodeKind::DotExpr: m = Dot(c, static_cast<DotExpr*>(e)); break;
+    case NodeKind::IntLit: m = ValueOf(Standard(Predef::Integer)); break;
+    case NodeKind::RealLit: {
+      RealKind k = static_cast<RealLit*>(e)->realKind;
+      m = ValueOf(Standard(k == RealKind::Real       ? Predef::Real
+                           : k == RealKind::LongReal ? Predef::LongReal
+                                                     : Predef::Extended));
+      break;
+    }
+    case NodeKind::CharLit: m = ValueOf(Standard(Predef::Char)); break;
+    case NodeKind::TextLit: m = ValueOf(Standard(Predef::Text)); break;
+    case NodeKind::UnaryExpr: m = Unary(c, static_cast<UnaryExpr*>(e)); break;
+    case NodeKind::BinaryExpr: m = Binary(c, static_cast<BinaryExpr*>(e)); break;
+    case NodeKind::CallExpr: m = Call{c, static_cast<CallExpr*>(e), false}.Check(); break;
+    case NodeKind::IndexExpr: m = Index(c, static_cast<IndexExpr*>(e)); break;
+    case NodeKind::DerefExpr: m = Deref(c, static_cast<DerefExpr*>(e)); break;
+    case NodeKind::ConstructorExpr: m = Constructor(c, static_cast<ConstructorExpr*>(e)); break;
+    case NodeKind::TypeExpr: m = TypeMeaning(Check::Type(c.s, static_cast<TypeExpr*>(e)->denoted)); break;
+    default: break;  // only expressions are denoted
+  }
+  if (m.kind == Kind::Value) e->type = m.type;
+  return m;
+}
+
+TypeNode* Value(Ctx& c, Expr* e) {
+  Meaning m = Denote(c, e);
+  if (m.kind == Kind::Value) return m.type;
+  if (m.kind != Kind::None) c.Error(e->pos, std::string("expected a value, found ") + KindWord(m));
+  return nullptr;
+}
+
+void CallStatement(Ctx& c, CallExpr* call) { Call{c, call, true}.Check(); }
+
+ExceptionDecl* ExceptionNamed(Ctx& c, const QualId& name) {
+  if (name.item.sym == nullptr) return nullptr;
+  Decl* d = nullptr;
+  if (name.intf.sym != nullptr) {
+    Scope::Binding i = Check::Find(c.s, c.unit, name.intf.sym);
+    if (i.kind != Scope::Binding::Kind::Interface) {
+      c.Error(name.intf.pos, Quoted(name.intf.sym) + " is not an imported interface");
+      return nullptr;
+    }
+    if (i.intf->mark == Check::kBroken) return nullptr;
+    d = i.intf->scope.Find(name.item.sym);
+    if (d == nullptr) {
+      c.Error(name.item.pos, Quoted(name.item.sym) + " is not declared in interface " + Quoted(i.intf->name.sym));
+      return nullptr;
+    }
+  } else {
+    Scope::Binding b = Check::Find(c.s, c.unit, name.item.sym);
+    if (b.kind == Scope::Binding::Kind::None) {
+      Check::Undeclared(c.s, name.item.pos, name.item.sym);
+      return nullptr;
+    }
+    if (b.kind != Scope::Binding::Kind::Decl) {
+      c.Error(name.item.pos, Quoted(name.item.sym) + " is " + Scope::Describe(b) + ", not an exception");
+      return nullptr;
+    }
+    d = b.decl;
+  }
+  auto* e = dyn_cast<ExceptionDecl>(d);
+  if (e == nullptr) {
+    Scope::Binding b;
+    b.kind = Scope::Binding::Kind::Decl;
+    b.decl = d;
+    c.Error(name.item.pos, Quoted(name.item.sym) + " is " + Scope::Describe(b) + ", not an exception");
+    return nullptr;
+  }
+  Check::Declaration(c.s, e, name.item.pos);
+  return e;
+}
+
+TypeNode* VariableType(const VarDecl* v) {
+  if (v->type != nullptr) return Check::Resolved(v->type);
+  return v->init != nullptr ? v->init->type : nullptr;
+}
+
+Member FindMember(Ctx& c, TypeNode* t, const Symbol* name) {
+  Member m;
+  for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
+    t = Check::Unpacked(Check::Resolved(t));
+    if (auto* o = dyn_cast<OpaqueType>(t)) {
+      TypeNode* full = Check::Revealed(o, &c.visible);
+      t = full != nullptr ? full : Check::BestSuper(o, &c.visible);
+      continue;
+    }
+    auto* obj = dyn_cast<ObjectType>(t);
+    if (obj == nullptr) return m;
+    for (FieldGroup& g : obj->fields)
+      for (const Ident& id : g.names)
+        if (id.sym == name) {
+          m.field = &g;
+          return m;
+        }
+    for (Method& method : obj->methods)
+      if (method.name.sym == name) {
+        m.method = &method;
+        return m;
+      }
+    t = obj->super != nullptr ? Check::Resolved(obj->super) : nullptr;
+  }
+  return m;
+}
+
+ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
+  ProcedureType*& p = c.methodProcs[m][object];
+  if (p != nullptr) return p;
+  Check::Type(c.s, m->sig);
+  Check::Drain(c.s);
+  p = c.s.arena.New<ProcedureType>();
+  p->pos = m->name.pos;
+  p->unit = m->sig->unit;
+  FormalGroup& self = p->formals.emplace_back();
+  self.pos = m->name.pos;
+  self.names.push_back(Ident{Intern("self"), m->name.pos});
+  self.derived = object;
+  for (const FormalGroup& g : m->sig->formals) p->formals.push_back(g);
+  p->result = m->sig->result;
+  p->raisesKind = m->sig->raisesKind;
+  p->raises = m->sig->raises;
+  p->mark = Check::kDone;
+  return p;
+}
+
+bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Pos pos) {
+  if (TypeRelations::Assignable(c.s, from, to, &c.visible)) return true;
+  c.Error(pos, Describe(from) + " is not assignable to " + Describe(to));
+  return false;
+}
+
+}  // namespace M3::CheckModule

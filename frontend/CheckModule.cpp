@@ -1,0 +1,529 @@
+#include "frontend/CheckModule.h"
+
+#include <algorithm>
+#include <string>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "frontend/ConstEval.h"
+#include "frontend/ModuleContext.h"
+#include "frontend/TypeRelations.h"
+
+namespace M3::CheckModule {
+namespace {
+
+using Check::Quoted;
+
+TypeNode* Standard(Predef which) { return Scope::Standard(which); }
+
+void Stmts(Ctx& c, StmtList& list);
+void BlockBody(Ctx& c, Block* b);
+
+// A block's names (or a statement's): they hide the enclosing ones while
+// the scope lives.
+class Enter {
+ public:
+  Enter(Ctx& c, const DeclTable* names) : c_(c), scope_{names, c.s.locals} { c.s.locals = &scope_; }
+  ~Enter() { c_.s.locals = scope_.up; }
+  Enter(const Enter&) = delete;
+  Enter& operator=(const Enter&) = delete;
+
+ private:
+  Ctx& c_;
+  Check::LocalScope scope_;
+};
+
+void Declare(Ctx& c, DeclTable& table, Decl* d) {
+  if (d->name.sym == nullptr) return;
+  if (Decl* first = table.Insert(d->name.sym, d)) {
+    c.Error(d->name.pos, Quoted(d->name.sym) + " declared twice");
+    c.s.diags.Note(first->name.pos, "first declared here");
+  }
+}
+
+// ------------------------------------------------------------ declarations
+
+void Declaration(Ctx& c, Decl* d) {
+  if (auto* v = dyn_cast<VarDecl>(d))
+    Variable(c, v);
+  else
+    Check::Declaration(c.s, d, d->name.pos);
+  Check::Drain(c.s);
+}
+
+// A procedure given to a method (as default or override) of object type
+// `object`: a procedure constant or NIL whose first formal takes the
+// object and whose other formals, result and exceptions cover the method's.
+void Fits(Ctx& c, TypeNode* object, Method* m, Expr* value) {
+  const ConstValue* v = value->value;
+  if (v == nullptr || v->kind == ConstValue::Kind::Null) return;
+  if (v->kind != ConstValue::Kind::Procedure) {
+    c.Error(value->pos, "method " + Quoted(m->name.sym) + " needs a procedure, found " + Check::Describe(value->type));
+    return;
+  }
+  auto* p = dyn_cast<ProcedureType>(Check::Resolved(value->type));
+  if (p == nullptr) return;
+  Check::Type(c.s, m->sig);
+  Check::Drain(c.s);
+  std::vector<TypeRelations::Formal> formals = TypeRelations::Formals(p);
+  std::string why;
+  if (formals.empty()) {
+    why = "it has no formal for the object";
+  } else if (formals[0].group->mode != Mode::Value) {
+    why = "its first formal must be a value formal";
+  } else if (!TypeRelations::Subtype(c.s, object, TypeRelations::GroupType(*formals[0].group), &c.visible)) {
+    why = "its first formal has type " + Check::Describe(TypeRelations::GroupType(*formals[0].group)) +
+          ", which the object type is not a subtype of";
+  } else {
+    why = TypeRelations::Covers(c.s, p, MethodProcedure(c, object, m), &c.visible, 1);
+  }
+  if (!why.empty())
+    c.Error(value->pos, "the procedure does not fit method " + Quoted(m->name.sym) + ": " + why);
+}
+
+void Overrides(Ctx& c, ObjectType* o) {
+  TypeNode* super = o->super != nullptr ? Check::Resolved(o->super) : nullptr;
+  for (Method& m : o->methods)
+    if (m.dflt != nullptr) Fits(c, o, &m, m.dflt);
+  for (Override& ov : o->overrides) {
+    Member found = FindMember(c, super, ov.name.sym);
+    if (found.method != nullptr) {
+      Fits(c, o, found.method, ov.value);
+      continue;
+    }
+    // The interface checker could not see past an opaque supertype.
+    Method* known = nullptr;
+    if (Check::HasMethod(c.s, o, ov.name.sym, &known) && known == nullptr)
+      c.Error(ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
+  }
+}
+
+// The object types met since the last call: their supertypes, and in this
+// module the procedures of their methods and overrides.
+void FinishObjects(Ctx& c) {
+  std::vector<ObjectType*> objects = c.s.objects;
+  Check::Objects(c.s);
+  for (ObjectType* o : objects)
+    if (o->unit == c.unit) Overrides(c, o);
+}
+
+// A full revelation in a module gives a subtype of the opaque type's bound
+// and of every partial revelation seen.
+void RevealedFits(Ctx& c, Revelation* r) {
+  OpaqueType* o = r->target;
+  TypeNode* type = Check::Resolved(r->type);
+  if (o == nullptr || type == nullptr || !r->full) return;
+  std::vector<TypeNode*> bounds{Check::Resolved(o->bound)};
+  for (Revelation* p : o->revelations)
+    if (!p->full && (c.visible.count(p->unit) != 0)) bounds.push_back(Check::Resolved(p->type));
+  for (TypeNode* b : bounds) {
+    if (b != nullptr && !TypeRelations::Subtype(c.s, type, b, &c.visible)) {
+      c.Error(r->type->pos, "the revealed type must be a subtype of " + Check::Describe(b));
+      return;
+    }
+  }
+}
+
+// A procedure of an exported interface keeps its signature in the module:
+// the same formals (names, modes, types), result, and at most its exceptions.
+void Exported(Ctx& c, ProcDecl* p) {
+  for (Unit* e : c.unit->exportedUnits) {
+    if (e->mark == Check::kBroken) continue;
+    auto* d = dyn_cast<ProcDecl>(e->scope.Find(p->name.sym));
+    if (d == nullptr) continue;
+    std::string why = TypeRelations::Covers(c.s, p->sig, d->sig, &c.visible, 0);
+    if (why.empty()) {
+      std::vector<TypeRelations::Formal> a = TypeRelations::Formals(p->sig), b = TypeRelations::Formals(d->sig);
+      for (std::size_t i = 0; i < a.size() && why.empty(); ++i)
+        if (a[i].name->sym != b[i].name->sym)
+          why = "formal " + Quoted(a[i].name->sym) + " is named " + Quoted(b[i].name->sym) + " there";
+    }
+    if (why.empty()) continue;
+    c.Error(p->name.pos, "procedure " + Quoted(p->name.sym) + " does not match its declaration in interface " +
+                             Quoted(e->name.sym) + ": " + why);
+    c.s.diags.Note(d->name.pos, "declared here");
+  }
+}
+
+// --------------------------------------------------------------- procedures
+
+void Procedure(Ctx& c, ProcDecl* p) {
+  if (p->body == nullptr) return;
+  Check::Type(c.s, p->sig);
+  Check::Drain(c.s);
+  Block* b = p->body;
+  for (const FormalGroup& g : p->sig->formals) {
+    for (const Ident& id : g.names) {
+      auto* l = c.s.arena.New<LocalDecl>();
+      l->name = id;
+      l->pos = id.pos;
+      l->unit = c.unit;
+      l->origin = LocalDecl::Origin::Formal;
+      l->mode = g.mode;
+      l->type = TypeRelations::GroupType(g);
+      l->writable = g.mode != Mode::Readonly;
+      l->mark = Check::kDone;
+      b->scope.Insert(id.sym, l);  // formals named twice were reported with the signature
+    }
+  }
+  ProcDecl* outer = c.proc;
+  int loops = c.loops;
+  c.proc = p;
+  c.loops = 0;
+  BlockBody(c, b);
+  c.proc = outer;
+  c.loops = loops;
+}
+
+void BlockBody(Ctx& c, Block* b) {
+  for (Decl* d : b->decls) Declare(c, b->scope, d);
+  Enter scope(c, &b->scope);
+  for (Decl* d : b->decls) Declaration(c, d);
+  for (Revelation* r : b->revelations) {
+    c.Error(r->pos, "a revelation may stand only in an interface or at the top of a module");
+  }
+  FinishObjects(c);
+  for (Decl* d : b->decls)
+    if (auto* p = dyn_cast<ProcDecl>(d)) Procedure(c, p);
+  Stmts(c, b->body);
+}
+
+// --------------------------------------------------------------- statements
+
+LocalDecl* Bind(Ctx& c, LocalDecl* l, TypeNode* type, bool writable) {
+  l->type = type;
+  l->writable = writable;
+  l->mark = Check::kDone;
+  (void)c;
+  return l;
+}
+
+// A statement's own scope of one name.
+struct OneName {
+  DeclTable table;
+  explicit OneName(LocalDecl* l) {
+    if (l != nullptr && l->name.sym != nullptr) table.Insert(l->name.sym, l);
+  }
+};
+
+void Condition(Ctx& c, Expr* e, const char* what) {
+  TypeNode* t = Value(c, e);
+  Check::Range r;
+  if (t != nullptr && !(Check::Ordinal(c.s, TypeRelations::Concrete(t, &c.visible), &r) &&
+                        r.base == Standard(Predef::Boolean)))
+    c.Error(e->pos, std::string("the condition of ") + what + " must be BOOLEAN, found " + Check::Describe(t));
+}
+
+void Assign(Ctx& c, AssignStmt* st) {
+  Meaning lhs = Denote(c, st->lhs);
+  TypeNode* rhs = Value(c, st->rhs);
+  if (lhs.kind == Meaning::Kind::None) return;
+  if (lhs.kind != Meaning::Kind::Value || !lhs.designator || !lhs.writable) {
+    c.Error(st->lhs->pos, "the left side of ':=' must be a writable designator");
+    return;
+  }
+  ExpectAssignable(c, rhs, lhs.type, st->rhs->pos);
+}
+
+void Return(Ctx& c, ReturnStmt* st) {
+  if (c.proc == nullptr) {
+    if (st->value != nullptr) c.Error(st->pos, "RETURN in a module's body takes no value");
+    return;
+  }
+  TypeNode* result = Check::Resolved(c.proc->sig->result);
+  if (c.proc->sig->result == nullptr) {
+    if (st->value != nullptr)
+      c.Error(st->value->pos, Quoted(c.proc->name.sym) + " is a proper procedure; RETURN takes no value");
+    return;
+  }
+  if (st->value == nullptr) {
+    c.Error(st->pos, "RETURN in function " + Quoted(c.proc->name.sym) + " needs a value");
+    return;
+  }
+  ExpectAssignable(c, Value(c, st->value), result, st->value->pos);
+}
+
+void For(Ctx& c, ForStmt* st) {
+  TypeNode* from = Value(c, st->from);
+  TypeNode* to = Value(c, st->to);
+  Check::Range a, b;
+  TypeNode* base = nullptr;
+  bool ordinals = true;
+  if (from != nullptr && to != nullptr) {
+    ordinals = Check::Ordinal(c.s, TypeRelations::Concrete(from, &c.visible), &a) &&
+               Check::Ordinal(c.s, TypeRelations::Concrete(to, &c.visible), &b) && a.base == b.base;
+    if (!ordinals)
+      c.Error(st->to->pos, "the bounds of FOR must be ordinals of one type, found " + Check::Describe(from) + " and " +
+                               Check::Describe(to));
+    else
+      base = a.base;
+  }
+  if (st->by != nullptr) {
+    TypeNode* by = Value(c, st->by);
+    Check::Range r;
+    if (by != nullptr && !(Check::Ordinal(c.s, TypeRelations::Concrete(by, &c.visible), &r) &&
+                           (r.base == Standard(Predef::Integer) || r.base == Standard(Predef::Longint))))
+      c.Error(st->by->pos, "the step of FOR must be an integer, found " + Check::Describe(by));
+  }
+  OneName name(Bind(c, st->var, base, false));
+  Enter scope(c, &name.table);
+  ++c.loops;
+  Stmts(c, st->body);
+  --c.loops;
+}
+
+void Case(Ctx& c, CaseStmt* st) {
+  TypeNode* t = Value(c, st->selector);
+  Check::Range sel;
+  bool ordinal = t == nullptr || Check::Ordinal(c.s, TypeRelations::Concrete(t, &c.visible), &sel);
+  if (!ordinal) c.Error(st->selector->pos, "the selector of CASE must be ordinal, found " + Check::Describe(t));
+  std::vector<std::tuple<std::int64_t, std::int64_t, Pos>> seen;
+  for (CaseArm& arm : st->arms) {
+    for (CaseLabel& label : arm.labels) {
+      std::int64_t bounds[2] = {0, 0};
+      bool ok = true;
+      Expr* ends[2] = {label.lo, label.hi != nullptr ? label.hi : label.lo};
+      for (int k = 0; k < 2; ++k) {
+        const ConstValue* v = ConstEval::Value(c.s, ends[k], c.unit);
+        if (v == nullptr) {
+          ok = false;
+          continue;
+        }
+        Check::Range r;
+        if (v->kind != ConstValue::Kind::Ordinal ||
+            !Check::Ordinal(c.s, TypeRelations::Concrete(ends[k]->type, &c.visible), &r) ||
+            (t != nullptr && ordinal && r.base != sel.base)) {
+          if (t != nullptr && ordinal)
+            c.Error(ends[k]->pos, "a CASE label must be a constant of the selector's type " + Check::Describe(t) +
+                                      ", found " + Check::Describe(ends[k]->type));
+          ok = false;
+          continue;
+        }
+        bounds[k] = v->ord;
+      }
+      if (ok) seen.emplace_back(bounds[0], bounds[1], label.lo->pos);
+    }
+    Stmts(c, arm.body);
+  }
+  if (st->hasElse) Stmts(c, st->orElse);
+  std::sort(seen.begin(), seen.end(), [](const auto& x, const auto& y) { return std::get<0>(x) < std::get<0>(y); });
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    if (std::get<0>(seen[i]) <= std::get<1>(seen[i - 1])) {
+      c.Error(std::get<2>(seen[i]), "CASE labels overlap");
+      break;
+    }
+  }
+}
+
+void Typecase(Ctx& c, TypecaseStmt* st) {
+  TypeNode* t = Value(c, st->selector);
+  if (t != nullptr && !Check::IsReference(TypeRelations::Concrete(t, &c.visible)))
+    c.Error(st->selector->pos, "the selector of TYPECASE must be a reference, found " + Check::Describe(t));
+  for (TypecaseArm& arm : st->arms) {
+    TypeNode* first = nullptr;
+    for (std::size_t i = 0; i < arm.types.size(); ++i) {
+      TypeNode* a = Check::Type(c.s, arm.types[i]);
+      Check::Drain(c.s);
+      if (i == 0) first = a;
+      if (a != nullptr && t != nullptr && !TypeRelations::Subtype(c.s, a, t, &c.visible))
+        c.Error(arm.types[i]->pos, "a TYPECASE arm's type must be a subtype of the selector's " + Check::Describe(t) +
+                                       ", found " + Check::Describe(a));
+    }
+    if (arm.var != nullptr && arm.types.size() > 1)
+      c.Error(arm.var->pos, "an arm that binds a name must name one type");
+    OneName name(arm.var != nullptr ? Bind(c, arm.var, first, true) : nullptr);
+    Enter scope(c, &name.table);
+    Stmts(c, arm.body);
+  }
+  if (st->hasElse) Stmts(c, st->orElse);
+}
+
+void TryExcept(Ctx& c, TryExceptStmt* st) {
+  Stmts(c, st->body);
+  for (Handler& h : st->handlers) {
+    TypeNode* arg = nullptr;
+    bool allTake = true, first = true, known = true;
+    for (const QualId& q : h.names) {
+      ExceptionDecl* e = ExceptionNamed(c, q);
+      if (e == nullptr) {
+        known = false;
+        continue;
+      }
+      TypeNode* a = Check::Resolved(e->arg);
+      if (e->arg == nullptr) allTake = false;
+      if (first) arg = a;
+      else if (h.var != nullptr && e->arg != nullptr && !TypeRelations::Identical(c.s, a, arg, &c.visible))
+        c.Error(q.item.pos, "the exceptions of a handler that binds a name must take one argument type");
+      first = false;
+    }
+    if (h.var != nullptr && known && !allTake)
+      c.Error(h.var->pos, "a handler binds a name only for exceptions that take an argument");
+    OneName name(h.var != nullptr ? Bind(c, h.var, arg, true) : nullptr);
+    Enter scope(c, &name.table);
+    Stmts(c, h.body);
+  }
+  if (st->hasElse) Stmts(c, st->orElse);
+}
+
+void Raise(Ctx& c, RaiseStmt* st) {
+  ExceptionDecl* e = ExceptionNamed(c, st->name);
+  TypeNode* arg = st->arg != nullptr ? Value(c, st->arg) : nullptr;
+  if (e == nullptr) return;
+  if (e->arg == nullptr && st->arg != nullptr)
+    c.Error(st->arg->pos, "exception " + Quoted(e->name.sym) + " takes no argument");
+  else if (e->arg != nullptr && st->arg == nullptr)
+    c.Error(st->pos, "exception " + Quoted(e->name.sym) + " takes an argument of " + Check::Describe(Check::Resolved(e->arg)));
+  else if (st->arg != nullptr)
+    ExpectAssignable(c, arg, Check::Resolved(e->arg), st->arg->pos);
+}
+
+void With(Ctx& c, WithStmt* st) {
+  // Each binding is seen by the ones after it and by the body.
+  std::vector<OneName> names;
+  names.reserve(st->bindings.size());
+  std::vector<std::unique_ptr<Enter>> scopes;
+  for (WithBinding& b : st->bindings) {
+    Meaning m = Denote(c, b.value);
+    TypeNode* t = nullptr;
+    bool writable = false;
+    if (m.kind == Meaning::Kind::Value) {
+      t = m.type;
+      writable = m.designator && m.writable;
+    } else if (m.kind != Meaning::Kind::None) {
+      c.Error(b.value->pos, "WITH binds a name to a value");
+    }
+    names.emplace_back(Bind(c, b.var, t, writable));
+    scopes.push_back(std::make_unique<Enter>(c, &names.back().table));
+  }
+  Stmts(c, st->body);
+  while (!scopes.empty()) scopes.pop_back();
+}
+
+void Lock(Ctx& c, LockStmt* st) {
+  TypeNode* t = Value(c, st->mutex);
+  if (t != nullptr && !TypeRelations::Subtype(c.s, t, Standard(Predef::Mutex), &c.visible))
+    c.Error(st->mutex->pos, "LOCK needs a MUTEX, found " + Check::Describe(t));
+  Stmts(c, st->body);
+}
+
+void Loop(Ctx& c, StmtList& body) {
+  ++c.loops;
+  Stmts(c, body);
+  --c.loops;
+}
+
+void Statement(Ctx& c, Stmt* st) {
+  Check::Nest nest(c.s, st->pos);
+  if (!nest.ok()) return;
+  if (auto* b = dyn_cast<Block>(st)) {
+    BlockBody(c, b);
+  } else if (auto* a = dyn_cast<AssignStmt>(st)) {
+    Assign(c, a);
+  } else if (auto* call = dyn_cast<CallStmt>(st)) {
+    CallStatement(c, call->call);
+  } else if (auto* e = dyn_cast<EvalStmt>(st)) {
+    Value(c, e->value);
+  } else if (auto* i = dyn_cast<IfStmt>(st)) {
+    for (IfArm& arm : i->arms) {
+      Condition(c, arm.cond, "IF");
+      Stmts(c, arm.body);
+    }
+    Stmts(c, i->orElse);
+  } else if (auto* w = dyn_cast<WhileStmt>(st)) {
+    Condition(c, w->cond, "WHILE");
+    Loop(c, w->body);
+  } else if (auto* r = dyn_cast<RepeatStmt>(st)) {
+    Loop(c, r->body);
+    Condition(c, r->cond, "REPEAT");
+  } else if (auto* l = dyn_cast<LoopStmt>(st)) {
+    Loop(c, l->body);
+  } else if (isa<ExitStmt>(st)) {
+    if (c.loops == 0) c.Error(st->pos, "EXIT outside a loop");
+  } else if (auto* ret = dyn_cast<ReturnStmt>(st)) {
+    Return(c, ret);
+  } else if (auto* f = dyn_cast<ForStmt>(st)) {
+    For(c, f);
+  } else if (auto* cs = dyn_cast<CaseStmt>(st)) {
+    Case(c, cs);
+  } else if (auto* tc = dyn_cast<TypecaseStmt>(st)) {
+    Typecase(c, tc);
+  } else if (auto* te = dyn_cast<TryExceptStmt>(st)) {
+    TryExcept(c, te);
+  } else if (auto* tf = dyn_cast<TryFinallyStmt>(st)) {
+    Stmts(c, tf->body);
+    Stmts(c, tf->finally);
+  } else if (auto* rs = dyn_cast<RaiseStmt>(st)) {
+    Raise(c, rs);
+  } else if (auto* ws = dyn_cast<WithStmt>(st)) {
+    With(c, ws);
+  } else if (auto* ls = dyn_cast<LockStmt>(st)) {
+    Lock(c, ls);
+  }
+  Check::Drain(c.s);
+}
+
+void Stmts(Ctx& c, StmtList& list) {
+  for (Stmt* st : list) Statement(c, st);
+}
+
+// ------------------------------------------------------------------ modules
+
+// The module, the interfaces it imports and exports, and all they import.
+void SeeRevelations(Ctx& c) {
+  std::vector<const Unit*> work{c.unit};
+  c.visible.insert(c.unit);
+  while (!work.empty()) {
+    const Unit* u = work.back();
+    work.pop_back();
+    for (const Unit* imported : u->importedUnits)
+      if (c.visible.insert(imported).second) work.push_back(imported);
+  }
+}
+
+void Module(Check::State& s, Unit* u) {
+  Ctx c(s, u);
+  SeeRevelations(c);
+  s.localsUnit = u;
+  s.locals = nullptr;
+  for (Decl* d : u->decls) Declaration(c, d);
+  for (Revelation* r : u->revelations) {
+    Check::Reveal(s, r);
+    Check::Drain(s);
+  }
+  FinishObjects(c);
+  for (Revelation* r : u->revelations) RevealedFits(c, r);
+  for (Decl* d : u->decls) {
+    auto* p = dyn_cast<ProcDecl>(d);
+    if (p == nullptr) continue;
+    Exported(c, p);
+    Procedure(c, p);
+  }
+  if (u->body != nullptr) Stmts(c, u->body->body);
+  s.localsUnit = nullptr;
+}
+
+}  // namespace
+
+void Variable(Ctx& c, VarDecl* v) {
+  if (v->mark == Check::kDone) return;
+  if (v->mark == Check::kBusy) {
+    c.Error(v->name.pos, "illegal recursive declaration of " + Quoted(v->name.sym));
+    return;
+  }
+  v->mark = Check::kBusy;
+  TypeNode* t = Check::Type(c.s, v->type);
+  Check::Drain(c.s);
+  if (v->init != nullptr) {
+    TypeNode* init = Value(c, v->init);
+    if (v->type != nullptr) ExpectAssignable(c, init, t, v->init->pos);
+  }
+  v->mark = Check::kDone;
+}
+
+void Modules(Check::State& s, const std::vector<Unit*>& modules) {
+  for (Unit* u : modules)
+    if (u->mark != Check::kBroken) Module(s, u);
+}
+
+}  // namespace M3::CheckModule
