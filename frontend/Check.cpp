@@ -37,7 +37,9 @@ Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   }
   Scope::Binding i = Find(s, unit, q.intf.sym);
   if (i.kind != Scope::Binding::Kind::Interface) {
-    Error(s, q.intf.pos, Quoted(q.intf.sym) + " is not an imported interface");
+    // An interface left out of the imports is one mistake, however often used.
+    if (i.kind != Scope::Binding::Kind::None || s.undeclared.insert(q.intf.sym).second)
+      Error(s, q.intf.pos, Quoted(q.intf.sym) + " is not an imported interface");
     return Scope::Binding{};
   }
   Scope::Binding b;

@@ -223,7 +223,8 @@ Meaning Dot(Ctx& c, DotExpr* d) {
   if (auto* n = dyn_cast<NameExpr>(d->base)) {
     // X.y with X unknown: most often an interface left out of the imports.
     if (Check::Find(c.s, c.unit, n->name.sym).kind == Scope::Binding::Kind::None) {
-      c.Error(n->name.pos, Quoted(n->name.sym) + " is not an imported interface");
+      if (c.s.undeclared.insert(n->name.sym).second)
+        c.Error(n->name.pos, Quoted(n->name.sym) + " is not an imported interface");
       return {};
     }
   }

@@ -486,11 +486,13 @@ void Module(Check::State& s, Unit* u) {
   SeeRevelations(c);
   s.localsUnit = u;
   s.locals = nullptr;
-  for (Decl* d : u->decls) Declaration(c, d);
+  // Revelations first: the initial values of variables may already need
+  // the revealed fields.
   for (Revelation* r : u->revelations) {
     Check::Reveal(s, r);
     Check::Drain(s);
   }
+  for (Decl* d : u->decls) Declaration(c, d);
   FinishObjects(c);
   for (Revelation* r : u->revelations) RevealedFits(c, r);
   for (Decl* d : u->decls) {

@@ -64,7 +64,11 @@ inline std::unique_ptr<Compiled> Compile(const std::map<std::string, std::string
   auto c = std::make_unique<Compiled>();
   for (const auto& [name, text] : files) c->dir.Write(name, text);
   M3::CompileOptions options;
-  options.interfaces = interfaces;
+  // Modules are listed by path: relative ones are in the temporary directory.
+  for (const std::string& i : interfaces) {
+    bool module = i.size() > 3 && (i.ends_with(".m3") || i.ends_with(".mg"));
+    options.interfaces.push_back(module && i[0] != '/' ? (c->dir.path() / i).string() : i);
+  }
   if (extra.dirs.empty()) options.includeDirs = {c->dir.path().string()};
   for (const std::string& d : extra.dirs) options.includeDirs.push_back((c->dir.path() / d).string());
   if (!extra.table.empty()) {

@@ -1,0 +1,203 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/frontend_check/CheckSupport.h"
+
+namespace {
+
+using CheckSupport::Compile;
+using CheckSupport::ExpectErrors;
+
+const char* kShapes = R"(INTERFACE Shapes;
+IMPORT Thread;
+TYPE
+  T <: Public;
+  Public = Thread.Mutex OBJECT
+    name: TEXT;
+    next: T;
+  METHODS
+    area(): REAL;
+    scale(by: REAL := 1.0);
+  END;
+  Color = {Red, Green, Blue};
+  Colors = SET OF Color;
+  Point = RECORD x, y: INTEGER END;
+  Path = REF ARRAY OF Point;
+  Cell = REF RECORD value: INTEGER; rest: Cell END;
+EXCEPTION Bad(INTEGER); Gone;
+PROCEDURE Area(t: T): REAL;
+PROCEDURE Count(t: T; VAR n: CARDINAL) RAISES {Gone};
+END Shapes.
+)";
+
+// Valid modules, each exercising one group of statement forms; all must
+// check without a message.
+TEST(ModuleForms, EveryStatementForm) {
+  struct Case {
+    const char* name;
+    const char* body;
+  } cases[] = {
+      {"assignment, calls, EVAL, INC and DEC",
+       "VAR p: Shapes.Point; n: CARDINAL := 0; c := Shapes.Color.Red;\n"
+       "BEGIN p.x := 1; p := Shapes.Point{x := 2, y := p.x}; Count(t, n); EVAL Area(t); EVAL t.area();\n"
+       "  t.scale(); t.scale(by := 2.0); INC(n); DEC(n, 2); INC(c); t.name := t.name & \"!\" END"},
+      {"IF, WHILE, REPEAT, LOOP and EXIT",
+       "VAR i := 0; BEGIN IF i = 0 THEN i := 1 ELSIF i > 1 AND NOT (i = 2) THEN i := 2 ELSE END;\n"
+       "  WHILE i < 10 DO INC(i); IF i = 5 THEN EXIT END END; REPEAT DEC(i) UNTIL i <= 0;\n"
+       "  LOOP EXIT END END"},
+      {"FOR with BY, over an enumeration",
+       "VAR s := 0; cs := Shapes.Colors{}; BEGIN FOR i := 10 TO 0 BY -2 DO s := s + i * 2 DIV 3 MOD 5 END;\n"
+       "  FOR c := FIRST(Shapes.Color) TO LAST(Shapes.Color) DO cs := cs + Shapes.Colors{c} END;\n"
+       "  IF Shapes.Color.Red IN cs THEN END END"},
+      {"CASE with ranges, lists, ELSE and the first bar",
+       "VAR c := Shapes.Color.Green; k := 'a'; BEGIN CASE c OF | Shapes.Color.Red => | Shapes.Color.Green,\n"
+       "  Shapes.Color.Blue => c := Shapes.Color.Red END; CASE k OF 'a'..'m' => | 'n', 'o' => ELSE END;\n"
+       "  CASE ORD(k) OF 0..9 => ELSE END END"},
+      {"TYPECASE with a bound name and ELSE",
+       "VAR r: REFANY := t; BEGIN TYPECASE r OF NULL => | Shapes.T (s) => s.name := \"x\"\n"
+       "  | Shapes.Cell, Shapes.Path => ELSE END END"},
+      {"TRY EXCEPT with arguments, TRY FINALLY, RAISE",
+       "VAR n: CARDINAL; BEGIN TRY Count(t, n); RAISE Shapes.Bad(3) EXCEPT Shapes.Bad(code) => n := code\n"
+       "  | Shapes.Gone => ELSE END; TRY n := 1 FINALLY n := 2 END; TRY EXCEPT END END"},
+      {"WITH several bindings, LOCK, nested blocks",
+       "VAR p: Shapes.Point; BEGIN WITH a = p, b = a.x, c = b + 1 DO b := c; a.y := b END;\n"
+       "  LOCK t DO t.name := \"locked\" END; VAR q := p; BEGIN q.x := 1; BEGIN END END END"},
+      {"local types, constants, procedures and recursion",
+       "CONST N = 4; TYPE A = ARRAY [0 .. N - 1] OF INTEGER; VAR a: A;\n"
+       "PROCEDURE Fill(VAR x: ARRAY OF INTEGER; v: INTEGER) = BEGIN FOR i := 0 TO LAST(x) DO x[i] := v END END Fill;\n"
+       "PROCEDURE F(n: INTEGER): INTEGER = BEGIN IF n = 0 THEN RETURN 1 END; RETURN n * F(n - 1) END F;\n"
+       "BEGIN Fill(a, F(3)); a := A{1, 2, ..}; EVAL NUMBER(a) END"},
+      {"references, NEW, NARROW, ISTYPE, SUBARRAY and built-ins",
+       "VAR path := NEW(Shapes.Path, 3); cell := NEW(Shapes.Cell, value := 1); r: REFANY; x: REAL;\n"
+       "BEGIN path[0].x := 1; path^[1] := path[0]; cell.rest := NEW(Shapes.Cell, rest := cell);\n"
+       "  r := cell; cell := NARROW(r, Shapes.Cell); cell := r; IF ISTYPE(r, Shapes.Cell) THEN END;\n"
+       "  WITH s = SUBARRAY(path^, 1, 2) DO s[0].y := 3 END; x := FLOAT(ABS(-3)) * 2.0;\n"
+       "  EVAL ROUND(x) + TRUNC(x) + FLOOR(x) + CEILING(x) + MAX(1, 2) + MIN(3, 4) + BITSIZE(Shapes.Point);\n"
+       "  EVAL VAL(1, Shapes.Color) = Shapes.Color.Green; EVAL TYPECODE(r); EVAL ORD(LAST(CHAR)) END"},
+      {"pragmas among statements and declarations",
+       "<*UNUSED*> VAR u: INTEGER; BEGIN <*NOWARN*> EVAL Area(t); <* ASSERT TRUE *> END"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string module = "MODULE Use EXPORTS Main;\nIMPORT Shapes;\nFROM Shapes IMPORT Area, Count;\nVAR t: Shapes.T;\n"
+                         "PROCEDURE Body() =\n" + std::string(k.body) + " Body;\nBEGIN Body() END Use.\n";
+    auto c = Compile({{"Shapes.i3", kShapes}, {"Main.i3", "INTERFACE Main; END Main.\n"}, {"Use.m3", module}},
+                     {"Use.m3"});
+    ExpectErrors(*c, {});
+  }
+}
+
+// Units: EXPORTS several interfaces, the exported declarations visible
+// unqualified, a revelation with overrides, and the main body.
+TEST(ModuleForms, ExportsAndRevelations) {
+  const char* impl = R"(MODULE ShapesImpl EXPORTS Shapes, Main;
+REVEAL T = Public BRANDED "shape" OBJECT
+    w, h: REAL := 0.0;
+  OVERRIDES
+    area := AreaOf;
+    scale := Scale;
+  END;
+PROCEDURE AreaOf(self: T): REAL = BEGIN RETURN self.w * self.h END AreaOf;
+PROCEDURE Scale(self: T; by: REAL) = BEGIN self.w := self.w * by END Scale;
+PROCEDURE Area(t: T): REAL = BEGIN RETURN t.area() END Area;
+PROCEDURE Count(t: T; VAR n: CARDINAL) RAISES {Gone} =
+  BEGIN
+    n := 0;
+    WHILE t # NIL DO INC(n); t := t.next END;
+    IF n = 0 THEN RAISE Gone END
+  END Count;
+VAR first := NEW(T, w := 1.0, h := 2.0, name := "first");
+BEGIN
+  first.next := NEW(T, area := AreaOf);
+  EVAL Area(first)
+END ShapesImpl.
+)";
+  auto c = Compile({{"Shapes.i3", kShapes}, {"Main.i3", "INTERFACE Main; END Main.\n"}, {"ShapesImpl.m3", impl}},
+                   {"ShapesImpl.m3"});
+  ExpectErrors(*c, {});
+}
+
+// A generic module and its instance: the formals name the actual interfaces.
+TEST(ModuleForms, GenericModuleAndInstance) {
+  std::map<std::string, std::string> files = {
+      {"Elem.i3", "INTERFACE Elem; TYPE T = INTEGER; PROCEDURE Less(a, b: T): BOOLEAN; END Elem.\n"},
+      {"Sorter.ig", "GENERIC INTERFACE Sorter(E); PROCEDURE Sort(VAR a: ARRAY OF E.T); END Sorter.\n"},
+      {"Sorter.mg", R"(GENERIC MODULE Sorter(E);
+PROCEDURE Sort(VAR a: ARRAY OF E.T) =
+  VAR t: E.T;
+  BEGIN
+    FOR i := 1 TO LAST(a) DO
+      FOR j := i TO 1 BY -1 DO
+        IF E.Less(a[j], a[j - 1]) THEN t := a[j]; a[j] := a[j - 1]; a[j - 1] := t END
+      END
+    END
+  END Sort;
+BEGIN
+END Sorter.
+)"},
+      {"IntSorter.i3", "INTERFACE IntSorter = Sorter(Elem) END IntSorter.\n"},
+      {"IntSorter.m3", "MODULE IntSorter = Sorter(Elem) END IntSorter.\n"},
+  };
+  auto c = Compile(files, {"IntSorter.m3", "Sorter.mg"});
+  ExpectErrors(*c, {});
+  files["Sorter.mg"].replace(files["Sorter.mg"].find("t := a[j];"), 10, "t := TRUE;");
+  auto broken = Compile(files, {"IntSorter.m3"});
+  ExpectErrors(*broken, {"Sorter.mg:7:45: BOOLEAN is not assignable to INTEGER"});
+}
+
+// Units that are not what their file says, and a module's own errors of
+// scope.
+TEST(ModuleForms, UnitErrors) {
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::string listed;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {{{"A.m3", "INTERFACE A; END A.\n"}}, "A.m3", {"A.m3:1:11: 'A.m3' must hold a module"}},
+      {{{"A.m3", "MODULE B; BEGIN END B.\n"}, {"B.i3", "INTERFACE B; END B.\n"}},
+       "A.m3",
+       {"A.m3:1:8: unit name 'B' does not match its file name 'A.m3'"}},
+      {{{"A.m3", "MODULE A; BEGIN END A.\n"}}, "A.m3", {"A.m3:1:8: interface A not found"}},
+      {{{"A.m3", "MODULE A; IMPORT B; BEGIN END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"},
+        {"B.i3", "MODULE B; BEGIN END B.\n"}},
+       "A.m3",
+       {"B.i3:1:8: 'B.i3' holds a module, not an interface"}},
+      {{{"A.m3", "MODULE A; VAR x: INTEGER; x: TEXT; BEGIN END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:27: 'x' declared twice"}},
+      {{{"A.m3", "MODULE A; PROCEDURE P() = VAR y := 1; y := 2; BEGIN END P; BEGIN END A.\n"},
+        {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:39: 'y' declared twice"}},
+      {{{"A.m3", "MODULE A = G(A) END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:12: generic module G not found"}},
+      {{{"A.m3", "MODULE A; BEGIN RETURN 1 END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:17: RETURN in a module's body takes no value"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.listed);
+    auto c = Compile(k.files, {k.listed});
+    ExpectErrors(*c, k.errors);
+  }
+}
+
+// Deep nesting in statements and expressions is refused with a message;
+// no crash or unbounded recursion.
+TEST(ModuleForms, DeepNesting) {
+  std::string stmts, ends, expr;
+  for (int i = 0; i < 3000; ++i) {
+    stmts += "IF TRUE THEN ";
+    ends += " END";
+    expr += "(";
+  }
+  std::string text = "MODULE A; BEGIN " + stmts + ends + "; EVAL " + expr + "1" + std::string(3000, ')') + " END A.\n";
+  auto c = Compile({{"A.m3", text}, {"A.i3", "INTERFACE A; END A.\n"}}, {"A.m3"});
+  EXPECT_NE(c->messages.find("nesting too deep"), std::string::npos) << c->messages;
+  EXPECT_LT(c->status, 0);
+}
+
+}  // namespace
