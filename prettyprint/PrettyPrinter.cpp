@@ -24,6 +24,7 @@
 #include "prettyprint/PrettyPrinter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,10 +35,13 @@ namespace {
 
 enum class OpKind { Text, Begin, End };
 
+// A queued text is a range of Impl::queuedText, so queueing allocates
+// nothing once the buffers have grown.
 struct Op {
   OpKind kind;
-  std::string text;  // Text only
-  int offset = 0;    // Begin only
+  int offset = 0;          // Begin only
+  std::size_t start = 0;   // Text only
+  std::size_t length = 0;  // Text only
 };
 
 }  // namespace
@@ -60,6 +64,7 @@ struct T::Impl {
   int segmentLength = 0;
   int nestedBlocks = 0;  // blocks opened in the queue and not yet closed there
   std::vector<Op> queue;
+  std::string queuedText;
 
   Impl(Writer& w, int wd) : writer(w), width(wd) {}
 
@@ -95,14 +100,16 @@ struct T::Impl {
   void Decide(bool take) {
     pending = false;
     if (take) EndLine(breakIndentation, breakFreshLine);
+    const std::string_view texts = queuedText;
     for (const Op& op : queue) {
       switch (op.kind) {
-        case OpKind::Text: Put(op.text); break;
+        case OpKind::Text: Put(texts.substr(op.start, op.length)); break;
         case OpKind::Begin: OpenBlock(op.offset); break;
         case OpKind::End: CloseBlock(); break;
       }
     }
     queue.clear();
+    queuedText.clear();
   }
 
   // The segment of a waiting break ends here; had it passed the width, the
@@ -114,7 +121,8 @@ struct T::Impl {
   void Text(std::string_view text) {
     if (text.empty()) return;
     if (!pending) return Put(text);
-    queue.push_back(Op{OpKind::Text, std::string(text)});
+    queue.push_back(Op{OpKind::Text, 0, queuedText.size(), text.size()});
+    queuedText.append(text);
     segmentLength += static_cast<int>(text.size());
     if (breakColumn + segmentLength > width) Decide(true);
   }
@@ -146,6 +154,14 @@ void T::PutText(std::string_view text, bool /*raw*/) {
   impl_->Text(text);
 }
 
+void T::PutPiece(std::string_view text) { impl_->Text(text); }
+
+void T::PutNumber(std::int64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  impl_->Text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
 void T::NewLine(int offset, bool freshLine) {
   impl_->Settle();
   impl_->EndLine(impl_->InnermostIndentation() + offset, freshLine);
@@ -154,13 +170,13 @@ void T::NewLine(int offset, bool freshLine) {
 // width narrows nothing: blocks set no width of their own.
 void T::BeginBlock(int offset, int /*width*/) {
   if (!impl_->pending) return impl_->OpenBlock(offset);
-  impl_->queue.push_back(Op{OpKind::Begin, {}, offset});
+  impl_->queue.push_back(Op{OpKind::Begin, offset});
   ++impl_->nestedBlocks;
 }
 
 void T::EndBlock() {
   if (impl_->pending && impl_->nestedBlocks > 0) {
-    impl_->queue.push_back(Op{OpKind::End, {}});
+    impl_->queue.push_back(Op{OpKind::End});
     --impl_->nestedBlocks;
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "prettyprint/Writer.h"
 
@@ -21,6 +22,13 @@ class T {
   ~T();
 
   void PutText(std::string_view text, bool raw = false);
+  // Puts the pieces one after another, as PutText of their joined text
+  // would, without joining them: texts (no piece holds a newline character)
+  // and integers, written in decimal.
+  template <class... Pieces>
+  void Put(const Pieces&... pieces) {
+    (PutOne(pieces), ...);
+  }
   void NewLine(int offset, bool freshLine);
   void BeginBlock(int offset, int width = kNoWidth);
   void EndBlock();
@@ -30,6 +38,16 @@ class T {
   void Close();
 
  private:
+  template <class P>
+  void PutOne(const P& piece) {
+    if constexpr (std::is_integral_v<P>)
+      PutNumber(static_cast<std::int64_t>(piece));
+    else
+      PutPiece(std::string_view(piece));
+  }
+  void PutPiece(std::string_view text);
+  void PutNumber(std::int64_t n);
+
   struct Impl;
   Impl* impl_;
 };

@@ -2,6 +2,7 @@
 // behaviour over time (Flush, streaming).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -259,7 +260,21 @@ INSTANTIATE_TEST_SUITE_P(
                      pp.EndBlock();
                      pp.NewLine(0, true);
                    },
-                   "P(a; \n    bbbbbb; \n    c)\n"}),
+                   "P(a; \n    bbbbbb; \n    c)\n"},
+        // Pieces lay out as their joined text would, also queued behind a
+        // waiting break; numbers in decimal, the extremes included.
+        LayoutCase{"PiecesAsTheirJoinedText", 20,
+                   [](T& pp) {
+                     pp.BeginBlock(2);
+                     pp.Put("x := ", std::string("VAL("), std::string_view("y"), ", ", -7, ")");
+                     pp.Break(0, 1, true);
+                     pp.Put("; z", 12, "_", std::int64_t{-9223372036854775807 - 1});
+                     pp.Break(0, 1, true);
+                     pp.Put("(", 0, ")");
+                     pp.EndBlock();
+                     pp.NewLine(0, true);
+                   },
+                   "x := VAL(y, -7)\n  ; z12_-9223372036854775808\n  (0)\n"}),
     CaseName);
 
 // Flush decides a waiting break as if its segment ended there and hands out
