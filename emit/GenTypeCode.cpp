@@ -19,8 +19,7 @@ void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
     pp.PutText("; ");
     pp.ListBreak(0, true);
     if (prefixes != nullptr) pp.PutText((*prefixes)[i]);
-    pp.PutText(std::string(Type::ModeText(f->mode)) + Atom::ToText(f->name) + std::string(suffix) +
-               ": " + GenTypeCode::ToText(f->type, true));
+    pp.Put(Type::ModeText(f->mode), Atom::ToText(f->name), suffix, ": ", CodeText(f->type));
   }
 }
 
@@ -47,13 +46,20 @@ std::string ToText(const Type::T* t, bool byName) {
   return Type::ToText(t, byName, Type::TextStyle::Code);
 }
 
+std::string_view CodeText(const Type::T* t) {
+  if (t == nullptr) return {};
+  if (t->codeText == nullptr)
+    const_cast<Type::T*>(t)->codeText = Type::New<std::string>(GenTypeCode::ToText(t, true));
+  return *t->codeText;
+}
+
 // The inner block holds the formal list, the outer one the result and raises
 // parts; both indent continuation lines 4 columns right of "PROCEDURE".
 void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signature& sig,
                 std::string_view suffix, const std::vector<std::string>* prefixes) {
   pp.BeginBlock(4);
   pp.BeginBlock(4);
-  pp.PutText("PROCEDURE " + std::string(name) + "(");
+  pp.Put("PROCEDURE ", name, "(");
   pp.ListBreak(0, true);
   pp.PutText("self: T");
   Formals(pp, sig.formals, suffix, prefixes);
@@ -61,7 +67,7 @@ void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signatu
   pp.EndBlock();
   if (sig.result != nullptr) {
     pp.Break(0, 1, true);
-    pp.PutText(": " + Type::ResultText(sig.result, Type::TextStyle::Code));
+    pp.Put(": ", Type::ResultText(sig.result, Type::TextStyle::Code));
   }
   Raises(pp, sig.raises);
   pp.EndBlock();

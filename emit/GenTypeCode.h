@@ -12,6 +12,10 @@ namespace GenTypeCode {
 
 std::string ToText(const Type::T* t, bool byName = true);
 
+// ToText(t, true), computed once per type: emission writes the same few
+// types many times.
+std::string_view CodeText(const Type::T* t);
+
 // Writes "PROCEDURE name(self: T; formals)" with result and raises parts and
 // optional breaks; writes neither "=" nor a line end. prefixes, when given,
 // has one entry per formal.

@@ -3,7 +3,8 @@
 // Classes carry a kind tag; isa/dyn_cast accept subclasses.
 //
 // Fields by class (NIL marks absent):
-//   T           name (NIL: anonymous), brandsChecked, brandsOK (brand check memo)
+//   T           name (NIL: anonymous), brandsChecked, brandsOK (brand check memo),
+//               codeText (memo of the text that emission writes)
 //   UserDefined elements: element atoms in declaration order
 //   Subrange    base (INTEGER is its own base), min, max: ordinal bounds
 //   Reference   traced, branded, brand (NIL: no brand text), revIntf (set when
@@ -69,6 +70,9 @@ struct T {
   Qid* name = nullptr;
   bool brandsChecked = false;
   bool brandsOK = true;
+  // The text by name as the module spells it, once emission first asks for
+  // it (GenTypeCode::CodeText); types do not change by then.
+  const std::string* codeText = nullptr;
 
  protected:
   explicit T(Kind k) : kind(k) {}
