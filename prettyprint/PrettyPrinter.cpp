@@ -154,7 +154,7 @@ void T::PutText(std::string_view text, bool /*raw*/) {
   impl_->Text(text);
 }
 
-void T::PutPiece(std::string_view text) { impl_->Text(text); }
+void T::PutPiece(std::string_view text) { PutText(text); }
 
 void T::PutNumber(std::int64_t n) {
   char digits[24];

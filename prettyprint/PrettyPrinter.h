@@ -23,8 +23,7 @@ class T {
 
   void PutText(std::string_view text, bool raw = false);
   // Puts the pieces one after another, as PutText of their joined text
-  // would, without joining them: texts (no piece holds a newline character)
-  // and integers, written in decimal.
+  // would, without joining them: texts and integers, written in decimal.
   template <class... Pieces>
   void Put(const Pieces&... pieces) {
     (PutOne(pieces), ...);

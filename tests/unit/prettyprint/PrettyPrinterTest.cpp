@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "P(a; \n    bbbbbb; \n    c)\n"},
         // Pieces lay out as their joined text would, also queued behind a
-        // waiting break; numbers in decimal, the extremes included.
+        // waiting break; numbers in decimal, the extremes included; a
+        // newline in a piece ends the line.
         LayoutCase{"PiecesAsTheirJoinedText", 20,
                    [](T& pp) {
                      pp.BeginBlock(2);
@@ -270,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                      pp.Break(0, 1, true);
                      pp.Put("; z", 12, "_", std::int64_t{-9223372036854775807 - 1});
                      pp.Break(0, 1, true);
-                     pp.Put("(", 0, ")");
+                     pp.Put("(", 0, ")\n", "d");
                      pp.EndBlock();
                      pp.NewLine(0, true);
                    },
-                   "x := VAL(y, -7)\n  ; z12_-9223372036854775808\n  (0)\n"}),
+                   "x := VAL(y, -7)\n  ; z12_-9223372036854775808\n  (0)\nd\n"}),
     CaseName);
 
 // Flush decides a waiting break as if its segment ended there and hands out
