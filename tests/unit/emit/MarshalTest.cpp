@@ -45,7 +45,9 @@ const char* const kNamedTypes =
 // Both forms in the module generated for a method m(x: the type).
 TEST_P(MarshalTypedVal, InAModuleChecks) {
   Type::T* type = GetParam().type();
-  if (const auto* s = dyn_cast<Type::Subrange>(type); s != nullptr && isa<Type::Subrange>(s->base))
+  // INTEGER and CARDINAL are subranges of INTEGER in the model.
+  const auto* s = dyn_cast<Type::Subrange>(type);
+  if (s != nullptr && s->base != Type::integer && isa<Type::Subrange>(s->base))
     GTEST_SKIP() << "a subrange of a subrange is built by hand only: it has no type text";
   const std::string declared =
       GetParam().declared != nullptr ? GetParam().declared : GenTypeCode::ToText(type);
