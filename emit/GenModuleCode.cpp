@@ -1,11 +1,11 @@
 #include "emit/GenModuleCode.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "driver/DurastubError.h"
 #include "emit/GenTypeCode.h"
+#include "type/ValueProc.h"
 
 namespace GenModuleCode {
 namespace {
@@ -40,11 +40,6 @@ void Enumeration(PrettyPrinter::T& pp, const Text& value, const Type::Enumeratio
                "), " + TypeText(type) + ");");
 }
 
-// The smallest INTEGER has no decimal literal of its own in Modula-3.
-Text IntegerBound(std::int32_t n) {
-  return n == std::numeric_limits<std::int32_t>::min() ? "-16_7FFFFFFF-1" : Num(n);
-}
-
 // Both directions follow the subrange's base chain, so that the write form of
 // a subrange of an enumeration (CHAR included) logs the ORD that its read form
 // converts back with VAL.
@@ -52,7 +47,7 @@ void SubRange(PrettyPrinter::T& pp, const Text& value, const Type::Subrange* typ
               std::int32_t hi, bool write) {
   const Type::Ordinal* base = type->base;
   if (base == Type::integer || base == type) {
-    const Text bounds = write ? "" : ", " + IntegerBound(lo) + ", " + Num(hi);
+    const Text bounds = write ? "" : ", " + ValueProc::IntegerText(lo) + ", " + Num(hi);
     return StableLogCall(pp, "Integer", value, write, bounds);
   }
   if (const auto* e = dyn_cast<Type::Enumeration>(base))

@@ -213,7 +213,7 @@ std::string SubrangeText(const Subrange* s, TextStyle style) {
   const std::int32_t lo = s->min->ord;
   const std::int32_t hi = s->max->ord;
   if (s->base == integer || s->base == cardinal) {
-    return "[" + std::to_string(lo) + ".." + std::to_string(hi) + "]";
+    return "[" + ValueProc::IntegerText(lo) + ".." + ValueProc::IntegerText(hi) + "]";
   }
   if (s->base == char_) {
     return "[VAL(" + std::to_string(lo) + ", CHAR) .. VAL(" + std::to_string(hi) + ", CHAR)]";

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace {
 // BOOLEAN needs no rule of its own: its elements are FALSE and TRUE. A
 // subrange's value is stored as its own ordinal, so it prints unshifted.
 std::string OrdinalText(std::int64_t ord, const Type::T* type) {
-  if (type == Type::integer || type == Type::cardinal) return std::to_string(ord);
+  if (type == Type::integer || type == Type::cardinal) return IntegerText(ord);
   if (type == nullptr || isa<Type::Char>(type)) return "VAL(" + std::to_string(ord) + ", CHAR)";
   if (const auto* e = dyn_cast<Type::UserDefined>(type)) {
     if (ord < 0 || static_cast<std::uint64_t>(ord) >= e->elements.size()) {
@@ -203,6 +204,10 @@ std::string ToText(const Value::T* v, const Type::T* type) {
       return "NIL";
   }
   throw Value::FatalError{};
+}
+
+std::string IntegerText(std::int64_t n) {
+  return n == std::numeric_limits<std::int32_t>::min() ? "-16_7FFFFFFF-1" : std::to_string(n);
 }
 
 }  // namespace ValueProc

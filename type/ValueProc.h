@@ -1,6 +1,7 @@
 // Printing of constant values as Modula-3 constants (implemented in Value.cpp).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace ValueProc {
 // The Modula-3 text of the constant v taken as a value of type (type may be
 // NIL except for array, record and set values). Throws Value::FatalError.
 std::string ToText(const Value::T* v, const Type::T* type);
+
+// An INTEGER as Modula-3 text: the smallest has no decimal literal of its
+// own, so it is written as an expression.
+std::string IntegerText(std::int64_t n);
 
 // chars as a Modula-3 text literal: quoted, with escapes for the quote, the
 // backslash and every non-printing character.

@@ -56,6 +56,8 @@ TEST_F(GenTypeCodeTest, ReadsAsTypeTextProcedureTypesIncluded) {
       {"packed", packed, "BITS 8 FOR [0..255]"},
       {"open array", OpenArrayOf(Type::integer), "ARRAY  OF INTEGER"},
       {"char subrange", Range(Type::char_, 97, 122), "[VAL(97, CHAR) .. VAL(122, CHAR)]"},
+      {"subrange from the smallest INTEGER", Range(Type::integer, -2147483647 - 1, 0),
+       "[-16_7FFFFFFF-1..0]"},
       {"predefined", Type::untracedRoot, "UNTRACED ROOT"},
   };
   for (const Case& c : cases) {

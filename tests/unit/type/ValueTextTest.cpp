@@ -38,7 +38,8 @@ TEST_F(ValueTextTest, OrdinalsPrintAsValuesOfTheirType) {
   Type::UserDefined* colors = Named(Enum({"Red", "Green", "Blue"}), "Intf", "Colors");
   ExpectTexts({
       {"negative INTEGER", Ord(-7), Type::integer, "-7"},
-      {"smallest INTEGER", Ord(-2147483647 - 1), Type::integer, "-2147483648"},
+      // 2147483648 is no INTEGER literal.
+      {"smallest INTEGER", Ord(-2147483647 - 1), Type::integer, "-16_7FFFFFFF-1"},
       {"CARDINAL", Ord(7), Type::cardinal, "7"},
       {"TRUE", Ord(1), Type::boolean, "TRUE"},
       {"FALSE", Ord(0), Type::boolean, "FALSE"},
