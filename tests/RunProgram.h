@@ -3,9 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,13 @@ struct RunResult {
   std::string err;
 };
 
+struct RunOptions {
+  std::vector<std::string> env;  // "NAME=value" sets NAME, a bare "NAME" removes it
+  // Standard input and error on a pseudo-terminal, whose text comes back as
+  // err (with the terminal's CR LF line ends as LF).
+  bool terminal = false;
+};
+
 inline std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -28,35 +38,58 @@ inline std::string ReadWhole(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Standard input is empty; the output streams go to files beside workDir.
+// Standard input is empty; the output streams go to files beside workDir. A
+// program without a slash is looked up in PATH.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& workDir) {
+                            const std::filesystem::path& workDir, const RunOptions& options = {}) {
   std::filesystem::path base = workDir.lexically_normal();
   if (base.filename().empty()) base = base.parent_path();
   const std::filesystem::path outPath = base.string() + ".stdout";
   const std::filesystem::path errPath = base.string() + ".stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
+  auto child = [&] {
     if (chdir(workDir.c_str()) != 0) _exit(127);
+    for (const std::string& e : options.env) {
+      std::size_t eq = e.find('=');
+      if (eq == std::string::npos)
+        unsetenv(e.c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
     dup2(out, 1);
-    dup2(err, 2);
+    if (!options.terminal) {
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int in = open("/dev/null", O_RDONLY);
+      dup2(in, 0);
+      dup2(err, 2);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(program.c_str(), argv.data());
     _exit(127);
-  }
+  };
   RunResult result;
+  pid_t pid;
+  if (options.terminal) {
+    int terminal = -1;
+    pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) child();
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+      for (ssize_t i = 0; i < n; ++i)
+        if (buffer[i] != '\r') result.err += buffer[i];
+    close(terminal);
+  } else {
+    pid = fork();
+    if (pid == 0) child();
+  }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = ReadWhole(outPath);
-  result.err = ReadWhole(errPath);
+  if (!options.terminal) result.err = ReadWhole(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;

@@ -1,12 +1,8 @@
 // The built tool as a build runs it: repeated runs, the dependency file (and
 // make and ninja reading it), the version, and colour on a terminal and a pipe.
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,121 +13,42 @@
 
 #include <gtest/gtest.h>
 
+#include "../RunProgram.h"
+#include "../unit/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class Dir {
+// A temporary directory, and what these tests ask of the files in it.
+class Dir : public TestSupport::TempDir {
  public:
-  Dir() {
-    std::string templ = (fs::temp_directory_path() / "durastub-build-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    path_ = templ;
-  }
-  ~Dir() { fs::remove_all(path_); }
-  Dir(const Dir&) = delete;
-  Dir& operator=(const Dir&) = delete;
-  const fs::path& path() const { return path_; }
-  void Write(const std::string& name, const std::string& text) const {
-    fs::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name, std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) const { return ::Read(path_ / name); }
+  std::string Read(const std::string& name) const { return TestSupport::ReadWhole(path() / name); }
   // Moves the file's times back, so that a rewrite shows in its modification time.
   void Age(const std::string& name, int seconds) const {
     struct stat st;
-    ASSERT_EQ(stat((path_ / name).c_str(), &st), 0);
+    ASSERT_EQ(stat((path() / name).c_str(), &st), 0);
     timespec times[2] = {{st.st_mtim.tv_sec - seconds, 0}, {st.st_mtim.tv_sec - seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (path_ / name).c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, (path() / name).c_str(), times, 0), 0);
   }
   struct stat Stat(const std::string& name) const {
     struct stat st {};
-    stat((path_ / name).c_str(), &st);
+    stat((path() / name).c_str(), &st);
     return st;
   }
-
- private:
-  fs::path path_;
 };
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using Outcome = TestSupport::RunResult;
 
 enum class Stderr { Pipe, Terminal };
 
-// Runs `program args` in dir with extra environment entries (NAME=value; a
-// bare NAME removes it). With Stderr::Terminal the standard error stream (and
-// output) is a pseudo-terminal, whose text comes back in err.
 Outcome Start(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& env = {}, Stderr to = Stderr::Pipe) {
-  fs::path outPath = dir.string() + ".out", errPath = dir.string() + ".err";
-  auto child = [&] {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    for (const std::string& e : env) {
-      std::size_t eq = e.find('=');
-      if (eq == std::string::npos)
-        unsetenv(e.c_str());
-      else
-        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(program.c_str(), argv.data());
-    _exit(127);
-  };
-  Outcome run;
-  pid_t pid;
-  if (to == Stderr::Terminal) {
-    int master = -1;
-    pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      child();
-    }
-    char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
-      if (n > 0) run.err.append(buffer, static_cast<std::size_t>(n));
-    close(master);
-    // The terminal turns each line end into CR LF.
-    std::string plain;
-    for (char c : run.err)
-      if (c != '\r') plain += c;
-    run.err = plain;
-  } else {
-    pid = fork();
-    if (pid == 0) {
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int in = open("/dev/null", O_RDONLY);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      child();
-    }
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = Read(outPath);
-  if (to == Stderr::Pipe) run.err = Read(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return run;
+              const std::vector<std::string>& env = {}, Stderr to = Stderr::Pipe) {
+  return TestSupport::RunProgram(program, args, dir, {env, to == Stderr::Terminal});
 }
 
 Outcome Durastub(const Dir& dir, const std::vector<std::string>& args,
-             const std::vector<std::string>& env = {}, Stderr to = Stderr::Pipe) {
+                 const std::vector<std::string>& env = {}, Stderr to = Stderr::Pipe) {
   return Start(dir.path(), DURASTUB_BINARY, args, env, to);
 }
 
