@@ -1,5 +1,6 @@
 #include "analysis/GenCode.h"
 
+#include <ostream>
 #include <unordered_map>
 
 #include "analysis/AstToType.h"
@@ -202,7 +203,8 @@ void ParsePragma(std::string_view text, MethodNames& names) {
 }
 
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
-        const std::string& implName, const std::string& repName, std::ostream& err) {
+        const std::string& implName, const std::string& repName, std::ostream& err,
+        const LogFormat::Request& logFormat) {
   const std::string& intf = Text(object.intf);
   const std::string& item = Text(object.item);
   M3::Unit* unit = ctx.FindInterface(intf);
@@ -220,19 +222,20 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   auto* typeDecl = dyn_cast<M3::TypeDecl>(decl);
   if (typeDecl == nullptr)
     throw DurastubError::E(item + " is not a type in" + " interface " + intf);
-  TypeDo(AstToType::Convert(typeDecl->type), object, implName, repName, names, err);
+  TypeDo(AstToType::Convert(typeDecl->type), object, implName, repName, names, err, logFormat);
   M3::SelectUnit(first, true);
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
-            const std::string& repName, const MethodNames& names, std::ostream& err) {
+            const std::string& repName, const MethodNames& names, std::ostream& err,
+            const LogFormat::Request& logFormat) {
   while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
   if (!CheckStableType(type))
     throw DurastubError::E(Text(object.intf) + "." + Text(object.item) +
                            " can not be made stable (not an object type or has" +
                            " procedure parameters in update methods)");
   if (!CheckBrands(type, err)) DurastubError::Warning(err, "you should use explicitly branded type");
-  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names);
+  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat);
 }
 
 // A type with no model (NIL) cannot be made stable either.
@@ -272,11 +275,23 @@ ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames&
 }
 
 // The method and import lists come first, so their errors touch no file;
-// the module replaces the old file only once it is written whole.
+// the module replaces the old file only once it is written whole. The log
+// format is compared before that, and recorded only after it.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
-                   const std::string& repName, const MethodNames& names) {
+                   const std::string& repName, const MethodNames& names, std::ostream& err,
+                   const LogFormat::Request& logFormat) {
   ImportList::MethodList methods = BuildMethods(type, names);
   Loggable::CheckArguments(methods);
+  LogFormat::T format;
+  bool record = false;
+  if (logFormat.describe != nullptr || !logFormat.file.empty()) {
+    format = LogFormat::Derive(object, methods);
+    if (logFormat.describe != nullptr) {
+      *logFormat.describe << LogFormat::Describe(format) << std::flush;
+      return;
+    }
+    record = LogFormat::Check(format, logFormat.file, logFormat.accept, err);
+  }
   ImportList::T imports = ImportList::FromType(type, methods);
   for (std::string_view a : kFixedImports) ImportList::Add(imports, Atom::FromText(a));
   ImportList::Add(imports, object.intf);
@@ -287,6 +302,7 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
   GenModuleCode::Module(pp, object, implName, repName, methods, imports);
   pp.Close();
   file.Commit();
+  if (record) LogFormat::Record(format, logFormat.file);
 }
 
 }  // namespace GenCode

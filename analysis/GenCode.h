@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "analysis/ImportList.h"
+#include "analysis/LogFormat.h"
 #include "type/Type.h"
 #include "frontend/FrontEnd.h"
 
 namespace GenCode {
 
 // Finds the object interface and its STABLE pragmas, converts T, checks it
-// and writes the implementation module.
+// and writes the implementation module (or describes its log format).
 // Warnings go to err.
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
-        const std::string& implName, const std::string& repName, std::ostream& err);
+        const std::string& implName, const std::string& repName, std::ostream& err,
+        const LogFormat::Request& logFormat = {});
 
 // The update-method names of the STABLE pragmas (possibly the one name
 // "ANY"); the hash set keeps duplicate and membership tests constant-time.
@@ -40,15 +42,18 @@ class MethodNames {
 void ParsePragma(std::string_view text, MethodNames& names);
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
-            const std::string& repName, const MethodNames& names, std::ostream& err);
+            const std::string& repName, const MethodNames& names, std::ostream& err,
+            const LogFormat::Request& logFormat = {});
 bool CheckStableType(const Type::T* type);
 // Warns on err once per branded reference type without a brand text
 // reachable from type; TRUE when there is none.
 bool CheckBrands(Type::T* type, std::ostream& err);
 bool CheckSigBrands(const Type::Signature& sig, std::ostream& err);
 
+// Accepted changes of the log format are reported on err.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
-                   const std::string& repName, const MethodNames& names);
+                   const std::string& repName, const MethodNames& names, std::ostream& err,
+                   const LogFormat::Request& logFormat = {});
 // The selected methods of the supertype chain, root first.
 ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names);
 

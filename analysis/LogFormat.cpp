@@ -472,9 +472,7 @@ Encoding EncodingOf(const Type::T* type) {
       e.parts.push_back(EncodingOf(static_cast<const Type::Set*>(type)->range));
       return e;
     }
-    case Type::Kind::Procedure:
-      throw DurastubError::E(
-          "Can't have a procedure as argument or result of a stable object method.");
+    case Type::Kind::Procedure: Internal("a procedure argument, which the analysis refuses");
   }
   Internal("an unknown kind of type");
 }
@@ -553,8 +551,7 @@ T Parse(std::string_view text, const std::string& fileName) {
       format.object = std::string(lineText.substr(kHeader.size()));
     } else if (lineText.starts_with(kDigest)) {
       if (lineText.substr(kDigest.size()) != Digest(text.substr(0, start)))
-        throw DurastubError::E(fileName +
-                               ": the digest does not match the lines above it (edited by hand?)");
+        throw DurastubError::E(fileName + ": the digest does not match the lines above it");
       digested = true;
     } else {
       Method m = ParseMethod(r);
@@ -614,8 +611,10 @@ bool Check(const T& current, const std::string& file, bool accept, std::ostream&
   try {
     recorded = Parse(text, file);
   } catch (const DurastubError::E& e) {
-    if (!accept) throw;
-    DurastubError::Warning(err, e.Message() + "; it is rewritten");
+    if (!accept)
+      throw DurastubError::E(
+          e.Message() + "; restore the file, or record the current format with -AcceptLogFormat");
+    DurastubError::Warning(err, e.Message() + "; the current format is recorded");
     return true;
   }
   std::vector<std::string> lines;

@@ -76,7 +76,7 @@ struct T {
   std::vector<Method> methods;  // by number, from 0
 };
 
-// Raises DurastubError::E for a procedure type, as the marshalling does.
+// For the arguments that the analysis lets through (no procedures).
 Encoding EncodingOf(const Type::T* type);
 T Derive(const Type::Qid& object, const ImportList::MethodList& methods);
 
@@ -95,6 +95,14 @@ std::vector<std::string> Changes(const T& recorded, const T& current);
 
 // A Markdown table of the methods, their arguments and encodings.
 std::string Describe(const T& format);
+
+// What a run asks of the log format. The default asks nothing: the run then
+// writes the module as it would without this module.
+struct Request {
+  std::string file;                  // -LogFormat FILE; empty: not guarded
+  bool accept = false;               // -AcceptLogFormat
+  std::ostream* describe = nullptr;  // -DescribeLogFormat: the table goes here, no module
+};
 
 // The guard around a run: before anything is written, compares the format
 // with the one recorded in `file` (when it exists). Breaking changes raise

@@ -63,6 +63,12 @@ class Parser {
     const OptionSpec* o = Find(tool_, body);
     if (o == nullptr) return Fail(i, "unknown option '" + std::string(arg) + "'");
     const std::string name(o->name);
+    if (o->arity == Arity::Flag) {
+      if (inlineValue) return Fail(i, "option '-" + name + "' takes no value");
+      if (out_.values.Has(name)) return Fail(i, "option '-" + name + "' given twice");
+      out_.values.Slot(name);
+      return i + 1;
+    }
     std::vector<std::string>& slot = out_.values.Slot(name);
     if (!slot.empty() && o->arity == Arity::Single)
       return Fail(i, "option '-" + name + "' given twice");
@@ -92,7 +98,7 @@ class Parser {
 std::string Usage(const OptionSpec& o) {
   std::string text = "-" + std::string(o.name);
   if (!o.shortName.empty()) text += ", -" + std::string(o.shortName);
-  text += " " + std::string(o.valueName);
+  if (!o.valueName.empty()) text += " " + std::string(o.valueName);
   return text;
 }
 

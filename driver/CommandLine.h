@@ -21,6 +21,7 @@ enum class Arity : unsigned char {
   Single,      // one value, given once
   Repeatable,  // one value per occurrence, in order
   List,        // the values that follow, up to the next option
+  Flag,        // no value; given or not
 };
 
 struct OptionSpec {

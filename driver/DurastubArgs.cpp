@@ -8,7 +8,7 @@ namespace {
 
 using CommandLine::Arity;
 
-constexpr std::array<CommandLine::OptionSpec, 8> kOptions{{
+constexpr std::array<CommandLine::OptionSpec, 11> kOptions{{
     {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
     {"ImplementationModule", "", "name of module containing implementation of stable subtype",
      false, Arity::Single, "NAME"},
@@ -22,6 +22,12 @@ constexpr std::array<CommandLine::OptionSpec, 8> kOptions{{
     {"DependencyFile", "", "write a make rule naming the files read", false, Arity::Single, "FILE"},
     {"Color", "", "colour diagnostics: auto (on a terminal), always or never", false,
      Arity::Single, "WHEN"},
+    {"LogFormat", "", "record the log format in FILE; refuse changes that old logs cannot survive",
+     false, Arity::Single, "FILE"},
+    {"AcceptLogFormat", "", "with -LogFormat: warn of such changes and record the new format", false,
+     Arity::Flag, ""},
+    {"DescribeLogFormat", "", "print the log format as a Markdown table; write no module", false,
+     Arity::Flag, ""},
 }};
 
 constexpr CommandLine::ToolSpec kTool{"stubs", "Generate stubs for stable objects", "Aug-94",
@@ -62,6 +68,13 @@ Parsed Parse(std::span<const std::string> args) {
   o.compile.importTable = v.Value("T").value_or("");
   o.dependencyFile = v.Value("DependencyFile");
   o.colour = *colour;
+  o.logFormat = v.Value("LogFormat").value_or("");
+  o.acceptLogFormat = v.Has("AcceptLogFormat");
+  o.describeLogFormat = v.Has("DescribeLogFormat");
+  if (o.acceptLogFormat && o.logFormat.empty())
+    return UsageError{"", "-AcceptLogFormat needs -LogFormat FILE"};
+  if (o.describeLogFormat && !o.logFormat.empty())
+    return UsageError{"", "-DescribeLogFormat writes no file; it does not go with -LogFormat"};
   return o;
 }
 

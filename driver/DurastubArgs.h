@@ -23,6 +23,9 @@ struct Options {
   M3::CompileOptions compile;  // -Interfaces (never empty), -I, -T
   std::optional<std::string> dependencyFile;  // -DependencyFile: where the make rule goes
   Colour colour = Colour::Auto;  // -Color
+  std::string logFormat;       // -LogFormat: the file of the recorded log format; empty: none
+  bool acceptLogFormat = false;    // -AcceptLogFormat (only with -LogFormat)
+  bool describeLogFormat = false;  // -DescribeLogFormat
 
   // The interface in which T's revelations are seen.
   const std::string& FirstInterface() const { return compile.interfaces.front(); }

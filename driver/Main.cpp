@@ -38,7 +38,7 @@ int Start(std::span<const std::string> args, std::ostream& out, std::ostream& er
       Overloaded{
           [&](const DurastubArgs::Options& options) {
             Colour::Enable(err, ColourWanted(options.colour, colourTerminal));
-            return DoRun(options, err);
+            return DoRun(options, out, err);
           },
           [&](const DurastubArgs::Version&) {
             out << DurastubArgs::Tool().versionLine << "\n";
@@ -61,7 +61,7 @@ int Start(std::span<const std::string> args, std::ostream& out, std::ostream& er
 
 }  // namespace
 
-int DoRun(const DurastubArgs::Options& options, std::ostream& err) {
+int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream& err) {
   try {
     M3::Context ctx;
     M3::CompileOptions compile = options.compile;
@@ -69,8 +69,11 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& err) {
     if (M3::Compile(ctx, compile) < 0) throw DurastubError::E("errors in object declaration");
     TypeNames::Preprocess(ctx);
     const Type::Qid object{Atom::FromText(options.object), Atom::FromText("T")};
-    GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err);
-    if (options.dependencyFile)
+    const LogFormat::Request logFormat{options.logFormat, options.acceptLogFormat,
+                                       options.describeLogFormat ? &out : nullptr};
+    GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err,
+                logFormat);
+    if (options.dependencyFile && !options.describeLogFormat)
       DependencyFile::Write(*options.dependencyFile, options.implName + ".m3", ctx.files);
     return 0;
   } catch (const DurastubError::E& e) {

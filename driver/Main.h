@@ -11,7 +11,7 @@
 namespace Main {
 
 // The whole run for a command line (without the program name): the version
-// goes to out, every diagnostic to err, coloured when the -Color option asks
+// and a log format's description go to out, every diagnostic to err, coloured when the -Color option asks
 // for it or, by default, when `colourTerminal` says err is a terminal that
 // takes colour; returns the exit status, 0 when the module was generated (or
 // the version printed), 1 after a reported error. The tool, the tests, the
@@ -22,6 +22,6 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
 // The work procedure: compiles the interfaces, finds and checks the object
 // type and writes the module. 0 when the module was generated, 1 after a
 // reported error.
-int DoRun(const DurastubArgs::Options& options, std::ostream& err);
+int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace Main

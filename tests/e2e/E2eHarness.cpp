@@ -6,6 +6,7 @@
 //   in/               files copied into a fresh working directory
 //   expected/status   the exit status
 //   expected/stderr   the exact standard error text
+//   expected/stdout   the exact standard output text (absent: none)
 //   expected/files/   every file that must exist afterwards with its exact content,
 //                     beyond the unchanged files of in/; any other file fails the case
 // With DURASTUB_UPDATE=1 the expected/ folder is rewritten from the actual run.
@@ -92,6 +93,7 @@ void Update(const fs::path& caseDir, const RunResult& run,
   fs::remove_all(expected);
   WriteFile(expected / "status", std::to_string(run.status) + "\n");
   WriteFile(expected / "stderr", run.err);
+  if (!run.out.empty()) WriteFile(expected / "stdout", run.out);
   std::map<std::string, std::string> input = Snapshot(caseDir / "in");
   for (const auto& [name, text] : actual) {
     auto it = input.find(name);
@@ -159,7 +161,8 @@ TEST_P(E2e, Case) {
     return;
   }
   const char* hint = "\n(to accept the actual output: DURASTUB_UPDATE=1 ctest -R E2e, then review git diff)";
-  EXPECT_EQ(run.out, "") << "the tool wrote to standard output";
+  std::string outDiff = FirstDifference(ReadWhole(caseDir / "expected" / "stdout"), run.out);
+  EXPECT_EQ(outDiff, "") << "standard output:\n" << run.out << hint;
   EXPECT_EQ(std::to_string(run.status) + "\n", ReadWhole(caseDir / "expected" / "status"))
       << "exit status" << hint;
   std::string errDiff = FirstDifference(ReadWhole(caseDir / "expected" / "stderr"), run.err);

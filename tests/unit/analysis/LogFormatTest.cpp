@@ -10,6 +10,7 @@
 #include "Fixtures.h"
 #include "Snippet.h"
 #include "analysis/GenCode.h"
+#include "analysis/Loggable.h"
 #include "analysis/LogFormat.h"
 #include "driver/DurastubError.h"
 
@@ -27,8 +28,9 @@ LogFormat::T FormatOf(const std::string& source) {
   auto* object = dyn_cast<Type::Object>(t);
   EXPECT_NE(object, nullptr);
   if (object == nullptr) return {};
-  return LogFormat::Derive(Type::Qid{Fixtures::A("I"), Fixtures::A("T")},
-                           GenCode::BuildMethods(object, names));
+  ImportList::MethodList methods = GenCode::BuildMethods(object, names);
+  Loggable::CheckArguments(methods);
+  return LogFormat::Derive(Type::Qid{Fixtures::A("I"), Fixtures::A("T")}, methods);
 }
 
 std::string Edited(std::string text,
@@ -204,18 +206,6 @@ TEST(LogFormat, EveryKindOfArgumentAndItsFile) {
   EXPECT_EQ(LogFormat::Changes(format, reread), std::vector<std::string>{});
 }
 
-TEST(LogFormat, AProcedureArgumentIsTheMarshallingError) {
-  try {
-    FormatOf(
-        "INTERFACE I;\n<* STABLE UPDATE METHODS m *>\nTYPE T = OBJECT METHODS "
-        "m(r: RECORD p: PROCEDURE() END); END;\nEND I.\n");
-    ADD_FAILURE() << "no error";
-  } catch (const DurastubError::E& e) {
-    EXPECT_EQ(e.Message(),
-              "Can't have a procedure as argument or result of a stable object method.");
-  }
-}
-
 TEST(LogFormat, FilesThatAreNotAFormatAreRefusedWithTheirLine) {
   const std::string good = LogFormat::ToText(FormatOf(kRecorded));
   const std::string body = good.substr(0, good.rfind("digest"));
@@ -227,7 +217,7 @@ TEST(LogFormat, FilesThatAreNotAFormatAreRefusedWithTheirLine) {
       {"durastub log format 2 of I.T\n",
        "I.lf:1: not a log format line: expected \"durastub log format 1 of \" and the object"},
       {Edited(good, {{"Integer[0..1000]", "Integer[0..2000]"}}),
-       "I.lf: the digest does not match the lines above it (edited by hand?)"},
+       "I.lf: the digest does not match the lines above it"},
       {body, "I.lf:7: not a log format line: expected the digest line"},
       {good + "0 m()\n", "I.lf:8: not a log format line: expected nothing after the digest line"},
       {Edited(body, {{"3 deposit", "7 deposit"}}) + "digest fnv1a-64 0\n",

@@ -13,11 +13,12 @@ namespace {
 
 using CommandLine::Arity;
 
-constexpr std::array<CommandLine::OptionSpec, 4> kOptions{{
+constexpr std::array<CommandLine::OptionSpec, 5> kOptions{{
     {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
     {"RepModule", "", "rep", false, Arity::Single, "VALUE"},
     {"I", "", "dir", false, Arity::Repeatable, "VALUE"},
     {"Interfaces", "i", "interfaces", false, Arity::List, "NAME..."},
+    {"Quiet", "", "quiet", false, Arity::Flag, ""},
 }};
 constexpr CommandLine::ToolSpec kTool{"stubs", "Generate stubs", "Aug-94", kOptions};
 
@@ -60,6 +61,14 @@ TEST_F(OptionsTest, AbsentDiffersFromEmpty) {
   EXPECT_FALSE(parsed.values.Value("I").has_value());
 }
 
+TEST_F(OptionsTest, AFlagIsGivenOrNot) {
+  ASSERT_TRUE(Accepts({"-Quiet", "-Object", "A"}));
+  EXPECT_TRUE(parsed.values.Has("Quiet"));
+  EXPECT_EQ(parsed.values.Value("Object"), "A");
+  ASSERT_TRUE(Accepts({"-Object", "A"}));
+  EXPECT_FALSE(parsed.values.Has("Quiet"));
+}
+
 TEST_F(OptionsTest, RepeatableOptionKeepsOrder) {
   ASSERT_TRUE(Accepts({"-I", "one", "-Object", "A", "-I", "two"}));
   EXPECT_EQ(parsed.values.ListValue("I"), (std::vector<std::string>{"one", "two"}));
@@ -78,6 +87,9 @@ TEST_F(OptionsTest, RejectsBadCommandLinesWithOneLine) {
            {{"-Object", "A", "-Frob", "x"}, "stubs: unknown option '-Frob'\n"},
            {{"-Object", "A", "-Object", "B"}, "stubs: option '-Object' given twice\n"},
            {{"Acct", "-Object", "A"}, "stubs: unexpected argument 'Acct'\n"},
+           {{"-Object", "A", "-Quiet=yes"}, "stubs: option '-Quiet' takes no value\n"},
+           {{"-Object", "A", "-Quiet", "-Quiet"}, "stubs: option '-Quiet' given twice\n"},
+           {{"-Quiet", "A", "-Object", "A"}, "stubs: unexpected argument 'A'\n"},
        }) {
     EXPECT_FALSE(Accepts(c.args)) << c.complaint;
     EXPECT_EQ(complaint, c.complaint);
@@ -102,6 +114,7 @@ TEST_F(OptionsTest, HelpIsSeenAnywhereAndListsEveryOption) {
   EXPECT_NE(text.find("name of object interface (required)"), std::string::npos) << text;
   EXPECT_NE(text.find("-Interfaces, -i NAME..."), std::string::npos) << text;
   EXPECT_NE(text.find("-RepModule VALUE"), std::string::npos) << text;
+  EXPECT_NE(text.find("  -Quiet    "), std::string::npos) << text;
 }
 
 // Two parses share nothing: the second line's values alone are seen.
@@ -173,6 +186,41 @@ TEST(DurastubArgs, BuildOptions) {
             "stubs: option '-Color' takes auto, always or never, not 'yes'\n");
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Version>(with({"--version"})));
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Help>(with({"--version", "-help"})));
+}
+
+// The log-format options: off unless given; -AcceptLogFormat only guards
+// with a file, and a description writes no file.
+TEST(DurastubArgs, LogFormatOptions) {
+  using V = std::vector<std::string>;
+  const V base{"-Object", "Acct", "-i", "Acct"};
+  auto with = [&](const V& extra) {
+    V args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return DurastubArgs::Parse(args);
+  };
+  auto plain = with({});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(plain));
+  const auto& p = std::get<DurastubArgs::Options>(plain);
+  EXPECT_EQ(p.logFormat, "");
+  EXPECT_FALSE(p.acceptLogFormat);
+  EXPECT_FALSE(p.describeLogFormat);
+
+  auto guarded = with({"-LogFormat", "acct.lf", "-AcceptLogFormat"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(guarded));
+  EXPECT_EQ(std::get<DurastubArgs::Options>(guarded).logFormat, "acct.lf");
+  EXPECT_TRUE(std::get<DurastubArgs::Options>(guarded).acceptLogFormat);
+  auto described = with({"-DescribeLogFormat"});
+  ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(described));
+  EXPECT_TRUE(std::get<DurastubArgs::Options>(described).describeLogFormat);
+
+  for (const auto& [extra, message] : std::vector<std::pair<V, std::string>>{
+           {{"-AcceptLogFormat"}, "-AcceptLogFormat needs -LogFormat FILE"},
+           {{"-DescribeLogFormat", "-LogFormat", "f"},
+            "-DescribeLogFormat writes no file; it does not go with -LogFormat"}}) {
+    auto refused = with(extra);
+    ASSERT_TRUE(std::holds_alternative<DurastubArgs::UsageError>(refused)) << message;
+    EXPECT_EQ(std::get<DurastubArgs::UsageError>(refused).message, message);
+  }
 }
 
 }  // namespace
