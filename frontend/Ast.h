@@ -192,8 +192,11 @@ enum class Predef : std::uint8_t {
   Widechar,
 };
 
+struct TypeDecl;
+
 struct TypeNode : Node {
   Unit* unit = nullptr;  // the unit whose source holds the node
+  const TypeDecl* declared = nullptr;  // the declaration that names this constructor, if any
   PropertyList props;
   static bool classof(const Node* n) {
     return n->kind >= NodeKind::NamedType && n->kind <= NodeKind::OpaqueType;

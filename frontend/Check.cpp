@@ -4,6 +4,7 @@
 
 #include "frontend/ConstEval.h"
 #include "frontend/Scope.h"
+#include "frontend/TypeRelations.h"
 
 namespace M3::Check {
 namespace {
@@ -176,9 +177,9 @@ void Subrange(State& s, SubrangeType* t) {
     Error(s, t->hi->pos, "a subrange bound must be an ordinal constant, found " + Describe(t->hi->type));
     return;
   }
-  if (a.base != b.base) {
-    Error(s, t->hi->pos, "the bounds of a subrange must have one type, found " + Describe(a.base) +
-                             " and " + Describe(b.base));
+  if (!TypeRelations::Identical(s, a.base, b.base, nullptr)) {
+    Error(s, t->hi->pos, "the bounds of a subrange must have one type, found " +
+                             DescribeNamed(a.base) + " and " + DescribeNamed(b.base));
     return;
   }
   t->base = a.base;
@@ -733,6 +734,17 @@ TypeNode* Revealed(const OpaqueType* o, const Visible* visible) {
   for (const Revelation* r : o->revelations)
     if (r->full && IsVisible(r, visible)) return Resolved(r->type);
   return nullptr;
+}
+
+std::string DescribeNamed(TypeNode* t) {
+  TypeNode* u = Unpacked(t);
+  std::string text = Describe(u);
+  if (u == nullptr || u->declared == nullptr || isa<OpaqueType>(u)) return text;
+  const TypeDecl* d = u->declared;
+  const std::string name = d->unit != nullptr && d->unit->name.sym != nullptr
+                               ? d->unit->name.sym->text + "." + d->name.sym->text
+                               : d->name.sym->text;
+  return text + " '" + name + "'";
 }
 
 std::string Describe(TypeNode* t) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "frontend/Scope.h"
+#include "frontend/TypeRelations.h"
 
 namespace M3::ConstEval {
 namespace {
@@ -85,6 +86,11 @@ TypeNode* BaseOf(State& s, const Expr* e, const ConstValue* v) {
   Range r;
   if (v->kind != Kind::Ordinal || !Check::Ordinal(s, e->type, &r)) return nullptr;
   return r.base;
+}
+
+// Whether two ordinal bases are one type; an unknown base is none.
+bool SameBase(State& s, TypeNode* a, TypeNode* b) {
+  return a != nullptr && b != nullptr && TypeRelations::Identical(s, a, b, nullptr);
 }
 
 bool IsInteger(State& s, const Expr* e, const ConstValue* v) {
@@ -346,15 +352,12 @@ const ConstValue* SetArith(State& s, BinaryExpr* b, const ConstValue* x, const C
 // one element type, texts, or references.
 bool SameClass(State& s, Expr* a, const ConstValue* x, Expr* b, const ConstValue* y) {
   if (x->kind == Kind::Ordinal || y->kind == Kind::Ordinal) {
-    TypeNode* base = BaseOf(s, a, x);
-    return base != nullptr && base == BaseOf(s, b, y);
+    return SameBase(s, BaseOf(s, a, x), BaseOf(s, b, y));
   }
   if (x->kind == Kind::Set && y->kind == Kind::Set) {
     auto* p = dyn_cast<SetType>(Check::Unpacked(a->type));
     auto* q = dyn_cast<SetType>(Check::Unpacked(b->type));
-    Range r1, r2;
-    return p != nullptr && q != nullptr && Check::Ordinal(s, Check::Resolved(p->range), &r1) &&
-           Check::Ordinal(s, Check::Resolved(q->range), &r2) && r1.base == r2.base &&
+    return p != nullptr && q != nullptr && TypeRelations::Identical(s, p, q, nullptr) &&
            x->members.size() == y->members.size();
   }
   bool refX = x->kind == Kind::Null || x->kind == Kind::Procedure;
@@ -417,9 +420,10 @@ const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const Con
   Range r;
   if (y->kind != Kind::Set || set == nullptr || !Check::Ordinal(s, Check::Resolved(set->range), &r))
     return Fail(s, b, "the right operand of IN must be a set, found " + Check::Describe(b->rhs->type));
-  if (BaseOf(s, b->lhs, x) != r.base || r.base == nullptr)
+  if (!SameBase(s, BaseOf(s, b->lhs, x), r.base))
     return Fail(s, b, "the left operand of IN must be an element of the set's type, found " +
-                          Check::Describe(b->lhs->type));
+                          Check::DescribeNamed(b->lhs->type) + " for " +
+                          Check::DescribeNamed(b->rhs->type));
   std::int64_t i = x->ord - r.first;
   return Bool(s, b, i >= 0 && i < static_cast<std::int64_t>(y->members.size()) &&
                         y->members[static_cast<std::size_t>(i)]);
@@ -495,8 +499,8 @@ const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
       break;
   }
   return Fail(s, b, std::string("operands of '") + OpText(b->op) + "' must be " + Wanted(b->op) +
-                        ", found " + Check::Describe(b->lhs->type) + " and " +
-                        Check::Describe(b->rhs->type));
+                        ", found " + Check::DescribeNamed(b->lhs->type) + " and " +
+                        Check::DescribeNamed(b->rhs->type));
 }
 
 // ----------------------------------------------------------- constructors
@@ -517,12 +521,13 @@ const ConstValue* SetCons(State& s, ConstructorExpr* c, SetType* t, Unit* unit) 
       ok = false;
       continue;
     }
-    Expr* bad = BaseOf(s, elt.value, lo) != r.base ? elt.value
-                : elt.upper != nullptr && BaseOf(s, elt.upper, hi) != r.base ? elt.upper
-                                                                                : nullptr;
+    Expr* bad = !SameBase(s, BaseOf(s, elt.value, lo), r.base) ? elt.value
+                : elt.upper != nullptr && !SameBase(s, BaseOf(s, elt.upper, hi), r.base) ? elt.upper
+                                                                                          : nullptr;
     if (bad != nullptr) {
       ok = Fail(s, bad, "a set element must be of the set's element type, found " +
-                            Check::Describe(bad->type)) != nullptr;
+                            Check::DescribeNamed(bad->type) + " for " +
+                            Check::DescribeNamed(r.base)) != nullptr;
       continue;
     }
     for (std::int64_t i = lo->ord; i <= hi->ord; ++i) {
@@ -634,9 +639,10 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
     if (iv == nullptr) return nullptr;
     Range r{nullptr, 0, static_cast<std::int64_t>(v->elements.size()) - 1};
     if (a->index != nullptr && !Check::Ordinal(s, Check::Resolved(a->index), &r)) return nullptr;
-    if (iv->kind != Kind::Ordinal || (a->index != nullptr && BaseOf(s, i, iv) != r.base) ||
+    if (iv->kind != Kind::Ordinal || (a->index != nullptr && !SameBase(s, BaseOf(s, i, iv), r.base)) ||
         (a->index == nullptr && !IsInteger(s, i, iv)))
-      return Fail(s, i, "an index must be of the array's index type, found " + Check::Describe(i->type));
+      return Fail(s, i, "an index must be of the array's index type, found " +
+                            Check::DescribeNamed(i->type));
     if (iv->ord < r.first || iv->ord > r.last) return Fail(s, i, "index out of the array's range");
     auto k = static_cast<std::size_t>(iv->ord - r.first);
     if (k >= v->elements.size() && !v->repeatLast) return Fail(s, i, "index out of the array's range");
@@ -765,8 +771,8 @@ const ConstValue* Call::MinMax() {
   const ConstValue* y = Val(1);
   if (x == nullptr || y == nullptr) return nullptr;
   if (!SameClass(s, Arg(0), x, Arg(1), y) || (x->kind != Kind::Ordinal && !IsReal(x->kind)))
-    return Fail("needs two ordinals or two reals of one type, found " + Check::Describe(Arg(0)->type) +
-                " and " + Check::Describe(Arg(1)->type));
+    return Fail("needs two ordinals or two reals of one type, found " +
+                Check::DescribeNamed(Arg(0)->type) + " and " + Check::DescribeNamed(Arg(1)->type));
   bool takeX = (Compare(x, y) <= 0) == (fn == Builtin::Min);
   c->type = takeX ? Arg(0)->type : Arg(1)->type;
   return takeX ? x : y;
@@ -906,8 +912,8 @@ const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
 }
 
 bool Mismatch(State& s, TypeNode* target, Expr* e) {
-  s.diags.Error(e->pos, "expected a constant of " + Check::Describe(target) + ", found " +
-                            Check::Describe(e->type));
+  s.diags.Error(e->pos, "expected a constant of " + Check::DescribeNamed(target) + ", found " +
+                            Check::DescribeNamed(e->type));
   return false;
 }
 
@@ -931,7 +937,8 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
   switch (v->kind) {
     case Kind::Ordinal: {
       Range want, have;
-      if (!Check::Ordinal(s, t, &want) || !Check::Ordinal(s, e->type, &have) || want.base != have.base)
+      if (!Check::Ordinal(s, t, &want) || !Check::Ordinal(s, e->type, &have) ||
+          !TypeRelations::Identical(s, want.base, have.base, nullptr))
         return Mismatch(s, target, e);
       if (want.base != nullptr && (v->ord < want.first || v->ord > want.last)) {
         s.diags.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " +
@@ -956,12 +963,12 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
     case Kind::Set: {
       auto* want = dyn_cast<SetType>(t);
       auto* have = dyn_cast<SetType>(Check::Unpacked(e->type));
-      Range a, b;
-      bool ok = want != nullptr && have != nullptr && Check::Ordinal(s, Check::Resolved(want->range), &a) &&
-                Check::Ordinal(s, Check::Resolved(have->range), &b) && a.base == b.base;
+      bool ok = want != nullptr && have != nullptr && TypeRelations::Identical(s, want, have, nullptr);
       return ok || Mismatch(s, target, e);
     }
-    case Kind::Record: return isa<RecordType>(t) || Mismatch(s, target, e);
+    case Kind::Record:
+      return (isa<RecordType>(t) && TypeRelations::Identical(s, t, Check::Unpacked(e->type), nullptr)) ||
+             Mismatch(s, target, e);
     case Kind::Array: return isa<ArrayType>(t) || Mismatch(s, target, e);
   }
   return true;

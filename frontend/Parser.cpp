@@ -550,6 +550,7 @@ void Parser::ParseTypeDecl() {
   } else {
     Expect(Tok::Equal);
     d->type = ParseType();
+    if (d->type != nullptr && !isa<NamedType>(d->type)) d->type->declared = d;
   }
   decls_->push_back(d);
 }

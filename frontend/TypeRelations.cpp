@@ -29,6 +29,28 @@ TypeNode* Canonical(TypeNode* t, const Visible* visible) {
   return t;
 }
 
+// Two defaults, or two absent ones: the same constant.
+bool SameValue(const Expr* x, const Expr* y) {
+  if (x == nullptr || y == nullptr) return x == y;
+  const ConstValue* p = x->value;
+  const ConstValue* q = y->value;
+  if (p == nullptr || q == nullptr) return true;  // in error, reported
+  if (p->kind != q->kind) return false;
+  switch (p->kind) {
+    case ConstValue::Kind::Ordinal: return p->ord == q->ord;
+    case ConstValue::Kind::Text: return p->text == q->text;
+    case ConstValue::Kind::Real:
+    case ConstValue::Kind::LongReal:
+    case ConstValue::Kind::Extended: return p->real == q->real;
+    case ConstValue::Kind::Set: return p->members == q->members;
+    case ConstValue::Kind::Null: return true;
+    case ConstValue::Kind::Procedure: return p->decl == q->decl;
+    case ConstValue::Kind::Array:
+    case ConstValue::Kind::Record: return p == q;
+  }
+  return false;
+}
+
 class Identity {
  public:
   Identity(Check::State& s, const Visible* visible) : s_(s), visible_(visible) {}
@@ -37,6 +59,7 @@ class Identity {
     a = Canonical(a, visible_);
     b = Canonical(b, visible_);
     if (a == nullptr || b == nullptr || a == b) return true;
+    if (IsSubrangeLike(a) && IsSubrangeLike(b)) return Ordinals(a, b);
     if (a->kind != b->kind || depth_ > kMaxDepth) return depth_ > kMaxDepth;
     for (const auto& [x, y] : assumed_)
       if ((x == a && y == b) || (x == b && y == a)) return true;
@@ -49,22 +72,31 @@ class Identity {
   }
 
  private:
+  // Names, types and defaults: a field's default is part of its type.
   bool Groups(const List<FieldGroup>& x, const List<FieldGroup>& y) {
-    std::vector<std::pair<const Symbol*, TypeNode*>> a, b;
+    std::vector<std::pair<const Symbol*, const FieldGroup*>> a, b;
     for (const FieldGroup& g : x)
-      for (const Ident& id : g.names) a.emplace_back(id.sym, GroupType(g));
+      for (const Ident& id : g.names) a.emplace_back(id.sym, &g);
     for (const FieldGroup& g : y)
-      for (const Ident& id : g.names) b.emplace_back(id.sym, GroupType(g));
+      for (const Ident& id : g.names) b.emplace_back(id.sym, &g);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (a[i].first != b[i].first || !Same(a[i].second, b[i].second)) return false;
+      if (a[i].first != b[i].first || !Same(GroupType(*a[i].second), GroupType(*b[i].second)) ||
+          !SameValue(a[i].second->dflt, b[i].second->dflt))
+        return false;
     return true;
   }
 
+  // CARDINAL is declared as the subrange [0 .. LAST(INTEGER)].
+  static bool IsSubrangeLike(TypeNode* t) {
+    return isa<SubrangeType>(t) || IsPredef(t, Predef::Cardinal);
+  }
+
+  // Subranges are one type when their bounds and their base types are.
   bool Ordinals(TypeNode* a, TypeNode* b) {
     Check::Range x, y;
     if (!Check::Ordinal(s_, a, &x) || !Check::Ordinal(s_, b, &y)) return false;
-    return x.base == y.base && x.first == y.first && x.last == y.last;
+    return x.first == y.first && x.last == y.last && Same(x.base, y.base);
   }
 
   // a and b are of one kind; names, ROOT and opaque types were resolved
@@ -176,8 +208,9 @@ bool Subtype(Check::State& s, TypeNode* a, TypeNode* b, const Visible* visible) 
   if (IsPredef(a, Predef::Null)) return TakesNil(b);
   Check::Range x, y;
   if (Check::Ordinal(s, a, &x) && Check::Ordinal(s, b, &y)) {
-    if (x.base != y.base) return false;
-    if (x.base == nullptr || x.first > x.last || y.first > y.last) return true;  // bounds in error
+    if (!Identical(s, x.base, y.base, visible)) return false;
+    if (x.base == nullptr || y.base == nullptr || x.first > x.last || y.first > y.last)
+      return true;  // bounds in error
     return x.first >= y.first && x.last <= y.last;
   }
   if (auto* ab = dyn_cast<ArrayType>(b)) {
@@ -224,8 +257,8 @@ bool Assignable(Check::State& s, TypeNode* from, TypeNode* to, const Visible* vi
   }
   Check::Range x, y;
   if (Check::Ordinal(s, f, &x) && Check::Ordinal(s, t, &y)) {
-    if (x.base != y.base) return false;
-    if (x.base == nullptr || x.first > x.last || y.first > y.last) return true;
+    if (!Identical(s, x.base, y.base, visible)) return false;
+    if (x.base == nullptr || y.base == nullptr || x.first > x.last || y.first > y.last) return true;
     return x.first <= y.last && y.first <= x.last;
   }
   return false;

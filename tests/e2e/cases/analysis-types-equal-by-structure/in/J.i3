@@ -1,0 +1,5 @@
+INTERFACE J;
+
+TYPE Color = {Red, Green};
+
+END J.

@@ -1,0 +1,5 @@
+INTERFACE K;
+
+TYPE Color = {Red, Green};
+
+END K.
