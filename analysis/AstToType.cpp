@@ -5,6 +5,7 @@
 
 #include "driver/DurastubError.h"
 #include "analysis/FRefRefTbl.h"
+#include "frontend/ConstEval.h"
 #include "frontend/FrontEnd.h"
 
 namespace AstToType {
@@ -132,7 +133,7 @@ Value::T* ProcessConst(const M3::ConstValue* v, Type::T* type) {
   using K = M3::ConstValue::Kind;
   switch (v->kind) {
     case K::Ordinal: return Type::New<Value::Ordinal>(static_cast<std::int32_t>(v->ord));
-    case K::Text: return Type::New<Value::Txt>(v->text);
+    case K::Text: return Type::New<Value::Txt>(M3::ConstEval::Text(v));
     case K::Real: return Type::New<Value::Float>(static_cast<float>(v->real));
     case K::LongReal: return Type::New<Value::LongFloat>(v->real);
     case K::Extended: return Type::New<Value::Extended>(v->real);
@@ -249,7 +250,8 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
 void SetBrand(Type::Reference* r, const M3::Brand& brand) {
   r->branded = brand.present;
   if (brand.text != nullptr)
-    r->brand = Atom::FromText(ConstantOf(brand.text, M3::ConstValue::Kind::Text, "brand")->text);
+    r->brand =
+        Atom::FromText(M3::ConstEval::Text(ConstantOf(brand.text, M3::ConstValue::Kind::Text, "brand")));
 }
 
 // Entered before its referent, so recursive declarations close on it.

@@ -20,6 +20,61 @@ Text TypeText(const Type::T* t) { return GenTypeCode::ToText(t, true); }
 
 [[noreturn]] void RuntimeError() { DurastubError::Fatal("runtime error in GenModuleCode"); }
 
+// Loops nest as deep as the arrays of an argument's type; named types nest
+// without bound, and the module's text grows with the square of the nesting.
+constexpr int kMaxLoopNesting = 2000;
+
+// The value text of the component being marshalled. One buffer serves the
+// whole walk: each level appends its selector and takes it off again, so a
+// chain of n nested records costs O(n) memory, not a copy of the path per level.
+class Path {
+ public:
+  explicit Path(std::string_view top) : text_(top), top_(top.size()) {}
+  const Text& text() const { return text_; }
+
+  // Counts n nested loops for the lifetime of the guard.
+  class Loops {
+   public:
+    Loops(Path& p, int n) : p_(p), n_(n) {
+      if (n > kMaxLoopNesting - p.loops_)
+        throw DurastubError::E("Can't marshal " + p.text_.substr(0, p.top_) +
+                               ": its arrays and sets nest more than " + Num(kMaxLoopNesting) +
+                               " levels deep.");
+      p.loops_ += n;
+    }
+    ~Loops() { p_.loops_ -= n_; }
+    Loops(const Loops&) = delete;
+    Loops& operator=(const Loops&) = delete;
+
+   private:
+    Path& p_;
+    int n_;
+  };
+
+  // Appends a selector for the lifetime of the guard.
+  class Extend {
+   public:
+    Extend(Path& p, std::string_view a, std::string_view b = {}, std::string_view c = {})
+        : p_(p), size_(p.text_.size()) {
+      p.text_.append(a).append(b).append(c);
+    }
+    ~Extend() { p_.text_.resize(size_); }
+    Extend(const Extend&) = delete;
+    Extend& operator=(const Extend&) = delete;
+
+   private:
+    Path& p_;
+    std::size_t size_;
+  };
+
+ private:
+  Text text_;
+  std::size_t top_;  // the length of the argument's own name
+  int loops_ = 0;
+};
+
+void Marshal(PrettyPrinter::T& pp, Path& value, const Type::T* type, bool write, int depth);
+
 // Ends the line unless it holds no text yet.
 void EndLine(PrettyPrinter::T& pp) { pp.NewLine(0, true); }
 
@@ -85,25 +140,32 @@ void EndLoop(PrettyPrinter::T& pp) {
   pp.PutText("END;");
 }
 
-void MarshalFixedArray(PrettyPrinter::T& pp, const Text& value, const Type::Array* type, bool write,
+void MarshalFixedArray(PrettyPrinter::T& pp, Path& value, const Type::Array* type, bool write,
                        int depth) {
+  Path::Loops loop(value, 1);
   pp.BeginBlock(2);
   PutLine(pp, ForLine(depth, type->index));
-  MarshalTypedVal(pp, value + "[" + LoopVar(depth) + "]", type->element, write, depth + 1);
+  {
+    Path::Extend element(value, "[", LoopVar(depth), "]");
+    Marshal(pp, value, type->element, write, depth + 1);
+  }
   EndLoop(pp);
 }
 
-void MarshalRecord(PrettyPrinter::T& pp, const Text& value, const Type::Record* type, bool write,
+void MarshalRecord(PrettyPrinter::T& pp, Path& value, const Type::Record* type, bool write,
                    int depth) {
   for (std::size_t k = 0; k < type->fields.size(); ++k) {
     if (k > 0) EndLine(pp);
     const Type::Field* f = type->fields[k];
-    MarshalTypedVal(pp, value + "." + Name(f->name), f->type, write, depth);
+    Path::Extend field(value, ".", Name(f->name));
+    Marshal(pp, value, f->type, write, depth);
   }
 }
 
-void MarshalSet(PrettyPrinter::T& pp, const Text& value, const Type::Set* type, bool write,
+void MarshalSet(PrettyPrinter::T& pp, Path& path, const Type::Set* type, bool write,
                 int depth) {
+  Path::Loops loop(path, 1);
+  const Text& value = path.text();
   const Text i = LoopVar(depth);
   if (write) {
     pp.BeginBlock(2);
@@ -169,10 +231,12 @@ const Type::T* OpenElement(const Type::OpenArray* type, int k) {
   return e;
 }
 
-void MarshalOpenArray(PrettyPrinter::T& pp, const Text& value, const Type::OpenArray* type,
+void MarshalOpenArray(PrettyPrinter::T& pp, Path& path, const Type::OpenArray* type,
                       bool write, int depth) {
+  const Text& value = path.text();
   const int k = type->openDimensions;
   if (k < 1) RuntimeError();
+  Path::Loops loops(path, k);
   if (write)
     WriteShape(pp, value, k);
   else
@@ -184,7 +248,10 @@ void MarshalOpenArray(PrettyPrinter::T& pp, const Text& value, const Type::OpenA
     pp.BeginBlock(2);
     PutLine(pp, "FOR n" + Num(j) + " := 0 TO LAST(" + value + OpenIndex(j - 1) + ") DO");
   }
-  MarshalTypedVal(pp, value + OpenIndex(k), OpenElement(type, k), write, depth);
+  {
+    Path::Extend element(path, OpenIndex(k));
+    Marshal(pp, path, OpenElement(type, k), write, depth);
+  }
   for (int j = 1; j <= k; ++j) EndLoop(pp);
 }
 
@@ -463,10 +530,11 @@ void Module(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view implNam
 
 // ---- Argument marshalling ----
 
-void MarshalTypedVal(PrettyPrinter::T& pp, std::string_view value, const Type::T* type, bool write,
-                     int depth) {
+namespace {
+
+void Marshal(PrettyPrinter::T& pp, Path& value, const Type::T* type, bool write, int depth) {
   if (type == nullptr) RuntimeError();
-  const Text v(value);
+  const Text& v = value.text();
   switch (type->kind) {
     case Type::Kind::Char: return StableLogCall(pp, "Char", v, write);
     case Type::Kind::UserDefined:
@@ -482,19 +550,27 @@ void MarshalTypedVal(PrettyPrinter::T& pp, std::string_view value, const Type::T
     case Type::Kind::Ref:
     case Type::Kind::Opaque: return StableLogCall(pp, "Ref", v, write);
     case Type::Kind::Array:
-      return MarshalFixedArray(pp, v, static_cast<const Type::Array*>(type), write, depth);
+      return MarshalFixedArray(pp, value, static_cast<const Type::Array*>(type), write, depth);
     case Type::Kind::OpenArray:
-      return MarshalOpenArray(pp, v, static_cast<const Type::OpenArray*>(type), write, depth);
+      return MarshalOpenArray(pp, value, static_cast<const Type::OpenArray*>(type), write, depth);
     case Type::Kind::Packed:
-      return MarshalTypedVal(pp, v, static_cast<const Type::Packed*>(type)->base, write, depth);
+      return Marshal(pp, value, static_cast<const Type::Packed*>(type)->base, write, depth);
     case Type::Kind::Record:
-      return MarshalRecord(pp, v, static_cast<const Type::Record*>(type), write, depth);
+      return MarshalRecord(pp, value, static_cast<const Type::Record*>(type), write, depth);
     case Type::Kind::Set:
-      return MarshalSet(pp, v, static_cast<const Type::Set*>(type), write, depth);
+      return MarshalSet(pp, value, static_cast<const Type::Set*>(type), write, depth);
     // Analysis refuses procedure arguments before any output is opened.
     case Type::Kind::Procedure: RuntimeError();
   }
   RuntimeError();
+}
+
+}  // namespace
+
+void MarshalTypedVal(PrettyPrinter::T& pp, std::string_view value, const Type::T* type, bool write,
+                     int depth) {
+  Path path(value);
+  Marshal(pp, path, type, write, depth);
 }
 
 }  // namespace GenModuleCode

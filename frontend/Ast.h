@@ -164,7 +164,13 @@ struct ConstValue {
   Kind kind = Kind::Ordinal;
   std::int64_t ord = 0;
   double real = 0;  // REAL values are stored rounded to float precision
-  std::string text;
+  // A TEXT: the characters of a literal, or, when made by '&', its two
+  // operands, so that a chain of constants each extending the last stays
+  // linear in memory. ConstEval::Text spells either form.
+  std::string chars;
+  const ConstValue* head = nullptr;
+  const ConstValue* tail = nullptr;
+  std::size_t length = 0;
   std::vector<bool> members;
   std::vector<const ConstValue*> elements;
   bool repeatLast = false;

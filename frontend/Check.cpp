@@ -1,6 +1,9 @@
 #include "frontend/Check.h"
 
 #include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "frontend/ConstEval.h"
 #include "frontend/Scope.h"
@@ -10,8 +13,9 @@ namespace M3::Check {
 namespace {
 
 // Supertype chains may run through revelations that form a cycle in broken
-// input; walks along them stop after this many steps.
-constexpr int kMaxChain = 10000;
+// input; walks along them stop after this many steps, far beyond any chain
+// of declarations the run accepts.
+constexpr int kMaxChain = 1 << 20;
 void Error(State& s, Pos pos, const std::string& message) { s.diags.Error(pos, message); }
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
@@ -358,21 +362,6 @@ Method* OwnMethod(State& s, ObjectType* o, const Symbol* name) {
   return found == it->second.end() ? nullptr : &ms[static_cast<std::size_t>(found->second)];
 }
 
-// An object's supertype must be an object type, or an opaque type whose
-// best known supertype is one; an override must name a method it has.
-void Finish(State& s, ObjectType* o) {
-  TypeNode* super = Resolved(o->super);
-  if (super != nullptr && !IsObject(super, 0)) {
-    Error(s, o->super->pos, "the supertype of an object type must be an object type, found " +
-                                Describe(super));
-    return;
-  }
-  Method* m = nullptr;
-  for (const Override& ov : o->overrides)
-    if (!HasMethod(s, o, ov.name.sym, &m))
-      Error(s, ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
-}
-
 // ------------------------------------------------------ supertype chains
 
 bool IsVisible(const Revelation* r, const Visible* visible) {
@@ -425,6 +414,68 @@ bool IsObject(TypeNode* t, int steps) {
   }
   return false;
 }
+
+// The last checks of the object types, once every supertype is resolved.
+// Overrides down a long chain ask for the same method at every level, so the
+// answer is kept for each object type on the way: n levels cost O(n) steps.
+class FinishObjects {
+ public:
+  explicit FinishObjects(State& s) : s_(s) {}
+
+  // An object's supertype must be an object type, or an opaque type whose
+  // best known supertype is one; an override must name a method it has.
+  void Finish(ObjectType* o) {
+    TypeNode* super = Resolved(o->super);
+    if (super != nullptr && !IsObject(super, 0)) {
+      Error(s_, o->super->pos, "the supertype of an object type must be an object type, found " +
+                                   Describe(super));
+      return;
+    }
+    for (const Override& ov : o->overrides)
+      if (!Has(o, ov.name.sym))
+        Error(s_, ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
+  }
+
+ private:
+  // As HasMethod: true when a type on the chain declares the method or the
+  // chain reaches an opaque type.
+  bool Has(ObjectType* o, const Symbol* name) {
+    bool has = false;
+    TypeNode* t = o;
+    for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
+      if (isa<OpaqueType>(t)) {
+        has = true;
+        break;
+      }
+      if (auto* obj = dyn_cast<ObjectType>(t)) {
+        if (auto known = known_.find({obj, name}); known != known_.end()) {
+          has = known->second;
+          break;
+        }
+        walked_.push_back(obj);
+        if (OwnMethod(s_, obj, name) != nullptr) {
+          has = true;
+          break;
+        }
+      }
+      t = Super(t, nullptr, steps);
+    }
+    for (ObjectType* w : walked_) known_.emplace(Key{w, name}, has);
+    walked_.clear();
+    return has;
+  }
+
+  using Key = std::pair<const ObjectType*, const Symbol*>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+  };
+
+  State& s_;
+  std::unordered_map<Key, bool, KeyHash> known_;
+  std::vector<ObjectType*> walked_;
+};
 
 }  // namespace
 
@@ -505,7 +556,8 @@ void Units(State& s, const std::vector<Unit*>& units) {
 }
 
 void Objects(State& s) {
-  for (ObjectType* o : s.objects) Finish(s, o);
+  FinishObjects finish(s);
+  for (ObjectType* o : s.objects) finish.Finish(o);
   s.objects.clear();
 }
 

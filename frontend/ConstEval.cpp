@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
@@ -384,7 +386,7 @@ int Compare(const ConstValue* x, const ConstValue* y) {
 bool Equal(const ConstValue* x, const ConstValue* y) {
   switch (x->kind) {
     case Kind::Ordinal: return x->ord == y->ord;
-    case Kind::Text: return x->text == y->text;
+    case Kind::Text: return x->length == y->length && Text(x) == Text(y);
     case Kind::Set: return x->members == y->members;
     case Kind::Real:
     case Kind::LongReal:
@@ -433,9 +435,11 @@ const ConstValue* Concat(State& s, BinaryExpr* b, const ConstValue* x, const Con
   if (x->kind != Kind::Text || y->kind != Kind::Text)
     return Fail(s, b, "operands of '&' must be TEXT, found " + Check::Describe(b->lhs->type) +
                           " and " + Check::Describe(b->rhs->type));
-  if (x->text.size() + y->text.size() > kMaxText) return Fail(s, b, "text constant too long");
+  if (x->length + y->length > kMaxText) return Fail(s, b, "text constant too long");
   ConstValue* r = New(s, Kind::Text);
-  r->text = x->text + y->text;
+  r->head = x;
+  r->tail = y;
+  r->length = x->length + y->length;
   b->type = Standard(Predef::Text);
   return r;
 }
@@ -894,7 +898,8 @@ const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
     case NodeKind::CharLit: return Ord(s, e, static_cast<CharLit*>(e)->val, Standard(Predef::Char));
     case NodeKind::TextLit: {
       ConstValue* v = New(s, Kind::Text);
-      v->text = static_cast<TextLit*>(e)->val;
+      v->chars = static_cast<TextLit*>(e)->val;
+      v->length = v->chars.size();
       e->type = Standard(Predef::Text);
       return v;
     }
@@ -972,6 +977,25 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
     case Kind::Array: return isa<ArrayType>(t) || Mismatch(s, target, e);
   }
   return true;
+}
+
+// Concatenations nest as deep as a chain of constants, so the walk keeps its
+// own stack.
+std::string Text(const ConstValue* v) {
+  std::string out;
+  out.reserve(v->length);
+  std::vector<const ConstValue*> rest{v};
+  while (!rest.empty()) {
+    const ConstValue* t = rest.back();
+    rest.pop_back();
+    if (t->head == nullptr) {
+      out += t->chars;
+      continue;
+    }
+    rest.push_back(t->tail);
+    rest.push_back(t->head);
+  }
+  return out;
 }
 
 }  // namespace M3::ConstEval

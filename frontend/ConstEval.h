@@ -17,4 +17,7 @@ const ConstValue* Value(Check::State& s, Expr* e, Unit* unit);
 // type `target`; reports the mismatch at e when not.
 bool Assignable(Check::State& s, TypeNode* target, Expr* e);
 
+// The characters of a TEXT value.
+std::string Text(const ConstValue* v);
+
 }  // namespace M3::ConstEval

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CheckSupport.h"
+#include "frontend/ConstEval.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(Constants, TextsRealsSetsAndProcedures) {
                                  "  P = Word.Plus;\n  N: REFANY = NIL;\n  Z = Arr{'0', ..};\nEND C.\n"}},
                    {"C"});
   ASSERT_EQ(c->status, 0) << c->messages;
-  EXPECT_EQ(c->Const("C", "T")->text, "abc");
+  EXPECT_EQ(M3::ConstEval::Text(c->Const("C", "T")), "abc");
   EXPECT_EQ(c->Const("C", "R")->kind, Kind::Real);
   EXPECT_EQ(c->Const("C", "R")->real, static_cast<double>(1.0f / 3.0f));  // rounded to REAL
   EXPECT_EQ(c->Const("C", "L")->kind, Kind::LongReal);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CheckSupport.h"
+#include "frontend/ConstEval.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ TEST(Generics, EachInstanceBindsItsOwnActuals) {
   EXPECT_EQ(a->fields[0].derived, M3::StandardType(M3::Predef::Integer));
   EXPECT_EQ(a->fields[1].derived, M3::StandardType(M3::Predef::Text));
   EXPECT_EQ(b->fields[0].derived, M3::StandardType(M3::Predef::Text));
-  EXPECT_EQ(c->Const("IntText", "Brand")->text, "IntTbl");
-  EXPECT_EQ(c->Const("TextInt", "Brand")->text, "TxtTbl");
+  EXPECT_EQ(M3::ConstEval::Text(c->Const("IntText", "Brand")), "IntTbl");
+  EXPECT_EQ(M3::ConstEval::Text(c->Const("TextInt", "Brand")), "TxtTbl");
 }
 
 TEST(Generics, AnInstanceMayHaveItsGenericsName) {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/ConstEval.h"
 #include "frontend/FrontEnd.h"
 #include "tests/unit/TempDir.h"
 
@@ -186,9 +187,9 @@ TEST_F(FoldedConstants, RealsKeepTheirPrecision) {
 }
 
 TEST_F(FoldedConstants, TextsSetsAndArrays) {
-  EXPECT_EQ(Value("Hello")->text, "hello, world\n");
-  EXPECT_EQ(Value("Escapes")->text, "\t\r\f\\\"'\033");
-  EXPECT_EQ(Value("Greeting")->text, "hello, world\ncolors");
+  EXPECT_EQ(M3::ConstEval::Text(Value("Hello")), "hello, world\n");
+  EXPECT_EQ(M3::ConstEval::Text(Value("Escapes")), "\t\r\f\\\"'\033");
+  EXPECT_EQ(M3::ConstEval::Text(Value("Greeting")), "hello, world\ncolors");
   struct {
     const char* name;
     std::vector<bool> members;
