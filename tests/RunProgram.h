@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,8 +22,11 @@ namespace TestSupport {
 
 struct RunResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
+  int signal = 0;   // the signal that ended it, else 0
   std::string out;
   std::string err;
+  double cpuSeconds = 0;  // user and system time
+  long maxRssKb = 0;      // peak resident memory
 };
 
 struct RunOptions {
@@ -29,6 +34,8 @@ struct RunOptions {
   // Standard input and error on a pseudo-terminal, whose text comes back as
   // err (with the terminal's CR LF line ends as LF).
   bool terminal = false;
+  // Called with the child's process id while it runs (not with terminal).
+  std::function<void(pid_t)> whileRunning;
 };
 
 inline std::string ReadWhole(const std::filesystem::path& path) {
@@ -84,10 +91,16 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   } else {
     pid = fork();
     if (pid == 0) child();
+    if (options.whileRunning) options.whileRunning(pid);
   }
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + result.signal;
+  result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  result.maxRssKb = usage.ru_maxrss;
   result.out = ReadWhole(outPath);
   if (!options.terminal) result.err = ReadWhole(errPath);
   std::filesystem::remove(outPath);

@@ -1,0 +1,152 @@
+// Chains of named types, each declaration naming the one before: the
+// parser's nesting bound does not apply to them, so every later step must
+// stay linear in the chain's length. Each chain runs at two lengths, n and
+// 4n; a cost that grows with the square of n shows as a ratio near 16.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/RunProgram.h"
+#include "tests/unit/TempDir.h"
+
+namespace {
+
+struct Chain {
+  const char* name;
+  // The declarations of the chain, of length n.
+  std::function<std::string(int n)> decls;
+  // What the update method m of T takes: "A" the chain's last type An,
+  // "Last" a type Last that the declarations end with; "" when T itself is
+  // declared by them.
+  const char* argument;
+  int status = 0;
+  const char* pragma = "m";
+};
+
+void PrintTo(const Chain& c, std::ostream* os) { *os << c.name; }
+
+std::string Lines(int n, const std::function<std::string(int i)>& line) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "  " + line(i) + "\n";
+  return text;
+}
+
+std::string N(int i) { return std::to_string(i); }
+
+const Chain kChains[] = {
+    {"Records", [](int n) { return "TYPE A0 = INTEGER;\n" + Lines(n, [](int i) {
+                                    return "A" + N(i) + " = RECORD f: A" + N(i - 1) + " END;"; }); },
+     "A"},
+    {"Arrays", [](int n) { return "TYPE A0 = INTEGER;\n" + Lines(n, [](int i) {
+                                   return "A" + N(i) + " = ARRAY [0..1] OF A" + N(i - 1) + ";"; }); },
+     "A", 1},
+    {"OpenArrays", [](int n) { return "TYPE A0 = INTEGER;\n" + Lines(n, [](int i) {
+                                       return "A" + N(i) + " = ARRAY OF A" + N(i - 1) + ";"; }); },
+     "A", 1},
+    {"Packed", [](int n) { return "TYPE A0 = INTEGER;\n" + Lines(n, [](int i) {
+                                   return "A" + N(i) + " = BITS 32 FOR A" + N(i - 1) + ";"; }); },
+     "A"},
+    {"References", [](int n) { return "TYPE A0 = INTEGER;\n" + Lines(n, [](int i) {
+                                       return "A" + N(i) + " = REF A" + N(i - 1) + ";"; }); },
+     "A"},
+    {"ObjectArgument", [](int n) { return "TYPE A0 = ROOT;\n" + Lines(n, [](int i) {
+                                           return "A" + N(i) + " = A" + N(i - 1) + " OBJECT END;"; }); },
+     "A"},
+    {"OpaqueTypes", [](int n) { return "TYPE A0 = ROOT;\n" + Lines(n, [](int i) {
+                                        return "A" + N(i) + " <: A" + N(i - 1) + ";"; }); },
+     "A"},
+    {"SupertypesOverridingAtEveryLevel",
+     [](int n) {
+       return "PROCEDURE P(self: A0; x: INTEGER);\nTYPE A0 = OBJECT METHODS m(x: INTEGER); END;\n" +
+              Lines(n, [](int i) { return "A" + N(i) + " = A" + N(i - 1) + " OBJECT OVERRIDES m := P END;"; }) +
+              "  T = A" + N(n) + " OBJECT END;\n";
+     },
+     ""},
+    {"SupertypesEachWithAMethod",
+     [](int n) {
+       return "TYPE A0 = OBJECT METHODS m0(); END;\n" +
+              Lines(n, [](int i) { return "A" + N(i) + " = A" + N(i - 1) + " OBJECT METHODS m" + N(i) + "(); END;"; }) +
+              "  T = A" + N(n) + " OBJECT END;\n";
+     },
+     "", 0, "ANY"},
+    {"ConstantsNamingConstants",
+     [](int n) { return "CONST C0 = 1;\n" + Lines(n, [](int i) { return "C" + N(i) + " = C" + N(i - 1) + " + 1;"; }) +
+                        "TYPE Last = [0..C" + N(n) + "];\n"; },
+     "Last"},
+    {"TextConstants",
+     [](int n) { return "CONST C0 = \"a\";\n" + Lines(n, [](int i) { return "C" + N(i) + " = C" + N(i - 1) + " & \"a\";"; }) +
+                        "TYPE Last = RECORD f: TEXT := C" + N(n) + " END;\n"; },
+     "Last"},
+    {"RecordConstants",
+     [](int n) {
+       return "TYPE R0 = INTEGER;\n" + Lines(n, [](int i) { return "R" + N(i) + " = RECORD f: R" + N(i - 1) + " END;"; }) +
+              "CONST C0 = 1;\n" + Lines(n, [](int i) { return "C" + N(i) + " = R" + N(i) + "{C" + N(i - 1) + "};"; }) +
+              "TYPE Last = RECORD f: R" + N(n) + " := C" + N(n) + " END;\n";
+     },
+     "Last"},
+};
+
+std::string Interface(const Chain& c, int n) {
+  std::string text = "INTERFACE D;\n<* STABLE UPDATE METHODS " + std::string(c.pragma) + " *>\n" + c.decls(n);
+  if (*c.argument != '\0') {
+    if (std::string(c.argument) == "A") text += "TYPE Last = A" + N(n) + ";\n";
+    text += "TYPE T = OBJECT METHODS m(x: Last); END;\n";
+  }
+  return text + "END D.\n";
+}
+
+TestSupport::RunResult RunOn(const std::string& source) {
+  TestSupport::TempDir dir;
+  dir.Write("D.i3", source);
+  return TestSupport::RunProgram(DURASTUB_BINARY, {"-Object", "D", "-i", "D"}, dir.path());
+}
+
+class DeepChain : public testing::TestWithParam<Chain> {};
+
+TEST_P(DeepChain, CostGrowsLinearly) {
+  const int n = 10000;
+  TestSupport::RunResult base = RunOn(Interface(GetParam(), 1));
+  TestSupport::RunResult small = RunOn(Interface(GetParam(), n));
+  TestSupport::RunResult large = RunOn(Interface(GetParam(), 4 * n));
+  for (const TestSupport::RunResult* r : {&base, &small, &large}) {
+    ASSERT_EQ(r->signal, 0) << r->err;
+    ASSERT_LE(r->status, 1) << r->err;
+  }
+  EXPECT_EQ(small.status, GetParam().status) << small.err;
+  EXPECT_EQ(large.status, GetParam().status) << large.err;
+  // Above the start-up cost; a millisecond and a megabyte keep the ratios of
+  // very small figures finite.
+  const double cpu = (large.cpuSeconds - base.cpuSeconds + 1e-3) / (small.cpuSeconds - base.cpuSeconds + 1e-3);
+  const double rss = static_cast<double>(large.maxRssKb - base.maxRssKb + 1024) /
+                     static_cast<double>(small.maxRssKb - base.maxRssKb + 1024);
+  EXPECT_LT(cpu, 8.0) << small.cpuSeconds << " s at " << n << " levels, " << large.cpuSeconds << " s at " << 4 * n;
+  EXPECT_LT(rss, 8.0) << small.maxRssKb << " KB at " << n << " levels, " << large.maxRssKb << " KB at " << 4 * n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Process, DeepChain, testing::ValuesIn(kChains),
+                         [](const testing::TestParamInfo<Chain>& info) { return std::string(info.param.name); });
+
+// Loops nest as deep as the arrays and sets of an argument; past the bound
+// the run stops with an error instead of a module that grows with the
+// square of the depth.
+TEST(LoopNesting, AtMostTwoThousandDeep) {
+  struct Case {
+    int arrays;
+    const char* element;
+    int status;
+  } cases[] = {{2000, "INTEGER", 0}, {2001, "INTEGER", 1}, {1999, "SET OF [0..7]", 0}, {2000, "SET OF [0..7]", 1}};
+  for (const Case& c : cases) {
+    std::string decls = "TYPE A0 = " + std::string(c.element) + ";\n" +
+                        Lines(c.arrays, [](int i) { return "A" + N(i) + " = ARRAY [0..1] OF A" + N(i - 1) + ";"; });
+    TestSupport::RunResult r = RunOn("INTERFACE D;\n<* STABLE UPDATE METHODS m *>\n" + decls +
+                                  "TYPE T = OBJECT METHODS m(x: A" + N(c.arrays) + "); END;\nEND D.\n");
+    EXPECT_EQ(r.status, c.status) << c.arrays << " arrays of " << c.element << ": " << r.err;
+    if (c.status == 1) {
+      EXPECT_EQ(r.err, "durastub error: Can't marshal x_arg: its arrays and sets nest more than 2000 levels deep.\n");
+    }
+  }
+}
+
+}  // namespace
