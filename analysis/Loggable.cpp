@@ -7,7 +7,12 @@
 namespace Loggable {
 namespace {
 
-enum class Refusal { None, Procedure, Untraced };
+enum class Refusal { None, Procedure, Untraced, TooDeep };
+
+// The generated loops nest as deep as the argument's arrays and sets. Named
+// types nest without the parser's bound, and the module's text grows with
+// the square of the nesting.
+constexpr int kMaxLoopNesting = 2000;
 
 // An object type is untraced when its chain ends at UNTRACED ROOT; an
 // object without a declared supertype is below ROOT.
@@ -26,8 +31,9 @@ bool Untraced(const Type::Reference* r) {
 }
 
 // Looks where the argument's value is logged: a reference is logged as
-// itself, a record, array or packed value by its components.
-Refusal Check(const Type::T* t) {
+// itself, a record, array or packed value by its components; `loops` is the
+// number of loops the value is logged in.
+Refusal Check(const Type::T* t, int loops) {
   if (t == nullptr) return Refusal::None;
   switch (t->kind) {
     case Type::Kind::Char:
@@ -35,19 +41,21 @@ Refusal Check(const Type::T* t) {
     case Type::Kind::Subrange:
     case Type::Kind::Real:
     case Type::Kind::LongReal:
-    case Type::Kind::Extended:
-    case Type::Kind::Set: return Refusal::None;
+    case Type::Kind::Extended: return Refusal::None;
+    case Type::Kind::Set: return loops < kMaxLoopNesting ? Refusal::None : Refusal::TooDeep;
     case Type::Kind::Reference:
     case Type::Kind::Object:
     case Type::Kind::Ref:
     case Type::Kind::Opaque:
       return Untraced(static_cast<const Type::Reference*>(t)) ? Refusal::Untraced : Refusal::None;
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return Check(static_cast<const Type::Array*>(t)->element);
-    case Type::Kind::Packed: return Check(static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::OpenArray:
+      if (loops == kMaxLoopNesting) return Refusal::TooDeep;
+      return Check(static_cast<const Type::Array*>(t)->element, loops + 1);
+    case Type::Kind::Packed: return Check(static_cast<const Type::Packed*>(t)->base, loops);
     case Type::Kind::Record:
       for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
-        if (Refusal r = Check(f->type); r != Refusal::None) return r;
+        if (Refusal r = Check(f->type, loops); r != Refusal::None) return r;
       return Refusal::None;
     case Type::Kind::Procedure: return Refusal::Procedure;
   }
@@ -62,6 +70,9 @@ std::string Message(Refusal r) {
     case Refusal::Untraced:
       return "Can't have an ADDRESS or untraced reference as argument of a stable object "
              "method: it means nothing to a later run.";
+    case Refusal::TooDeep:
+      return "Can't log an argument whose arrays and sets nest more than " +
+             std::to_string(kMaxLoopNesting) + " levels deep.";
   }
   DurastubError::Fatal("internal error: Loggable has no message for an argument it accepts");
 }
@@ -71,7 +82,7 @@ std::string Message(Refusal r) {
 void CheckArguments(const ImportList::MethodList& methods) {
   for (const ImportList::MethodEntry& m : methods)
     for (const Type::Formal* f : m.sig.formals)
-      if (Refusal r = Check(f->type); r != Refusal::None)
+      if (Refusal r = Check(f->type, 0); r != Refusal::None)
         throw DurastubError::E(Message(r) + "\n  in method " + Atom::ToText(m.name) +
                                ", formal " + Atom::ToText(f->name));
 }

@@ -1,7 +1,8 @@
 // Which arguments of the update methods the generated code can log. The
 // log holds values, so it refuses what a later run could not read back: a
 // procedure, an ADDRESS or an untraced reference, also as a component of a
-// record or array argument (the parts the argument's value is logged by).
+// record or array argument (the parts the argument's value is logged by);
+// and arrays and sets nested deeper than the generated loops may nest.
 // Results are not logged and may be of any type.
 #pragma once
 

@@ -20,36 +20,13 @@ Text TypeText(const Type::T* t) { return GenTypeCode::ToText(t, true); }
 
 [[noreturn]] void RuntimeError() { DurastubError::Fatal("runtime error in GenModuleCode"); }
 
-// Loops nest as deep as the arrays of an argument's type; named types nest
-// without bound, and the module's text grows with the square of the nesting.
-constexpr int kMaxLoopNesting = 2000;
-
 // The value text of the component being marshalled. One buffer serves the
 // whole walk: each level appends its selector and takes it off again, so a
 // chain of n nested records costs O(n) memory, not a copy of the path per level.
 class Path {
  public:
-  explicit Path(std::string_view top) : text_(top), top_(top.size()) {}
+  explicit Path(std::string_view top) : text_(top) {}
   const Text& text() const { return text_; }
-
-  // Counts n nested loops for the lifetime of the guard.
-  class Loops {
-   public:
-    Loops(Path& p, int n) : p_(p), n_(n) {
-      if (n > kMaxLoopNesting - p.loops_)
-        throw DurastubError::E("Can't marshal " + p.text_.substr(0, p.top_) +
-                               ": its arrays and sets nest more than " + Num(kMaxLoopNesting) +
-                               " levels deep.");
-      p.loops_ += n;
-    }
-    ~Loops() { p_.loops_ -= n_; }
-    Loops(const Loops&) = delete;
-    Loops& operator=(const Loops&) = delete;
-
-   private:
-    Path& p_;
-    int n_;
-  };
 
   // Appends a selector for the lifetime of the guard.
   class Extend {
@@ -69,8 +46,6 @@ class Path {
 
  private:
   Text text_;
-  std::size_t top_;  // the length of the argument's own name
-  int loops_ = 0;
 };
 
 void Marshal(PrettyPrinter::T& pp, Path& value, const Type::T* type, bool write, int depth);
@@ -142,7 +117,6 @@ void EndLoop(PrettyPrinter::T& pp) {
 
 void MarshalFixedArray(PrettyPrinter::T& pp, Path& value, const Type::Array* type, bool write,
                        int depth) {
-  Path::Loops loop(value, 1);
   pp.BeginBlock(2);
   PutLine(pp, ForLine(depth, type->index));
   {
@@ -162,10 +136,8 @@ void MarshalRecord(PrettyPrinter::T& pp, Path& value, const Type::Record* type, 
   }
 }
 
-void MarshalSet(PrettyPrinter::T& pp, Path& path, const Type::Set* type, bool write,
+void MarshalSet(PrettyPrinter::T& pp, const Text& value, const Type::Set* type, bool write,
                 int depth) {
-  Path::Loops loop(path, 1);
-  const Text& value = path.text();
   const Text i = LoopVar(depth);
   if (write) {
     pp.BeginBlock(2);
@@ -236,7 +208,6 @@ void MarshalOpenArray(PrettyPrinter::T& pp, Path& path, const Type::OpenArray* t
   const Text& value = path.text();
   const int k = type->openDimensions;
   if (k < 1) RuntimeError();
-  Path::Loops loops(path, k);
   if (write)
     WriteShape(pp, value, k);
   else
@@ -558,7 +529,7 @@ void Marshal(PrettyPrinter::T& pp, Path& value, const Type::T* type, bool write,
     case Type::Kind::Record:
       return MarshalRecord(pp, value, static_cast<const Type::Record*>(type), write, depth);
     case Type::Kind::Set:
-      return MarshalSet(pp, value, static_cast<const Type::Set*>(type), write, depth);
+      return MarshalSet(pp, v, static_cast<const Type::Set*>(type), write, depth);
     // Analysis refuses procedure arguments before any output is opened.
     case Type::Kind::Procedure: RuntimeError();
   }

@@ -141,7 +141,9 @@ TEST(LoopNesting, AtMostTwoThousandDeep) {
                                   "TYPE T = OBJECT METHODS m(x: A" + N(c.arrays) + "); END;\nEND D.\n");
     EXPECT_EQ(r.status, c.status) << c.arrays << " arrays of " << c.element << ": " << r.err;
     if (c.status == 1) {
-      EXPECT_EQ(r.err, "durastub error: Can't marshal x_arg: its arrays and sets nest more than 2000 levels deep.\n");
+      EXPECT_EQ(r.err,
+                "durastub error: Can't log an argument whose arrays and sets nest more than 2000 levels deep.\n"
+                "  in method m, formal x\n");
     }
   }
 }
