@@ -34,8 +34,6 @@ struct RunOptions {
   // Standard input and error on a pseudo-terminal, whose text comes back as
   // err (with the terminal's CR LF line ends as LF).
   bool terminal = false;
-  // Called with the child's process id while it runs (not with terminal).
-  std::function<void(pid_t)> whileRunning;
 };
 
 inline std::string ReadWhole(const std::filesystem::path& path) {
@@ -46,9 +44,11 @@ inline std::string ReadWhole(const std::filesystem::path& path) {
 }
 
 // Standard input is empty; the output streams go to files beside workDir. A
-// program without a slash is looked up in PATH.
+// program without a slash is looked up in PATH. whileRunning, when given, is
+// called with the child's process id while it runs (not with a terminal).
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& workDir, const RunOptions& options = {}) {
+                            const std::filesystem::path& workDir, const RunOptions& options = {},
+                            const std::function<void(pid_t)>& whileRunning = {}) {
   std::filesystem::path base = workDir.lexically_normal();
   if (base.filename().empty()) base = base.parent_path();
   const std::filesystem::path outPath = base.string() + ".stdout";
@@ -91,7 +91,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   } else {
     pid = fork();
     if (pid == 0) child();
-    if (options.whileRunning) options.whileRunning(pid);
+    if (whileRunning) whileRunning(pid);
   }
   int wstatus = 0;
   struct rusage usage {};
