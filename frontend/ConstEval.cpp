@@ -386,7 +386,7 @@ int Compare(const ConstValue* x, const ConstValue* y) {
 bool Equal(const ConstValue* x, const ConstValue* y) {
   switch (x->kind) {
     case Kind::Ordinal: return x->ord == y->ord;
-    case Kind::Text: return x->length == y->length && Text(x) == Text(y);
+    case Kind::Text: return SameText(x, y);
     case Kind::Set: return x->members == y->members;
     case Kind::Real:
     case Kind::LongReal:
@@ -996,6 +996,10 @@ std::string Text(const ConstValue* v) {
     rest.push_back(t->head);
   }
   return out;
+}
+
+bool SameText(const ConstValue* x, const ConstValue* y) {
+  return x->length == y->length && Text(x) == Text(y);
 }
 
 }  // namespace M3::ConstEval

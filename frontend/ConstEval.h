@@ -20,4 +20,7 @@ bool Assignable(Check::State& s, TypeNode* target, Expr* e);
 // The characters of a TEXT value.
 std::string Text(const ConstValue* v);
 
+// Whether two TEXT values hold the same characters.
+bool SameText(const ConstValue* x, const ConstValue* y);
+
 }  // namespace M3::ConstEval

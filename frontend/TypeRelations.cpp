@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/ConstEval.h"
+
 namespace M3::TypeRelations {
 namespace {
 
@@ -38,7 +40,7 @@ bool SameValue(const Expr* x, const Expr* y) {
   if (p->kind != q->kind) return false;
   switch (p->kind) {
     case ConstValue::Kind::Ordinal: return p->ord == q->ord;
-    case ConstValue::Kind::Text: return p->text == q->text;
+    case ConstValue::Kind::Text: return ConstEval::SameText(p, q);
     case ConstValue::Kind::Real:
     case ConstValue::Kind::LongReal:
     case ConstValue::Kind::Extended: return p->real == q->real;
