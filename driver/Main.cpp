@@ -71,6 +71,8 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
     const Type::Qid object{Atom::FromText(options.object), Atom::FromText("T")};
     const LogFormat::Request logFormat{options.logFormat, options.acceptLogFormat,
                                        options.describeLogFormat ? &out : nullptr};
+    if (options.dependencyFile && !options.describeLogFormat)
+      DependencyFile::CheckPath(*options.dependencyFile, options.implName + ".m3", ctx.files);
     GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err,
                 logFormat);
     if (options.dependencyFile && !options.describeLogFormat)

@@ -16,6 +16,12 @@ std::string Escape(std::string_view path);
 // "target: file...", each prerequisite once, in the order given.
 std::string Rule(std::string_view target, const std::vector<std::string>& prerequisites);
 
+// DurastubError::E when path names the module or one of the files read: a
+// slip on the command line must not replace a source. Checked before the
+// module is written.
+void CheckPath(const std::string& path, std::string_view target,
+               const std::vector<std::string>& prerequisites);
+
 // Writes the rule to path, replacing it atomically (and only when it changed).
 void Write(const std::string& path, std::string_view target,
            const std::vector<std::string>& prerequisites);

@@ -170,6 +170,33 @@ TEST(DependencyFile, AFailedRunWritesNoneAndKeepsTheOldOne) {
   }
 }
 
+TEST(DependencyFile, NeverReplacesTheModuleOrAnInput) {
+  struct Case {
+    const char* depfile;
+    std::string message;
+  } cases[] = {
+      {"StableAcct.m3", "durastub error: the dependency file StableAcct.m3 would replace the module\n"},
+      {"./lib/../Acct.i3",
+       "durastub error: the dependency file ./lib/../Acct.i3 would replace Acct.i3, which the run reads\n"},
+      {"units.imports",
+       "durastub error: the dependency file units.imports would replace units.imports, which the run "
+       "reads\n"},
+  };
+  for (const Case& c : cases) {
+    Dir dir;
+    WriteChain(dir);
+    dir.Write("StableAcct.m3", "old module\n");
+    std::vector<std::string> args = kChainArgs;
+    args.back() = c.depfile;
+    Outcome run = Durastub(dir, args);
+    EXPECT_EQ(run.status, 1) << c.depfile;
+    EXPECT_EQ(run.err, c.message) << c.depfile;
+    EXPECT_EQ(dir.Read("StableAcct.m3"), "old module\n") << c.depfile;
+    EXPECT_EQ(dir.Read("Acct.i3").substr(0, 15), "INTERFACE Acct;") << c.depfile;
+    EXPECT_EQ(dir.Read("units.imports"), "@my units\nCents.i3\n") << c.depfile;
+  }
+}
+
 // The rule as make and ninja read it: after the first build nothing is to
 // do; a newer file at the end of the chain (in the directory with a blank)
 // makes the module out of date.
