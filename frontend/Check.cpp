@@ -837,4 +837,10 @@ std::string Describe(TypeNode* t) {
   }
 }
 
+std::string Mismatch(TypeNode* have, TypeNode* want) {
+  std::string a = Describe(have), b = Describe(want);
+  if (a != b) return "type " + a + ", not " + b;
+  return "type " + a + ", a distinct type from the other " + b + " (a brand or a structure differs)";
+}
+
 }  // namespace M3::Check

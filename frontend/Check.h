@@ -170,4 +170,8 @@ std::string Describe(TypeNode* t);
 // types side by side ("an enumeration 'J.Color'").
 std::string DescribeNamed(TypeNode* t);
 
+// "type X, not Y" for two types that differ; two that describe alike
+// (two REF types) are told apart as distinct types.
+std::string Mismatch(TypeNode* have, TypeNode* want);
+
 }  // namespace M3::Check

@@ -508,7 +508,7 @@ void Call::Actual(const TypeRelations::Formal& f, Expr* e) {
   if (f.group->mode == Mode::Value) {
     TypeNode* t = Value(c, e);
     if (!TypeRelations::Assignable(c.s, t, ft, &c.visible))
-      c.Error(e->pos, Describe(t) + " is not assignable to " + formal + " of " + Describe(ft));
+      c.Error(e->pos, formal + " can't take a value of " + Check::Mismatch(t, ft));
     return;
   }
   Meaning m = Denote(c, e);
@@ -999,7 +999,8 @@ ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
 
 bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Pos pos) {
   if (TypeRelations::Assignable(c.s, from, to, &c.visible)) return true;
-  c.Error(pos, Describe(from) + " is not assignable to " + Describe(to));
+  std::string a = Describe(from), b = Describe(to);
+  c.Error(pos, a + " is not assignable to " + (a == b ? "the distinct " + b : b));
   return false;
 }
 

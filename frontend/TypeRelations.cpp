@@ -277,15 +277,15 @@ std::string Covers(Check::State& s, ProcedureType* p, ProcedureType* q, const Vi
       return "formal " + Check::Quoted(a[i].name->sym) + " is " + ModeName(a[i].group->mode) + ", not " +
              ModeName(b[i].group->mode);
     if (!Identical(s, GroupType(*a[i].group), GroupType(*b[i].group), visible))
-      return "formal " + Check::Quoted(a[i].name->sym) + " has type " + Check::Describe(GroupType(*a[i].group)) +
-             ", not " + Check::Describe(GroupType(*b[i].group));
+      return "formal " + Check::Quoted(a[i].name->sym) + " has " +
+             Check::Mismatch(GroupType(*a[i].group), GroupType(*b[i].group));
   }
   TypeNode* ra = Check::Resolved(p->result);
   TypeNode* rb = Check::Resolved(q->result);
   if ((p->result == nullptr) != (q->result == nullptr))
     return p->result == nullptr ? "it has no result" : "it has a result";
   if (p->result != nullptr && !Identical(s, ra, rb, visible))
-    return "its result is " + Check::Describe(ra) + ", not " + Check::Describe(rb);
+    return "its result has " + Check::Mismatch(ra, rb);
   if (q->raisesKind == RaisesKind::Any) return "";
   if (p->raisesKind == RaisesKind::Any) return "it raises ANY";
   std::vector<const ExceptionDecl*> allowed;

@@ -133,7 +133,7 @@ TEST(ModuleCheck, BrokenModules) {
        {"M.m3:44:12: TEXT is not assignable to a subrange"}},
       {"override signature differs", Changed("kind_arg: Kind.T) =", "kind_arg: INTEGER) ="),
        {"M.m3:6:16: the procedure does not fit method 'deposit': formal 'kind_arg' has type INTEGER, not an enumeration",
-        "M.m3:13:40: INTEGER is not assignable to formal 'kind' of an enumeration"}},
+        "M.m3:13:40: formal 'kind' can't take a value of type INTEGER, not an enumeration"}},
       {"override raises more", Changed("kind_arg: Kind.T) =", "kind_arg: Kind.T) RAISES ANY ="),
        {"M.m3:6:16: the procedure does not fit method 'deposit': it raises ANY"}},
       {"function called as a statement", Changed("Log.Put(amount_arg);", "Log.Get(amount_arg);"),
