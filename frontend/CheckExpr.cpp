@@ -19,6 +19,51 @@ using Scope::Builtin;
 
 // Supertype chains are bounded as in the checker (cycles in broken input).
 constexpr int kMaxChain = 10000;
+// Member lists longer than this are searched through an index.
+constexpr std::size_t kLinearMembers = 16;
+
+constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+// The number that number(i) gives the i-th of the n names nameAt(i), or
+// kAbsent when none is name. Lists longer than kLinearMembers get an index.
+template <class NameAt, class Number>
+std::size_t MemberIndex(Ctx& c, const Node* owner, std::size_t n, NameAt nameAt, Number number,
+                        const Symbol* name) {
+  if (n <= kLinearMembers) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (nameAt(i) == name) return number(i);
+    return kAbsent;
+  }
+  auto [it, fresh] = c.members.try_emplace(owner);
+  if (fresh)
+    for (std::size_t i = 0; i < n; ++i) it->second.emplace(nameAt(i), number(i));
+  auto found = it->second.find(name);
+  return found == it->second.end() ? kAbsent : found->second;
+}
+
+// The names of field groups in order, each with the number of its group.
+std::vector<std::pair<const Symbol*, std::size_t>> FieldNames(const List<FieldGroup>& groups) {
+  std::vector<std::pair<const Symbol*, std::size_t>> names;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (const Ident& id : groups[g].names) names.emplace_back(id.sym, g);
+  return names;
+}
+
+// The group of the field of that name, or kAbsent; after the groups come
+// the methods (objects).
+std::size_t FieldOrMethod(Ctx& c, const Node* owner, List<FieldGroup>& groups, const List<Method>* methods,
+                          const Symbol* name) {
+  if (auto indexed = c.members.find(owner); indexed != c.members.end()) {
+    auto found = indexed->second.find(name);
+    return found == indexed->second.end() ? kAbsent : found->second;
+  }
+  std::vector<std::pair<const Symbol*, std::size_t>> fields = FieldNames(groups);
+  std::size_t nf = fields.size();
+  std::size_t count = nf + (methods != nullptr ? methods->size() : 0);
+  auto nameAt = [&](std::size_t i) { return i < nf ? fields[i].first : (*methods)[i - nf].name.sym; };
+  auto number = [&](std::size_t i) { return i < nf ? fields[i].second : groups.size() + (i - nf); };
+  return MemberIndex(c, owner, count, nameAt, number, name);
+}
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
 
@@ -88,42 +133,33 @@ bool IsText(Ctx& c, TypeNode* t) { return TypeRelations::Subtype(c.s, t, Standar
 // ------------------------------------------------------------------ names
 
 Meaning DeclMeaning(Ctx& c, Decl* d, Pos pos) {
-  switch (d->kind) {
-    case NodeKind::ConstDecl: {
-      auto* k = static_cast<ConstDecl*>(d);
-      if (!Check::Declaration(c.s, k, pos)) return {};
-      return ValueOf(Check::ConstType(k));
-    }
-    case NodeKind::TypeDecl: {
-      auto* t = static_cast<TypeDecl*>(d);
-      if (!Check::Declaration(c.s, t, pos)) return {};
-      return TypeMeaning(Check::Resolved(t->type));
-    }
-    case NodeKind::ExceptionDecl: {
-      Meaning m;
-      m.kind = Kind::Exception;
-      m.exception = static_cast<ExceptionDecl*>(d);
-      Check::Declaration(c.s, d, pos);
-      return m;
-    }
-    case NodeKind::VarDecl: {
-      auto* v = static_cast<VarDecl*>(d);
-      if (v->unit == c.unit) Variable(c, v);
-      return ValueOf(VariableType(v), true, true);
-    }
-    case NodeKind::ProcDecl: {
-      auto* p = static_cast<ProcDecl*>(d);
-      if (!Check::Declaration(c.s, p, pos)) return {};
-      Meaning m = ValueOf(p->sig);
-      m.proc = p;
-      return m;
-    }
-    case NodeKind::LocalDecl: {
-      auto* l = static_cast<LocalDecl*>(d);
-      return ValueOf(l->type, true, l->writable);
-    }
-    default: return {};  // only declarations are bound to names
+  if (auto* k = dyn_cast<ConstDecl>(d)) {
+    if (!Check::Declaration(c.s, k, pos)) return {};
+    return ValueOf(Check::ConstType(k));
   }
+  if (auto* t = dyn_cast<TypeDecl>(d)) {
+    if (!Check::Declaration(c.s, t, pos)) return {};
+    return TypeMeaning(Check::Resolved(t->type));
+  }
+  if (auto* e = dyn_cast<ExceptionDecl>(d)) {
+    Meaning m;
+    m.kind = Kind::Exception;
+    m.exception = e;
+    Check::Declaration(c.s, e, pos);
+    return m;
+  }
+  if (auto* v = dyn_cast<VarDecl>(d)) {
+    if (v->unit == c.unit) Variable(c, v);
+    return ValueOf(VariableType(v), true, true);
+  }
+  if (auto* p = dyn_cast<ProcDecl>(d)) {
+    if (!Check::Declaration(c.s, p, pos)) return {};
+    Meaning m = ValueOf(p->sig);
+    m.proc = p;
+    return m;
+  }
+  auto* l = static_cast<LocalDecl*>(d);  // the last kind of declaration
+  return ValueOf(l->type, true, l->writable);
 }
 
 Meaning Name(Ctx& c, NameExpr* n) {
@@ -153,11 +189,10 @@ Meaning Name(Ctx& c, NameExpr* n) {
 Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
   auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
   if (e != nullptr) {
-    for (const Ident& id : e->elements) {
-      if (id.sym == d->field.sym) {
-        d->selection = Selects::Element;
-        return ValueOf(t);
-      }
+    auto nameAt = [&](std::size_t i) { return e->elements[i].sym; };
+    if (MemberIndex(c, e, e->elements.size(), nameAt, [](std::size_t i) { return i; }, d->field.sym) != kAbsent) {
+      d->selection = Selects::Element;
+      return ValueOf(t);
     }
     c.Error(d->field.pos, Quoted(d->field.sym) + " is not an element of the enumeration");
     return {};
@@ -175,11 +210,9 @@ Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
   return {};
 }
 
-FieldGroup* RecordField(RecordType* r, const Symbol* name) {
-  for (FieldGroup& g : r->fields)
-    for (const Ident& id : g.names)
-      if (id.sym == name) return &g;
-  return nullptr;
+FieldGroup* RecordField(Ctx& c, RecordType* r, const Symbol* name) {
+  std::size_t g = FieldOrMethod(c, r, r->fields, nullptr, name);
+  return g == kAbsent ? nullptr : &r->fields[g];
 }
 
 Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
@@ -191,7 +224,7 @@ Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
     viaRef = true;
   }
   if (auto* rec = dyn_cast<RecordType>(t)) {
-    FieldGroup* g = RecordField(rec, d->field.sym);
+    FieldGroup* g = RecordField(c, rec, d->field.sym);
     if (g == nullptr) {
       c.Error(d->field.pos, Quoted(d->field.sym) + " is not a field of the record");
       return {};
@@ -427,7 +460,7 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
     for (ConsElt& e : k->elts) {
       FieldGroup* g = nullptr;
       if (e.name.sym != nullptr) {
-        g = RecordField(rec, e.name.sym);
+        g = RecordField(c, rec, e.name.sym);
         if (g == nullptr) c.Error(e.name.pos, Quoted(e.name.sym) + " is not a field of the record");
       } else if (next < fields.size()) {
         g = fields[next++];
@@ -664,7 +697,7 @@ void Call::Initialize(TypeNode* type, bool isObject, RecordType* record) {
     }
     TypeNode* v = Value(c, a.value);
     if (record != nullptr) {
-      FieldGroup* g = RecordField(record, a.name.sym);
+      FieldGroup* g = RecordField(c, record, a.name.sym);
       if (g == nullptr)
         c.Error(a.name.pos, Quoted(a.name.sym) + " is not a field of the record");
       else
@@ -871,27 +904,34 @@ Meaning Denote(Ctx& c, Expr* e) {
   Check::Nest nest(c.s, e->pos);
   if (!nest.ok()) return {};
   Meaning m;
-  switch (e->kind) {
-    case NodeKind::NameExpr: m = Name(c, static_cast<NameExpr*>(e)); break;
-    case NodeKind::DotExpr: m = Dot(c, static_cast<DotExpr*>(e)); break;
-    case NodeKind::IntLit: m = ValueOf(Standard(Predef::Integer)); break;
-    case NodeKind::RealLit: {
-      RealKind k = static_cast<RealLit*>(e)->realKind;
-      m = ValueOf(Standard(k == RealKind::Real       ? Predef::Real
-                           : k == RealKind::LongReal ? Predef::LongReal
-                                                     : Predef::Extended));
-      break;
-    }
-    case NodeKind::CharLit: m = ValueOf(Standard(Predef::Char)); break;
-    case NodeKind::TextLit: m = ValueOf(Standard(Predef::Text)); break;
-    case NodeKind::UnaryExpr: m = Unary(c, static_cast<UnaryExpr*>(e)); break;
-    case NodeKind::BinaryExpr: m = Binary(c, static_cast<BinaryExpr*>(e)); break;
-    case NodeKind::CallExpr: m = Call{c, static_cast<CallExpr*>(e), false}.Check(); break;
-    case NodeKind::IndexExpr: m = Index(c, static_cast<IndexExpr*>(e)); break;
-    case NodeKind::DerefExpr: m = Deref(c, static_cast<DerefExpr*>(e)); break;
-    case NodeKind::ConstructorExpr: m = Constructor(c, static_cast<ConstructorExpr*>(e)); break;
-    case NodeKind::TypeExpr: m = TypeMeaning(Check::Type(c.s, static_cast<TypeExpr*>(e)->denoted)); break;
-    default: break;  // only expressions are denoted
+  if (auto* n = dyn_cast<NameExpr>(e)) {
+    m = Name(c, n);
+  } else if (auto* d = dyn_cast<DotExpr>(e)) {
+    m = Dot(c, d);
+  } else if (isa<IntLit>(e)) {
+    m = ValueOf(Standard(Predef::Integer));
+  } else if (auto* r = dyn_cast<RealLit>(e)) {
+    m = ValueOf(Standard(r->realKind == RealKind::Real       ? Predef::Real
+                         : r->realKind == RealKind::LongReal ? Predef::LongReal
+                                                             : Predef::Extended));
+  } else if (isa<CharLit>(e)) {
+    m = ValueOf(Standard(Predef::Char));
+  } else if (isa<TextLit>(e)) {
+    m = ValueOf(Standard(Predef::Text));
+  } else if (auto* u = dyn_cast<UnaryExpr>(e)) {
+    m = Unary(c, u);
+  } else if (auto* b = dyn_cast<BinaryExpr>(e)) {
+    m = Binary(c, b);
+  } else if (auto* call = dyn_cast<CallExpr>(e)) {
+    m = Call{c, call, false}.Check();
+  } else if (auto* x = dyn_cast<IndexExpr>(e)) {
+    m = Index(c, x);
+  } else if (auto* deref = dyn_cast<DerefExpr>(e)) {
+    m = Deref(c, deref);
+  } else if (auto* k = dyn_cast<ConstructorExpr>(e)) {
+    m = Constructor(c, k);
+  } else if (auto* t = dyn_cast<TypeExpr>(e)) {
+    m = TypeMeaning(Check::Type(c.s, t->denoted));
   }
   if (m.kind == Kind::Value) e->type = m.type;
   return m;
@@ -961,17 +1001,14 @@ Member FindMember(Ctx& c, TypeNode* t, const Symbol* name) {
     }
     auto* obj = dyn_cast<ObjectType>(t);
     if (obj == nullptr) return m;
-    for (FieldGroup& g : obj->fields)
-      for (const Ident& id : g.names)
-        if (id.sym == name) {
-          m.field = &g;
-          return m;
-        }
-    for (Method& method : obj->methods)
-      if (method.name.sym == name) {
-        m.method = &method;
-        return m;
-      }
+    std::size_t i = FieldOrMethod(c, obj, obj->fields, &obj->methods, name);
+    if (i != kAbsent) {
+      if (i < obj->fields.size())
+        m.field = &obj->fields[i];
+      else
+        m.method = &obj->methods[i - obj->fields.size()];
+      return m;
+    }
     t = obj->super != nullptr ? Check::Resolved(obj->super) : nullptr;
   }
   return m;

@@ -186,4 +186,20 @@ TEST(ModuleCheck, BrokenModules) {
   }
 }
 
+// Broken text anywhere in a module gives errors, never a crash (the point
+// under the sanitizers): the module cut short at many places, and with a few
+// characters taken out at many others (which may leave it legal).
+TEST(ModuleCheck, DamagedModulesGiveErrors) {
+  for (std::size_t cut = 0; cut < kModule.size(); cut += 7) {
+    auto c = Compile(With(kModule.substr(0, cut)), {"M.m3"});
+    EXPECT_LT(c->status, 0) << cut;
+  }
+  for (std::size_t at = 0; at + 4 < kModule.size(); at += 13) {
+    std::string text = kModule;
+    text.erase(at, 4);
+    auto c = Compile(With(text), {"M.m3"});
+    EXPECT_EQ(c->status < 0, !c->messages.empty()) << at << "\n" << c->messages;
+  }
+}
+
 }  // namespace
