@@ -19,6 +19,7 @@ constexpr std::int64_t kIntegerMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIntegerMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::string_view kHeader = "durastub log format 1 of ";
 constexpr std::string_view kDigest = "digest fnv1a-64 ";
+constexpr int kMaxNesting = 10000;
 
 [[noreturn]] void Internal(const std::string& what) {
   DurastubError::Fatal("internal error: log format of " + what);
@@ -134,6 +135,22 @@ class Reader {
     if (pos_ == digits || (pos_ < text_.size() && IsDigit(text_[pos_]))) Fail("a number");
     return std::stoll(std::string(text_.substr(start, pos_ - start)));
   }
+  // Bounds the recursion over an encoding, so that an edited file cannot
+  // exhaust the stack; real types nest far less deeply.
+  class Nesting {
+   public:
+    explicit Nesting(Reader& r) : r_(r) {
+      if (++r_.depth_ > kMaxNesting)
+        r_.Fail("an encoding nested less than " + std::to_string(kMaxNesting) + " deep");
+    }
+    ~Nesting() { --r_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Reader& r_;
+  };
+
   // The text up to the parenthesis that closes one already read; quoted
   // literals in the type text may hold parentheses of their own.
   std::string Balanced() {
@@ -168,6 +185,7 @@ class Reader {
   const std::string& file_;
   int line_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 Encoding ParseEncoding(Reader& r);
@@ -194,6 +212,7 @@ Encoding ParseOrdinalRange(Reader& r) {
 }
 
 Encoding ParseEncoding(Reader& r) {
+  const Reader::Nesting nesting(r);
   const std::string word = r.Name();
   static const std::unordered_map<std::string, Kind> scalars = {
       {"Cardinal", Kind::Cardinal}, {"Boolean", Kind::Boolean},   {"Char", Kind::Char},
@@ -382,11 +401,20 @@ void CompareArguments(const Method& was, const Method& now, std::vector<std::str
   for (const std::string& c : changes) out.push_back(now.name + ": " + c);
 }
 
-const Method* Find(const T& format, const std::string& name) {
-  for (const Method& m : format.methods)
-    if (m.name == name) return &m;
-  return nullptr;
-}
+// The methods of a format by name.
+class ByName {
+ public:
+  explicit ByName(const T& format) {
+    for (const Method& m : format.methods) methods_.emplace(m.name, &m);
+  }
+  const Method* Find(const std::string& name) const {
+    auto it = methods_.find(name);
+    return it == methods_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Method*> methods_;
+};
 
 std::string Cell(const std::string& text) {
   std::string out;
@@ -441,6 +469,7 @@ Encoding EncodingOf(const Type::T* type) {
     case Type::Kind::Array: {
       const auto* a = static_cast<const Type::Array*>(type);
       Encoding e = Scalar(Kind::Array);
+      e.parts.reserve(2);
       e.parts.push_back(EncodingOf(a->index));
       e.parts.push_back(EncodingOf(a->element));
       return e;
@@ -460,8 +489,11 @@ Encoding EncodingOf(const Type::T* type) {
     }
     case Type::Kind::Packed: return EncodingOf(static_cast<const Type::Packed*>(type)->base);
     case Type::Kind::Record: {
+      const auto& fields = static_cast<const Type::Record*>(type)->fields;
       Encoding e = Scalar(Kind::Record);
-      for (const Type::Field* f : static_cast<const Type::Record*>(type)->fields) {
+      e.names.reserve(fields.size());
+      e.parts.reserve(fields.size());
+      for (const Type::Field* f : fields) {
         e.names.push_back(Atom::ToText(f->name));
         e.parts.push_back(EncodingOf(f->type));
       }
@@ -567,13 +599,14 @@ T Parse(std::string_view text, const std::string& fileName) {
 
 std::vector<std::string> Changes(const T& recorded, const T& current) {
   std::vector<std::string> out;
+  const ByName recordedByName(recorded), currentByName(current);
   for (const Method& was : recorded.methods) {
-    const Method* now = Find(current, was.name);
+    const Method* now = currentByName.Find(was.name);
     if (now == nullptr) {
       std::string line = was.name + " was method " + std::to_string(was.number) +
                          ", is no longer an update method";
       const auto n = static_cast<std::size_t>(was.number);
-      if (n < current.methods.size() && Find(recorded, current.methods[n].name) == nullptr)
+      if (n < current.methods.size() && recordedByName.Find(current.methods[n].name) == nullptr)
         line += "; method " + std::to_string(was.number) + " is now " + current.methods[n].name;
       out.push_back(line);
       continue;
@@ -607,6 +640,8 @@ bool Check(const T& current, const std::string& file, bool accept, std::ostream&
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return true;
   const std::string text = ReadWhole(file);
+  // The usual case, an unchanged format, needs no parse.
+  if (text == ToText(current)) return false;
   T recorded;
   try {
     recorded = Parse(text, file);
@@ -625,7 +660,7 @@ bool Check(const T& current, const std::string& file, bool accept, std::ostream&
     for (const std::string& c : Changes(recorded, current))
       lines.push_back("log format of " + current.object + " changed: " + c);
   }
-  if (lines.empty()) return text != ToText(current);
+  if (lines.empty()) return true;
   if (!accept) throw DurastubError::E(std::move(lines));
   for (const std::string& line : lines) DurastubError::Warning(err, line);
   return true;

@@ -10,9 +10,10 @@
 #include "Fixtures.h"
 #include "Snippet.h"
 #include "analysis/GenCode.h"
-#include "analysis/Loggable.h"
 #include "analysis/LogFormat.h"
+#include "analysis/Loggable.h"
 #include "driver/DurastubError.h"
+#include "frontend/LargeStack.h"
 
 namespace {
 
@@ -206,6 +207,12 @@ TEST(LogFormat, EveryKindOfArgumentAndItsFile) {
   EXPECT_EQ(LogFormat::Changes(format, reread), std::vector<std::string>{});
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(LogFormat, FilesThatAreNotAFormatAreRefusedWithTheirLine) {
   const std::string good = LogFormat::ToText(FormatOf(kRecorded));
   const std::string body = good.substr(0, good.rfind("digest"));
@@ -232,10 +239,13 @@ TEST(LogFormat, FilesThatAreNotAFormatAreRefusedWithTheirLine) {
        "I.lf:3: not a log format line: expected an encoding, not \"Colour\""},
       {Edited(body, {{"(c: ", "(c "}}) + "digest fnv1a-64 0\n",
        "I.lf:3: not a log format line: expected \":\""},
+      {"durastub log format 1 of I.T\n0 m(a: " + Repeated("Array[Char] Of ", 10001) + "Char)\n",
+       "I.lf:2: not a log format line: expected an encoding nested less than 10000 deep"},
   };
   for (const Case& c : cases) {
     try {
-      LogFormat::Parse(c.text, "I.lf");
+      // On the stack a run has: the nesting case recurses deeply before it fails.
+      M3::RunOnLargeStack([&] { LogFormat::Parse(c.text, "I.lf"); });
       ADD_FAILURE() << "accepted:\n" << c.text;
     } catch (const DurastubError::E& e) {
       EXPECT_EQ(e.Message(), c.message) << c.text;
