@@ -128,6 +128,16 @@ void NamesOfSig(T& set, const Type::Signature& sig) {
   for (const Type::Exception* e : *sig.raises) Add(set, e->qid->intf);
 }
 
+// An enumeration element is written qualified by its type's name; a
+// subrange's value by its base type.
+void NamesOfOrdinal(T& set, const Type::T* type) {
+  while (const auto* s = dyn_cast<Type::Subrange>(type)) {
+    if (s->base == s) return;
+    type = s->base;
+  }
+  if (type != nullptr) AddNameIntf(set, type);
+}
+
 // A structured constant prints its type before the braces, its elements
 // with their own types.
 void NamesOfValue(T& set, const Value::T* v, const Type::T* type) {
@@ -150,8 +160,12 @@ void NamesOfValue(T& set, const Value::T* v, const Type::T* type) {
         NamesOfValue(set, elements[i], r->fields[i]->type);
       return;
     }
-    case Value::Kind::Set: return NamesOfText(set, type);
-    case Value::Kind::Ordinal:
+    case Value::Kind::Set: {
+      NamesOfText(set, type);
+      if (const auto* t = dyn_cast<Type::Set>(type)) NamesOfOrdinal(set, t->range);
+      return;
+    }
+    case Value::Kind::Ordinal: return NamesOfOrdinal(set, type);
     case Value::Kind::Float:
     case Value::Kind::LongFloat:
     case Value::Kind::Extended:

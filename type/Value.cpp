@@ -25,7 +25,11 @@ std::string OrdinalText(std::int64_t ord, const Type::T* type) {
     if (ord < 0 || static_cast<std::uint64_t>(ord) >= e->elements.size()) {
       Internal("an ordinal outside its enumeration");
     }
-    return Atom::ToText(e->elements[static_cast<std::size_t>(ord)]);
+    // The module sees an element only through its type's name; the
+    // predeclared FALSE and TRUE, and elements of an anonymous type, stand bare.
+    const std::string element = Atom::ToText(e->elements[static_cast<std::size_t>(ord)]);
+    if (e->name == nullptr || e->name->intf == Type::emptyAtom) return element;
+    return Type::QidToText(e->name) + "." + element;
   }
   if (const auto* s = dyn_cast<Type::Subrange>(type)) return OrdinalText(ord, s->base);
   throw Value::FatalError{};

@@ -166,6 +166,12 @@ TEST(ImportList, EveryInterfaceTheModuleNamesIsImported) {
       {"the supertype of an anonymous object type", AnonObjectBelow("J"), "", ", J"},
       {"the type of a default's inner constant", withDefault, ", Holder", ", Dflt"},
       {"a subrange of CHAR names nothing", SubrangeOf(Type::char_), "", ""},
+      {"an element in a default is qualified by its enumeration", [] {
+         Type::Object* o = Obj(Type::root);
+         o->fields = {Fld("w", Named(SubrangeOf(EnumIn("Elem")), "Sub", "S"))};
+         o->fields[0]->default_ = Type::New<Value::Ordinal>(1);
+         return o;
+       }(), ", Sub", ", Elem"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Written({Sig({c.formal})}),

@@ -46,11 +46,12 @@ TEST_F(ValueTextTest, OrdinalsPrintAsValuesOfTheirType) {
       {"CHAR", Ord(65), Type::char_, "VAL(65, CHAR)"},
       {"no type prints as CHAR", Ord(65), nullptr, "VAL(65, CHAR)"},
       {"enumeration element, unqualified", Ord(2), rgb, "Blue"},
-      {"element of a named enumeration", Ord(0), colors, "Red"},
+      // The module sees an element only through its type's name.
+      {"element of a named enumeration, qualified", Ord(0), colors, "Intf.Colors.Red"},
       {"integer subrange keeps the declared value", Ord(7), Range(Type::integer, 5, 9), "7"},
       {"negative subrange", Ord(-3), Range(Type::integer, -5, -1), "-3"},
       {"char subrange", Ord(120), Range(Type::char_, 97, 122), "VAL(120, CHAR)"},
-      {"enumeration subrange", Ord(2), Range(colors, 1, 2), "Blue"},
+      {"enumeration subrange", Ord(2), Range(colors, 1, 2), "Intf.Colors.Blue"},
       {"BOOLEAN subrange", Ord(1), Range(Type::boolean, 1, 1), "TRUE"},
       {"named subrange", Ord(6), Named(Range(Type::integer, 5, 9), "Intf", "Small"), "6"},
   });
@@ -235,13 +236,13 @@ TEST_F(ValueTextTest, SetsPrintTheirMembersAsValuesOfTheRange) {
   ab[65] = ab[66] = true;
   ExpectTexts({
       {"enumeration", set({true, false, true}), Named(SetOf(colors), "Intf", "Colors"),
-       "Intf.Colors{Red, Blue}"},
+       "Intf.Colors{Intf.Colors.Red, Intf.Colors.Blue}"},
       {"empty", set({false, false, false}), Named(SetOf(colors), "Intf", "Colors"),
        "Intf.Colors{}"},
       {"integer subrange", set({true, false, true, false, false}),
        SetOf(Range(Type::integer, 3, 7)), "SET OF [3..7]{3, 5}"},
       {"enumeration subrange", set({true, true}), SetOf(Range(colors, 1, 2)),
-       "SET OF [Intf.Colors.Green..Intf.Colors.Blue]{Green, Blue}"},
+       "SET OF [Intf.Colors.Green..Intf.Colors.Blue]{Intf.Colors.Green, Intf.Colors.Blue}"},
       {"CHAR", set(ab), SetOf(Type::char_), "SET OF CHAR{VAL(65, CHAR), VAL(66, CHAR)}"},
       {"char subrange", set({false, true}), SetOf(Range(Type::char_, 97, 99)),
        "SET OF [VAL(97, CHAR) .. VAL(99, CHAR)]{VAL(98, CHAR)}"},

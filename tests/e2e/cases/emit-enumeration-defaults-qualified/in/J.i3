@@ -1,0 +1,3 @@
+INTERFACE J;
+TYPE Color = {Red, Green}; Colors = SET OF Color;
+END J.
