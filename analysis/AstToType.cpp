@@ -11,7 +11,17 @@
 namespace AstToType {
 namespace {
 
-using Table = FRefRefTbl::Default;
+// One conversion: the nodes converted so far, the revelations it sees and
+// the arena that owns what it makes.
+struct Table : FRefRefTbl::Default {
+  Table(Arena& a, const M3::RevelationView& v) : arena(a), view(v) {}
+  template <class C, class... Args>
+  C* New(Args&&... args) {
+    return arena.New<C>(std::forward<Args>(args)...);
+  }
+  Arena& arena;
+  const M3::RevelationView& view;
+};
 
 Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
 
@@ -55,7 +65,7 @@ void AddToTable(Table& tbl, M3::TypeNode* node, Type::T* t) {
   if (t == nullptr || t->name != nullptr) return;
   const M3::Symbol* sym = node->props.Find<M3::Symbol>();
   if (sym == nullptr) return;
-  t->name = Type::New<Type::Qid>(Type::Qid{UnitAtom(node), Atom::FromText(sym->text)});
+  t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(node), Atom::FromText(sym->text)});
 }
 
 Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
@@ -108,15 +118,15 @@ long IndexCount(Type::T* arrayType) {
   return 256;  // CHAR
 }
 
-Value::T* ProcessConst(const M3::ConstValue* v, Type::T* type);
+Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type);
 
 // An array constructor ending in ".." repeats its last element up to the
 // index count. NIL when an element has no value of the model.
 template <class V>
-Value::T* ProcessElements(const M3::ConstValue* v, Type::T* type) {
-  auto* result = Type::New<V>();
+Value::T* ProcessElements(Table& tbl, const M3::ConstValue* v, Type::T* type) {
+  auto* result = tbl.New<V>();
   for (std::size_t i = 0; i < v->elements.size(); ++i) {
-    Value::T* e = ProcessConst(v->elements[i], ElementType(type, i));
+    Value::T* e = ProcessConst(tbl, v->elements[i], ElementType(type, i));
     if (e == nullptr) return nullptr;
     result->elements.push_back(e);
   }
@@ -128,31 +138,31 @@ Value::T* ProcessElements(const M3::ConstValue* v, Type::T* type) {
   return result;
 }
 
-Value::T* ProcessConst(const M3::ConstValue* v, Type::T* type) {
+Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type) {
   if (v == nullptr) return nullptr;
   using K = M3::ConstValue::Kind;
   switch (v->kind) {
-    case K::Ordinal: return Type::New<Value::Ordinal>(static_cast<std::int32_t>(v->ord));
-    case K::Text: return Type::New<Value::Txt>(M3::ConstEval::Text(v));
-    case K::Real: return Type::New<Value::Float>(static_cast<float>(v->real));
-    case K::LongReal: return Type::New<Value::LongFloat>(v->real);
-    case K::Extended: return Type::New<Value::Extended>(v->real);
-    case K::Null: return Type::New<Value::Null>();
+    case K::Ordinal: return tbl.New<Value::Ordinal>(static_cast<std::int32_t>(v->ord));
+    case K::Text: return tbl.New<Value::Txt>(M3::ConstEval::Text(v));
+    case K::Real: return tbl.New<Value::Float>(static_cast<float>(v->real));
+    case K::LongReal: return tbl.New<Value::LongFloat>(v->real);
+    case K::Extended: return tbl.New<Value::Extended>(v->real);
+    case K::Null: return tbl.New<Value::Null>();
     case K::Set: {
-      auto* s = Type::New<Value::Set>();
+      auto* s = tbl.New<Value::Set>();
       s->members = v->members;
       return s;
     }
-    case K::Array: return ProcessElements<Value::Array>(v, type);
-    case K::Record: return ProcessElements<Value::Record>(v, type);
+    case K::Array: return ProcessElements<Value::Array>(tbl, v, type);
+    case K::Record: return ProcessElements<Value::Record>(tbl, v, type);
     case K::Procedure: return nullptr;
   }
   return nullptr;
 }
 
 // A field default; `type` is the field's converted type.
-Value::T* ProcessExp(const M3::Expr* e, Type::T* type) {
-  return ProcessConst(e->value, type);
+Value::T* ProcessExp(Table& tbl, const M3::Expr* e, Type::T* type) {
+  return ProcessConst(tbl, e->value, type);
 }
 
 // ------------------------------------------------- members of types
@@ -170,10 +180,10 @@ std::vector<Type::Field*> ProcessFields(Table& tbl, const M3::List<M3::FieldGrou
   fields.reserve(n);
   for (const M3::FieldGroup& g : groups) {
     for (const M3::Ident& id : g.names) {
-      auto* f = Type::New<Type::Field>();
+      auto* f = tbl.New<Type::Field>();
       f->name = Atom::FromText(id.sym->text);
       f->type = GroupType(tbl, g);
-      if (g.dflt != nullptr) f->default_ = ProcessExp(g.dflt, f->type);
+      if (g.dflt != nullptr) f->default_ = ProcessExp(tbl, g.dflt, f->type);
       fields.push_back(f);
     }
   }
@@ -193,8 +203,8 @@ Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
   if (item.decl == nullptr)
     DurastubError::Fatal("internal error: the exception " + item.name.item.sym->text +
                          " has no declaration");
-  auto* e = Type::New<Type::Exception>();
-  e->qid = Type::New<Type::Qid>(Type::Qid{Atom::FromText(item.decl->unit->name.sym->text),
+  auto* e = tbl.New<Type::Exception>();
+  e->qid = tbl.New<Type::Qid>(Type::Qid{Atom::FromText(item.decl->unit->name.sym->text),
                                           Atom::FromText(item.name.item.sym->text)});
   e->arg = ProcessM3Type(tbl, item.decl->arg);
   return e;
@@ -205,7 +215,7 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
   Type::Signature sig;
   for (const M3::FormalGroup& g : node->formals) {
     for (const M3::Ident& id : g.names) {
-      auto* f = Type::New<Type::Formal>();
+      auto* f = tbl.New<Type::Formal>();
       f->name = Atom::FromText(id.sym->text);
       f->type = GroupType(tbl, g);
       f->mode = ModeOf(g.mode);
@@ -225,7 +235,7 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
         sig.raises->push_back(ProcessException(tbl, item));
       break;
   }
-  auto* p = Type::New<Type::Procedure>();
+  auto* p = tbl.New<Type::Procedure>();
   p->sig = std::move(sig);
   return p;
 }
@@ -237,7 +247,7 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
     auto* proc = dyn_cast<Type::Procedure>(ProcessTypeSpec(tbl, m.sig));
     if (proc == nullptr)
       DurastubError::Fatal("internal error: the method " + m.name.sym->text + " has no signature");
-    auto* method = Type::New<Type::Method>();
+    auto* method = tbl.New<Type::Method>();
     method->name = Atom::FromText(m.name.sym->text);
     method->sig = proc->sig;
     methods.push_back(method);
@@ -256,7 +266,7 @@ void SetBrand(Type::Reference* r, const M3::Brand& brand) {
 
 // Entered before its referent, so recursive declarations close on it.
 Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
-  auto* r = Type::New<Type::Ref>();
+  auto* r = tbl.New<Type::Ref>();
   r->traced = !node->untraced;
   SetBrand(r, node->brand);
   AddToTable(tbl, node, r);
@@ -265,7 +275,7 @@ Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
 }
 
 Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand) {
-  auto* o = Type::New<Type::Object>();
+  auto* o = tbl.New<Type::Object>();
   AddToTable(tbl, node, o);
   SetBrand(o, brand);
   o->super = ReferencePart(ProcessM3Type(tbl, node->super), "supertype");
@@ -277,21 +287,21 @@ Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand)
 // A visible full revelation gives the concrete object itself, which then
 // records the interface that reveals it.
 Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
-  if (M3::TypeNode* concrete = M3::FullRevelation(node)) {
+  if (M3::TypeNode* concrete = M3::FullRevelation(tbl.view, node)) {
     Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
     if (r != nullptr) r->revIntf = UnitAtom(concrete);
     return r;
   }
-  auto* o = Type::New<Type::Opaque>();
-  o->super = ReferencePart(ProcessTypeSpec(tbl, M3::OpaqueSuper(node)), "supertype");
+  auto* o = tbl.New<Type::Opaque>();
+  o->super = ReferencePart(ProcessTypeSpec(tbl, M3::OpaqueSuper(tbl.view, node)), "supertype");
   return o;
 }
 
 Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
   if (node->index == nullptr) {
-    auto* open = Type::New<Type::OpenArray>();
+    auto* open = tbl.New<Type::OpenArray>();
     open->element = ProcessM3Type(tbl, node->element);
-    auto* ref = Type::New<Type::Ref>();
+    auto* ref = tbl.New<Type::Ref>();
     ref->traced = true;
     ref->target = open;
     open->refArray = ref;
@@ -301,7 +311,7 @@ Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
   }
   Type::Ordinal* index = OrdinalPart(ProcessM3Type(tbl, node->index), "array index");
   if (index == nullptr) return nullptr;
-  auto* a = Type::New<Type::Array>();
+  auto* a = tbl.New<Type::Array>();
   a->index = index;
   a->element = ProcessM3Type(tbl, node->element);
   return a;
@@ -310,15 +320,15 @@ Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
 Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
   Type::Ordinal* base = OrdinalPart(ProcessM3Type(tbl, node->base), "subrange base");
   if (base == nullptr) return nullptr;
-  auto* s = Type::New<Type::Subrange>();
+  auto* s = tbl.New<Type::Subrange>();
   s->base = base;
-  s->min = Type::New<Value::Ordinal>(ConstOrd(node->lo, "subrange bound"));
-  s->max = Type::New<Value::Ordinal>(ConstOrd(node->hi, "subrange bound"));
+  s->min = tbl.New<Value::Ordinal>(ConstOrd(node->lo, "subrange bound"));
+  s->max = tbl.New<Value::Ordinal>(ConstOrd(node->hi, "subrange bound"));
   return s;
 }
 
-Type::T* ProcessEnum(M3::EnumType* node) {
-  auto* e = Type::New<Type::UserDefined>();
+Type::T* ProcessEnum(Table& tbl, M3::EnumType* node) {
+  auto* e = tbl.New<Type::UserDefined>();
   for (const M3::Ident& id : node->elements) e->elements.push_back(Atom::FromText(id.sym->text));
   return e;
 }
@@ -326,20 +336,20 @@ Type::T* ProcessEnum(M3::EnumType* node) {
 Type::T* ProcessSet(Table& tbl, M3::SetType* node) {
   Type::Ordinal* range = OrdinalPart(ProcessM3Type(tbl, node->range), "set range");
   if (range == nullptr) return nullptr;
-  auto* s = Type::New<Type::Set>();
+  auto* s = tbl.New<Type::Set>();
   s->range = range;
   return s;
 }
 
 Type::T* ProcessPacked(Table& tbl, M3::PackedType* node) {
-  auto* p = Type::New<Type::Packed>();
+  auto* p = tbl.New<Type::Packed>();
   p->size = ConstOrd(node->size, "packed size");
   p->base = ProcessM3Type(tbl, node->base);
   return p;
 }
 
 Type::T* ProcessRecord(Table& tbl, M3::RecordType* node) {
-  auto* r = Type::New<Type::Record>();
+  auto* r = tbl.New<Type::Record>();
   r->fields = ProcessFields(tbl, node->fields);
   return r;
 }
@@ -350,7 +360,7 @@ Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
   if (auto* r = dyn_cast<M3::RootType>(node)) return r->untraced ? Type::untracedRoot : Type::root;
   if (auto* p = dyn_cast<M3::PackedType>(node)) return ProcessPacked(tbl, p);
   if (auto* a = dyn_cast<M3::ArrayType>(node)) return ProcessArray(tbl, a);
-  if (auto* e = dyn_cast<M3::EnumType>(node)) return ProcessEnum(e);
+  if (auto* e = dyn_cast<M3::EnumType>(node)) return ProcessEnum(tbl, e);
   if (auto* s = dyn_cast<M3::SetType>(node)) return ProcessSet(tbl, s);
   if (auto* s = dyn_cast<M3::SubrangeType>(node)) return ProcessSubrange(tbl, s);
   if (auto* r = dyn_cast<M3::RecordType>(node)) return ProcessRecord(tbl, r);
@@ -372,8 +382,8 @@ Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
 
 }  // namespace
 
-Type::T* Convert(M3::TypeNode* expr) {
-  Table tbl(0);
+Type::T* Convert(Arena& arena, const M3::RevelationView& view, M3::TypeNode* expr) {
+  Table tbl(arena, view);
   InitAstTable(tbl);
   return ProcessM3Type(tbl, expr);
 }

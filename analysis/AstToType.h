@@ -2,12 +2,15 @@
 #pragma once
 
 #include "type/Type.h"
+#include "base/Arena.h"
 #include "frontend/Ast.h"
+#include "frontend/FrontEnd.h"
 
 namespace AstToType {
 
-// Converts a type expression and everything reachable from it; one
-// conversion table per call.
-Type::T* Convert(M3::TypeNode* expr);
+// Converts a type expression and everything reachable from it, with the
+// revelations seen in view; what it makes belongs to arena. One conversion
+// table per call.
+Type::T* Convert(Arena& arena, const M3::RevelationView& view, M3::TypeNode* expr);
 
 }  // namespace AstToType

@@ -213,17 +213,19 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   for (const M3::Pragma& p : unit->pragmas)
     if (p.firstWord == "STABLE") ParsePragma(p.rest, names);
   if (names.Empty()) throw DurastubError::E("can not find STABLE UPDATE METHODS pragma");
-  const M3::Symbol* sym = M3::Intern(item);
+  const M3::Symbol* sym = ctx.symbols.Intern(item);
   M3::Unit* first = ctx.FindInterface(firstInterface);
   if (first == nullptr) throw DurastubError::E("Can not find interface " + firstInterface);
-  M3::SelectUnit(first, false);
   M3::Decl* decl = M3::LookUp(unit, sym);
   if (decl == nullptr) throw DurastubError::E(intf + "." + item + " not defined.");
   auto* typeDecl = dyn_cast<M3::TypeDecl>(decl);
   if (typeDecl == nullptr)
     throw DurastubError::E(item + " is not a type in" + " interface " + intf);
-  TypeDo(AstToType::Convert(typeDecl->type), object, implName, repName, names, err, logFormat);
-  M3::SelectUnit(first, true);
+  // The model of T lives as long as this call: the module is written by then.
+  Arena types;
+  const M3::RevelationView view(first);
+  TypeDo(AstToType::Convert(types, view, typeDecl->type), object, implName, repName, names, err,
+         logFormat);
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,

@@ -32,9 +32,17 @@ class DiscardWriter : public PrettyPrinter::Writer {
 
 Atom::T A(const std::string& text) { return Atom::FromText(text); }
 
+// The model of the benchmark's object type, for the whole (child) process.
+Arena types;
+
+template <class C, class... Args>
+C* New(Args&&... args) {
+  return types.New<C>(std::forward<Args>(args)...);
+}
+
 template <class C>
 C* Named(C* t, const char* item) {
-  t->name = Type::New<Type::Qid>(Type::Qid{A("Bench"), A(item)});
+  t->name = New<Type::Qid>(Type::Qid{A("Bench"), A(item)});
   return t;
 }
 
@@ -45,17 +53,17 @@ struct Kinds {
 };
 
 Kinds MakeKinds() {
-  auto* color = Named(Type::New<Type::UserDefined>(), "Color");
+  auto* color = Named(New<Type::UserDefined>(), "Color");
   color->elements = {A("red"), A("green"), A("blue")};
-  auto* ints = Type::New<Type::OpenArray>();
+  auto* ints = New<Type::OpenArray>();
   ints->element = Type::integer;
-  auto* ref = Type::New<Type::Ref>();
+  auto* ref = New<Type::Ref>();
   ref->traced = true;
   ref->target = ints;
   ints->refArray = ref;
-  auto* pair = Named(Type::New<Type::Record>(), "Pair");
+  auto* pair = Named(New<Type::Record>(), "Pair");
   for (const char* f : {"a", "b"}) {
-    auto* field = Type::New<Type::Field>();
+    auto* field = New<Type::Field>();
     field->name = A(f);
     field->type = f[0] == 'a' ? static_cast<Type::T*>(Type::integer) : Type::text;
     pair->fields.push_back(field);
@@ -64,7 +72,7 @@ Kinds MakeKinds() {
 }
 
 Type::Formal* Formal(const std::string& name, Type::T* type) {
-  auto* f = Type::New<Type::Formal>();
+  auto* f = New<Type::Formal>();
   f->name = A(name);
   f->type = type;
   return f;

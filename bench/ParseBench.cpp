@@ -44,22 +44,23 @@ int main(int argc, char** argv) {
   double mb = argc > 1 ? std::atof(argv[1]) : 4.0;
   std::string text = Generate(static_cast<std::size_t>(mb * 1e6));
   double size = static_cast<double>(text.size()) / 1e6;
-  std::uint32_t file = M3::Source::Add("Bench.i3", text);
+  // One context for every round: its trees stay until the end.
+  M3::Context ctx;
+  std::uint32_t file = ctx.sources.Add("Bench.i3", text);
   std::ostringstream messages;
 
   std::size_t tokens = 0;
   double lex = BestSeconds(5, [&] {
-    M3::Diagnostics diags(messages);
+    M3::Diagnostics diags(ctx.sources, messages);
     M3::List<M3::Pragma> pragmas;
-    M3::Lexer lexer(file, diags, &pragmas);
+    M3::Lexer lexer(ctx.sources, ctx.symbols, file, diags, &pragmas);
     tokens = 0;
     while (lexer.Next().kind != M3::Tok::Eof) ++tokens;
   });
   std::size_t decls = 0;
   double parse = BestSeconds(5, [&] {
-    Arena arena;
-    M3::Diagnostics diags(messages);
-    M3::Unit* unit = M3::ParseUnit(arena, file, diags);
+    M3::Diagnostics diags(ctx.sources, messages);
+    M3::Unit* unit = M3::ParseUnit(ctx, file, diags);
     decls = unit == nullptr ? 0 : unit->decls.size();
   });
   if (!messages.str().empty()) {

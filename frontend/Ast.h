@@ -8,28 +8,20 @@
 #pragma once
 
 #include <cstdint>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Casting.h"
 #include "frontend/Source.h"
+#include "frontend/Symbols.h"
 
 namespace M3 {
 
-// The lists inside nodes. They take their memory from the default memory
-// resource current when the node is made, which the compile step points at
-// its context, so a compile allocates its lists in bulk.
+// The lists inside nodes; the arena that owns a node frees its lists too.
 template <class T>
-using List = std::pmr::vector<T>;
+using List = std::vector<T>;
 
-// Interned identifier text; two symbols are equal exactly when they are the
-// same object.
-struct Symbol {
-  std::string text;
-};
-const Symbol* Intern(std::string_view text);
 
 struct Ident {
   const Symbol* sym = nullptr;  // NIL: absent
@@ -134,7 +126,7 @@ struct Node {
   Pos pos;
 
  protected:
-  explicit Node(NodeKind k) : kind(k) {}
+  constexpr explicit Node(NodeKind k) : kind(k) {}
 };
 
 struct Unit;
@@ -222,7 +214,7 @@ struct NamedType : TypeNode {
 // The node of a standard type; one per Predef for the whole run.
 struct PredefType : TypeNode {
   Predef which;
-  explicit PredefType(Predef w) : TypeNode(NodeKind::PredefType), which(w) {}
+  constexpr explicit PredefType(Predef w) : TypeNode(NodeKind::PredefType), which(w) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::PredefType; }
 };
 

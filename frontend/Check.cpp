@@ -345,7 +345,12 @@ void Reveal(State& s, Revelation* r) {
 
 namespace {
 
+// The opaque types whose best supertype is being found, innermost last: in
+// broken input revelations can make a type its own supertype.
+using Busy = std::vector<const OpaqueType*>;
+
 bool IsObject(TypeNode* t, int steps);
+TypeNode* Super(TypeNode* t, const Visible* visible, int steps, Busy& busy);
 
 // The method the object type itself declares under the name, or NIL.
 Method* OwnMethod(State& s, ObjectType* o, const Symbol* name) {
@@ -368,15 +373,39 @@ bool IsVisible(const Revelation* r, const Visible* visible) {
   return visible == nullptr || visible->count(r->unit) != 0;
 }
 
-}  // namespace
+// One step up the supertype chain; NIL at the top.
+bool IsSubtype(TypeNode* a, TypeNode* b, const Visible* visible, Busy& busy) {
+  for (int steps = 0; a != nullptr && steps < kMaxChain; ++steps) {
+    if (a == b) return true;
+    a = Super(a, visible, steps, busy);
+  }
+  return false;
+}
 
-TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
+// A type met again while its own best supertype is found answers its
+// declared bound.
+TypeNode* BestSuper(const OpaqueType* o, const Visible* visible, Busy& busy) {
+  TypeNode* best = Resolved(o->bound);
+  for (const OpaqueType* b : busy)
+    if (b == o) return best;
+  busy.push_back(o);
+  for (const Revelation* r : o->revelations) {
+    if (r->full || !IsVisible(r, visible)) continue;
+    TypeNode* candidate = Resolved(r->type);
+    if (candidate == nullptr) continue;
+    if (best == nullptr || IsSubtype(candidate, best, visible, busy)) best = candidate;
+  }
+  busy.pop_back();
+  return best;
+}
+
+TypeNode* Super(TypeNode* t, const Visible* visible, int steps, Busy& busy) {
   if (auto* o = dyn_cast<ObjectType>(t))
     return o->super != nullptr ? Resolved(o->super) : Standard(Predef::Root);
   if (auto* o = dyn_cast<OpaqueType>(t)) {
     if (steps > kMaxChain) return nullptr;
     if (TypeNode* full = Revealed(o, visible)) return full;
-    return BestSuper(o, visible);
+    return BestSuper(o, visible, busy);
   }
   if (auto* p = dyn_cast<PredefType>(t)) {
     switch (p->which) {
@@ -394,23 +423,14 @@ TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
   return nullptr;
 }
 
-namespace {
-
-bool IsSubtype(TypeNode* a, TypeNode* b, const Visible* visible) {
-  for (int steps = 0; a != nullptr && steps < kMaxChain; ++steps) {
-    if (a == b) return true;
-    a = Super(a, visible, steps);
-  }
-  return false;
-}
-
 bool IsObject(TypeNode* t, int steps) {
+  Busy busy;
   for (; t != nullptr && steps < kMaxChain; ++steps) {
     if (isa<ObjectType>(t) || IsPredef(t, Predef::Root) || IsPredef(t, Predef::UntracedRoot) ||
         IsPredeclaredOpaque(t))
       return true;
     if (!isa<OpaqueType>(t)) return false;
-    t = Super(t, nullptr, steps);
+    t = Super(t, nullptr, steps, busy);
   }
   return false;
 }
@@ -481,15 +501,21 @@ class FinishObjects {
 
 // ------------------------------------------------------------- exported
 
+TypeNode* Super(TypeNode* t, const Visible* visible, int steps) {
+  Busy busy;
+  return Super(t, visible, steps, busy);
+}
+
 bool IsObjectType(TypeNode* t) { return IsObject(t, 0); }
 
 bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
   *found = nullptr;
+  Busy busy;
   for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
     if (isa<OpaqueType>(t) || IsPredeclaredOpaque(t)) return true;
     if (auto* obj = dyn_cast<ObjectType>(t); obj != nullptr && (*found = OwnMethod(s, obj, name)) != nullptr)
       return true;
-    t = Super(t, nullptr, steps);
+    t = Super(t, nullptr, steps, busy);
   }
   return false;
 }
@@ -515,7 +541,8 @@ TypeNode* Resolved(TypeNode* t) {
 
 TypeNode* Type(State& s, TypeNode* t) {
   if (t == nullptr) return nullptr;
-  if (t->mark == kUnchecked) {
+  // The standard nodes are shared by every compile and have nothing to check.
+  if (t->mark == kUnchecked && !isa<PredefType>(t)) {
     Nest nest(s, t->pos);
     if (!nest.ok()) return nullptr;
     t->mark = kBusy;
@@ -767,19 +794,8 @@ bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits) {
 }
 
 TypeNode* BestSuper(const OpaqueType* o, const Visible* visible) {
-  // Revelations that make a type its own supertype (broken input) must not
-  // recurse for ever: a type met again answers its declared bound.
-  static std::unordered_set<const OpaqueType*> busy;
-  TypeNode* best = Resolved(o->bound);
-  if (!busy.insert(o).second) return best;
-  for (const Revelation* r : o->revelations) {
-    if (r->full || !IsVisible(r, visible)) continue;
-    TypeNode* candidate = Resolved(r->type);
-    if (candidate == nullptr) continue;
-    if (best == nullptr || IsSubtype(candidate, best, visible)) best = candidate;
-  }
-  busy.erase(o);
-  return best;
+  Busy busy;
+  return BestSuper(o, visible, busy);
 }
 
 TypeNode* Revealed(const OpaqueType* o, const Visible* visible) {

@@ -6,12 +6,13 @@
 
 namespace M3 {
 
-Diagnostics::Diagnostics(std::ostream& out, int maxErrors) : out_(out), maxErrors_(maxErrors) {}
+Diagnostics::Diagnostics(const Sources& sources, std::ostream& out, int maxErrors)
+    : sources_(sources), out_(out), maxErrors_(maxErrors) {}
 
 void Diagnostics::Error(Pos pos, const std::string& message) {
   if (pos.file != 0) {
-    const SourceFile& f = Source::File(pos.file);
-    Pos lineStart{pos.file, f.lineStarts[static_cast<std::size_t>(Source::Locate(pos).line - 1)]};
+    const SourceFile& f = sources_.File(pos.file);
+    Pos lineStart{pos.file, f.lineStarts[static_cast<std::size_t>(sources_.Locate(pos).line - 1)]};
     if (errors_ > 0 && lineStart.file == lastLine_.file && lineStart.offset == lastLine_.offset) {
       lastSuppressed_ = true;
       return;
@@ -35,11 +36,11 @@ void Diagnostics::Print(Pos pos, Colour::Part part, const char* label, const std
     out_ << ' ' << message << '\n';
     return;
   }
-  LineCol lc = Source::Locate(pos);
-  out_ << Source::File(pos.file).path << ':' << lc.line << ':' << lc.column << ": ";
+  LineCol lc = sources_.Locate(pos);
+  out_ << sources_.File(pos.file).path << ':' << lc.line << ':' << lc.column << ": ";
   Colour::Put(out_, part, label);
   out_ << ' ' << message << '\n';
-  std::string_view line = Source::LineText(pos);
+  std::string_view line = sources_.LineText(pos);
   out_ << line << '\n';
   // TABs before the column are repeated so the caret lines up however they expand.
   std::string caret;

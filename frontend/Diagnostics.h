@@ -14,7 +14,8 @@ namespace M3 {
 
 class Diagnostics {
  public:
-  explicit Diagnostics(std::ostream& out, int maxErrors = 10);
+  // Positions are located in sources.
+  Diagnostics(const Sources& sources, std::ostream& out, int maxErrors = 10);
 
   // A position without a file (file 0) prints "error: message" alone.
   void Error(Pos pos, const std::string& message);
@@ -27,6 +28,7 @@ class Diagnostics {
  private:
   void Print(Pos pos, Colour::Part part, const char* label, const std::string& message);
 
+  const Sources& sources_;
   std::ostream& out_;
   int maxErrors_;
   int errors_ = 0;

@@ -1,7 +1,5 @@
 #include "frontend/FrontEnd.h"
 
-#include <exception>
-#include <functional>
 #include <iostream>
 
 #include "frontend/Check.h"
@@ -11,55 +9,6 @@
 #include "frontend/Units.h"
 
 namespace M3 {
-namespace {
-
-// The unit from which revelations are seen, and the interfaces it sees,
-// computed once per selection on first use.
-struct Selection {
-  const Unit* unit = nullptr;
-  const Unit* computedFor = nullptr;
-  Check::Visible visible;
-};
-
-Selection& Selected() {
-  static Selection selection;
-  return selection;
-}
-
-// NIL (every revelation) when no unit is selected.
-const Check::Visible* Visible() {
-  Selection& sel = Selected();
-  if (sel.unit == nullptr) return nullptr;
-  if (sel.computedFor != sel.unit) {
-    sel.visible.clear();
-    std::vector<const Unit*> work{sel.unit};
-    sel.visible.insert(sel.unit);
-    while (!work.empty()) {
-      const Unit* u = work.back();
-      work.pop_back();
-      for (const Unit* imported : u->importedUnits)
-        if (sel.visible.insert(imported).second) work.push_back(imported);
-    }
-    sel.computedFor = sel.unit;
-  }
-  return &sel.visible;
-}
-
-// Points the default memory resource at the context's list memory for the
-// compile step, so that every list of the trees it builds is allocated in bulk.
-class ListMemory {
- public:
-  explicit ListMemory(std::pmr::memory_resource& lists)
-      : previous_(std::pmr::set_default_resource(&lists)) {}
-  ~ListMemory() { std::pmr::set_default_resource(previous_); }
-  ListMemory(const ListMemory&) = delete;
-  ListMemory& operator=(const ListMemory&) = delete;
-
- private:
-  std::pmr::memory_resource* previous_;
-};
-
-}  // namespace
 
 Unit* Context::FindInterface(std::string_view name) const {
   // An interface listed by the path of its file is found by that path too.
@@ -74,10 +23,8 @@ Unit* Context::FindInterface(std::string_view name) const {
 }
 
 int Compile(Context& ctx, const CompileOptions& options) {
-  Selected() = Selection{};
-  Diagnostics diags(options.errors != nullptr ? *options.errors : std::cerr);
+  Diagnostics diags(ctx.sources, options.errors != nullptr ? *options.errors : std::cerr);
   try {
-    ListMemory memory(ctx.lists);
     RunOnLargeStack([&] {
       Units::Loader loader(ctx, diags);
       Units::Configure(loader, options);
@@ -107,10 +54,24 @@ TypeNode* ResolveType(TypeNode* expr) { return Check::Resolved(expr); }
 
 TypeNode* StandardType(Predef which) { return Scope::Standard(which); }
 
-void SelectUnit(Unit* unit, bool reset) { Selected().unit = reset ? nullptr : unit; }
+RevelationView::RevelationView(const Unit* unit) : all_(unit == nullptr) {
+  if (all_) return;
+  std::vector<const Unit*> work{unit};
+  visible_.insert(unit);
+  while (!work.empty()) {
+    const Unit* u = work.back();
+    work.pop_back();
+    for (const Unit* imported : u->importedUnits)
+      if (visible_.insert(imported).second) work.push_back(imported);
+  }
+}
 
-TypeNode* OpaqueSuper(const OpaqueType* opaque) { return Check::BestSuper(opaque, Visible()); }
+TypeNode* OpaqueSuper(const RevelationView& view, const OpaqueType* opaque) {
+  return Check::BestSuper(opaque, view.Visible());
+}
 
-TypeNode* FullRevelation(const OpaqueType* opaque) { return Check::Revealed(opaque, Visible()); }
+TypeNode* FullRevelation(const RevelationView& view, const OpaqueType* opaque) {
+  return Check::Revealed(opaque, view.Visible());
+}
 
 }  // namespace M3

@@ -5,31 +5,15 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory_resource>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/Arena.h"
 #include "frontend/Ast.h"
+#include "frontend/Context.h"
 
 namespace M3 {
-
-// Everything one run has compiled. Owns the syntax trees (in its arena).
-class Context {
- public:
-  // The lists of the syntax tree (declared first: it must outlive the arena).
-  std::pmr::monotonic_buffer_resource lists;
-  Arena arena;
-  std::vector<Unit*> units;  // every interface read, imported ones included, in reading order
-  std::vector<Unit*> modules;  // the modules listed, in order
-  // Every file the compile read (interfaces, generic interfaces, the import
-  // table) by the path it was opened with, in reading order; no built-ins.
-  std::vector<std::string> files;
-
-  // The compiled interface (or instance) named `name`, or NIL.
-  Unit* FindInterface(std::string_view name) const;
-};
 
 // Options of the compile step, filled by the driver from the command line.
 struct CompileOptions {
@@ -65,19 +49,27 @@ Decl* LookUp(const Unit* unit, const Symbol* sym);
 // standard node, a constructor itself. The same node for every use.
 TypeNode* ResolveType(TypeNode* expr);
 
-// The node of a standard type, the same at every call.
+// The node of a standard type, the same at every call and in every context.
 TypeNode* StandardType(Predef which);
 
-// Selects the unit from which revelations are seen (reset FALSE before a
-// look-up, TRUE after it). Visible: the unit's own revelations and those of
-// every interface it imports, directly or indirectly.
-void SelectUnit(Unit* unit, bool reset);
+// The revelations seen from one unit: its own and those of every interface
+// it imports, directly or indirectly. A view from NIL sees every revelation.
+class RevelationView {
+ public:
+  explicit RevelationView(const Unit* unit);
+  // NIL when every revelation is seen.
+  const std::unordered_set<const Unit*>* Visible() const { return all_ ? nullptr : &visible_; }
+
+ private:
+  bool all_;
+  std::unordered_set<const Unit*> visible_;
+};
 
 // The best known supertype of an opaque type: the most specific of its
-// declared bound and its visible partial revelations (resolved type node).
-TypeNode* OpaqueSuper(const OpaqueType* opaque);
+// declared bound and its partial revelations seen in view (resolved type node).
+TypeNode* OpaqueSuper(const RevelationView& view, const OpaqueType* opaque);
 
-// The concrete type of the visible full revelation (resolved), or NIL.
-TypeNode* FullRevelation(const OpaqueType* opaque);
+// The concrete type of the full revelation seen in view (resolved), or NIL.
+TypeNode* FullRevelation(const RevelationView& view, const OpaqueType* opaque);
 
 }  // namespace M3

@@ -111,9 +111,10 @@ constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 
 }  // namespace
 
-Lexer::Lexer(std::uint32_t file, Diagnostics& diags, List<Pragma>* pragmas)
-    : file_(file), diags_(diags), pragmas_(pragmas) {
-  const std::string& text = Source::File(file).text;
+Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
+             List<Pragma>* pragmas)
+    : symbols_(symbols), file_(file), diags_(diags), pragmas_(pragmas) {
+  const std::string& text = sources.File(file).text;
   begin_ = text.data();
   p_ = begin_;
   end_ = begin_ + text.size();
@@ -276,7 +277,7 @@ void Lexer::ScanIdent(Token& t) {
     if (t.kind != Tok::Ident) return;
   }
   t.kind = Tok::Ident;
-  t.sym = Intern(word);
+  t.sym = symbols_.Intern(word);
 }
 
 // Number = Digits | Digits "_" BasedDigits | Digits "." Digits [Exponent] .

@@ -27,8 +27,10 @@ struct Token {
 
 class Lexer {
  public:
-  // Errors go to diags; pragmas are appended to *pragmas (may be NIL).
-  Lexer(std::uint32_t file, Diagnostics& diags, List<Pragma>* pragmas);
+  // Reads file of sources, interning identifiers in symbols. Errors go to
+  // diags; pragmas are appended to *pragmas (may be NIL).
+  Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
+        List<Pragma>* pragmas);
 
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
@@ -54,6 +56,7 @@ class Lexer {
   void Error(const char* at, const std::string& message);
   std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }
 
+  SymbolTable& symbols_;
   std::uint32_t file_;
   Diagnostics& diags_;
   List<Pragma>* pragmas_;

@@ -102,10 +102,10 @@ std::string KindName(Tok kind) {
 
 class Parser {
  public:
-  Parser(Arena& arena, std::uint32_t file, Diagnostics& diags)
-      : arena_(arena), file_(file), diags_(diags), unit_(arena.New<Unit>()),
+  Parser(Context& ctx, std::uint32_t file, Diagnostics& diags)
+      : arena_(ctx.arena), file_(file), diags_(diags), unit_(ctx.arena.New<Unit>()),
         decls_(&unit_->decls), revelations_(&unit_->revelations),
-        lexer_(file, diags, &unit_->pragmas) {
+        lexer_(ctx.sources, ctx.symbols, file, diags, &unit_->pragmas) {
     unit_->file = file;
   }
 
@@ -1494,8 +1494,8 @@ ConstructorExpr* Parser::ParseConstructor(TypeNode* type, Pos pos) {
 
 }  // namespace
 
-Unit* ParseUnit(Arena& arena, std::uint32_t file, Diagnostics& diags) {
-  return Parser(arena, file, diags).Run();
+Unit* ParseUnit(Context& ctx, std::uint32_t file, Diagnostics& diags) {
+  return Parser(ctx, file, diags).Run();
 }
 
 }  // namespace M3

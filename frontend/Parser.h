@@ -4,17 +4,17 @@
 
 #include <cstdint>
 
-#include "base/Arena.h"
 #include "frontend/Ast.h"
+#include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
 
 namespace M3 {
 
-// Parses the registered source file into a Unit (nodes in arena). Syntax
+// Parses the file of ctx's sources into a Unit (nodes in ctx's arena). Syntax
 // errors go to diags; the result is NIL when no unit could be built. The
 // nesting of types and expressions is bounded (kMaxNesting); deeper input is
 // a located error, never a stack overflow.
 constexpr int kMaxNesting = 2000;
-Unit* ParseUnit(Arena& arena, std::uint32_t file, Diagnostics& diags);
+Unit* ParseUnit(Context& ctx, std::uint32_t file, Diagnostics& diags);
 
 }  // namespace M3

@@ -7,74 +7,65 @@
 namespace M3::Scope {
 namespace {
 
-// The predeclared names, looked up for every name no unit declares: open
-// addressing over a small array that stays in the cache.
-struct PredeclaredTable {
-  static constexpr std::size_t kSlots = 128;  // a power of two, over twice the names
-  std::array<Binding, kSlots> names{};
-  PredefType* types[static_cast<int>(Predef::Widechar) + 1];
-
-  static std::size_t Slot(const Symbol* sym) {
-    auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
-    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 32) & (kSlots - 1);
-  }
-  // The slot that holds sym, or the empty slot where it would go.
-  std::size_t Probe(const Symbol* sym) const {
-    std::size_t i = Slot(sym);
-    while (names[i].name != nullptr && names[i].name != sym) i = (i + 1) & (kSlots - 1);
-    return i;
-  }
-
-  PredeclaredTable() {
-    for (int i = 0; i <= static_cast<int>(Predef::Widechar); ++i)
-      types[i] = new PredefType(static_cast<Predef>(i));  // process lifetime
-    struct TypeName {
-      const char* name;
-      Predef which;
-    };
-    static constexpr TypeName kTypes[] = {
-        {"ADDRESS", Predef::Address},   {"BOOLEAN", Predef::Boolean}, {"CARDINAL", Predef::Cardinal},
-        {"CHAR", Predef::Char},         {"EXTENDED", Predef::Extended}, {"INTEGER", Predef::Integer},
-        {"LONGREAL", Predef::LongReal}, {"MUTEX", Predef::Mutex},     {"NULL", Predef::Null},
-        {"REAL", Predef::Real},         {"REFANY", Predef::Refany},   {"TEXT", Predef::Text},
-        {"LONGINT", Predef::Longint},   {"WIDECHAR", Predef::Widechar},
-    };
-    for (const TypeName& t : kTypes) {
-      Binding& b = Enter(t.name);
-      b.kind = Binding::Kind::Type;
-      b.type = types[static_cast<int>(t.which)];
-    }
-    struct ConstName {
-      const char* name;
-      Constant which;
-    };
-    static constexpr ConstName kConstants[] = {
-        {"FALSE", Constant::False}, {"TRUE", Constant::True}, {"NIL", Constant::Nil}};
-    for (const ConstName& c : kConstants) {
-      Binding& b = Enter(c.name);
-      b.kind = Binding::Kind::Constant;
-      b.constant = c.which;
-    }
-    for (int i = 0; i <= static_cast<int>(Builtin::Val); ++i) {
-      Builtin fn = static_cast<Builtin>(i);
-      Binding& b = Enter(BuiltinName(fn));
-      b.kind = Binding::Kind::Function;
-      b.function = fn;
-    }
-  }
-
-  Binding& Enter(const char* name) {
-    const Symbol* sym = Intern(name);
-    Binding& b = names[Probe(sym)];
-    b.name = sym;
-    return b;
-  }
+// The standard type nodes: constants of the program, shared by every
+// compile and never changed (the checker leaves them as they are).
+constinit PredefType standard[] = {
+    PredefType(Predef::Integer),  PredefType(Predef::Cardinal), PredefType(Predef::Boolean),
+    PredefType(Predef::Char),     PredefType(Predef::Real),     PredefType(Predef::LongReal),
+    PredefType(Predef::Extended), PredefType(Predef::Refany),   PredefType(Predef::Address),
+    PredefType(Predef::Root),     PredefType(Predef::UntracedRoot), PredefType(Predef::Null),
+    PredefType(Predef::Text),     PredefType(Predef::Mutex),    PredefType(Predef::Longint),
+    PredefType(Predef::Widechar),
 };
 
-const PredeclaredTable& Table() {
-  static const PredeclaredTable table;
-  return table;
+// What each reserved text means; kNames[i] is the symbol with reserved i + 1.
+struct Meaning {
+  std::string_view name;  // a literal: data() ends in NUL
+  Binding::Kind kind;
+  Predef type = Predef::Integer;
+  Constant constant = Constant::False;
+  Builtin function = Builtin::Abs;
+};
+
+constexpr Meaning TypeName(std::string_view n, Predef p) { return {n, Binding::Kind::Type, p}; }
+constexpr Meaning ConstName(std::string_view n, Constant c) {
+  return {n, Binding::Kind::Constant, Predef::Integer, c};
 }
+constexpr Meaning Function(std::string_view n, Builtin f) {
+  return {n, Binding::Kind::Function, Predef::Integer, Constant::False, f};
+}
+
+constexpr Meaning kMeanings[] = {
+    TypeName("ADDRESS", Predef::Address),   TypeName("BOOLEAN", Predef::Boolean),
+    TypeName("CARDINAL", Predef::Cardinal), TypeName("CHAR", Predef::Char),
+    TypeName("EXTENDED", Predef::Extended), TypeName("INTEGER", Predef::Integer),
+    TypeName("LONGREAL", Predef::LongReal), TypeName("MUTEX", Predef::Mutex),
+    TypeName("NULL", Predef::Null),         TypeName("REAL", Predef::Real),
+    TypeName("REFANY", Predef::Refany),     TypeName("TEXT", Predef::Text),
+    TypeName("LONGINT", Predef::Longint),   TypeName("WIDECHAR", Predef::Widechar),
+    ConstName("FALSE", Constant::False),    ConstName("TRUE", Constant::True),
+    ConstName("NIL", Constant::Nil),
+    Function("ABS", Builtin::Abs),          Function("ADR", Builtin::Adr),
+    Function("ADRSIZE", Builtin::Adrsize),  Function("BITSIZE", Builtin::Bitsize),
+    Function("BYTESIZE", Builtin::Bytesize), Function("CEILING", Builtin::Ceiling),
+    Function("DEC", Builtin::Dec),          Function("DISPOSE", Builtin::Dispose),
+    Function("FIRST", Builtin::First),      Function("FLOAT", Builtin::Float),
+    Function("FLOOR", Builtin::Floor),      Function("INC", Builtin::Inc),
+    Function("ISTYPE", Builtin::Istype),    Function("LAST", Builtin::Last),
+    Function("LOOPHOLE", Builtin::Loophole), Function("MAX", Builtin::Max),
+    Function("MIN", Builtin::Min),          Function("NARROW", Builtin::Narrow),
+    Function("NEW", Builtin::New),          Function("NUMBER", Builtin::Number),
+    Function("ORD", Builtin::Ord),          Function("ROUND", Builtin::Round),
+    Function("SUBARRAY", Builtin::Subarray), Function("TRUNC", Builtin::Trunc),
+    Function("TYPECODE", Builtin::Typecode), Function("VAL", Builtin::Val),
+};
+
+constexpr std::array<std::string_view, std::size(kMeanings)> Names() {
+  std::array<std::string_view, std::size(kMeanings)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kMeanings[i].name;
+  return names;
+}
+constexpr std::array<std::string_view, std::size(kMeanings)> kNames = Names();
 
 void Redeclared(Diagnostics& diags, Ident second, Pos first) {
   diags.Error(second.pos, "'" + second.sym->text + "' declared twice");
@@ -83,45 +74,25 @@ void Redeclared(Diagnostics& diags, Ident second, Pos first) {
 
 }  // namespace
 
-PredefType* Standard(Predef which) { return Table().types[static_cast<int>(which)]; }
+PredefType* Standard(Predef which) { return &standard[static_cast<int>(which)]; }
+
+std::span<const std::string_view> PredeclaredNames() { return kNames; }
 
 Binding Predeclared(const Symbol* sym) {
-  const Binding& found = Table().names[Table().Probe(sym)];
-  if (found.name != nullptr) return found;
-  Binding none;
-  none.name = sym;
-  return none;
+  Binding b;
+  b.name = sym;
+  if (sym->reserved == 0) return b;
+  const Meaning& m = kMeanings[sym->reserved - 1];
+  b.kind = m.kind;
+  if (m.kind == Binding::Kind::Type) b.type = Standard(m.type);
+  b.constant = m.constant;
+  b.function = m.function;
+  return b;
 }
 
 const char* BuiltinName(Builtin fn) {
-  switch (fn) {
-    case Builtin::Abs: return "ABS";
-    case Builtin::Adr: return "ADR";
-    case Builtin::Adrsize: return "ADRSIZE";
-    case Builtin::Bitsize: return "BITSIZE";
-    case Builtin::Bytesize: return "BYTESIZE";
-    case Builtin::Ceiling: return "CEILING";
-    case Builtin::Dec: return "DEC";
-    case Builtin::Dispose: return "DISPOSE";
-    case Builtin::First: return "FIRST";
-    case Builtin::Float: return "FLOAT";
-    case Builtin::Floor: return "FLOOR";
-    case Builtin::Inc: return "INC";
-    case Builtin::Istype: return "ISTYPE";
-    case Builtin::Last: return "LAST";
-    case Builtin::Loophole: return "LOOPHOLE";
-    case Builtin::Max: return "MAX";
-    case Builtin::Min: return "MIN";
-    case Builtin::Narrow: return "NARROW";
-    case Builtin::New: return "NEW";
-    case Builtin::Number: return "NUMBER";
-    case Builtin::Ord: return "ORD";
-    case Builtin::Round: return "ROUND";
-    case Builtin::Subarray: return "SUBARRAY";
-    case Builtin::Trunc: return "TRUNC";
-    case Builtin::Typecode: return "TYPECODE";
-    case Builtin::Val: return "VAL";
-  }
+  for (const Meaning& m : kMeanings)
+    if (m.kind == Binding::Kind::Function && m.function == fn) return m.name.data();
   return "";
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
@@ -31,10 +33,14 @@ struct Binding {
   const Symbol* name = nullptr;  // the name looked up
 };
 
-// The node of a standard type; one per Predef for the whole process.
+// The node of a standard type; one per Predef, a constant of the program.
 PredefType* Standard(Predef which);
 
-// The predeclared meaning of sym (Kind::None when it has none).
+// The predeclared names, to be reserved in every compile's symbol table.
+std::span<const std::string_view> PredeclaredNames();
+
+// The predeclared meaning of sym, a symbol of a table that reserves
+// PredeclaredNames() (Kind::None when it has none).
 Binding Predeclared(const Symbol* sym);
 
 const char* BuiltinName(Builtin fn);

@@ -4,15 +4,8 @@
 #include <cstring>
 #include <deque>
 
-namespace M3::Source {
+namespace M3 {
 namespace {
-
-// A deque keeps every file where it is, so views into a file's text stay
-// valid while more files are added.
-std::deque<SourceFile>& Files() {
-  static std::deque<SourceFile> files;
-  return files;
-}
 
 std::vector<std::uint32_t> LineStarts(const std::string& text) {
   std::vector<std::uint32_t> starts{0};
@@ -35,8 +28,8 @@ std::size_t LineIndex(const SourceFile& f, std::uint32_t offset) {
 
 }  // namespace
 
-std::uint32_t Add(std::string path, std::string text) {
-  std::deque<SourceFile>& files = Files();
+std::uint32_t Sources::Add(std::string path, std::string text) {
+  std::deque<SourceFile>& files = files_;
   SourceFile& f = files.emplace_back();
   f.path = std::move(path);
   f.text = std::move(text);
@@ -44,16 +37,16 @@ std::uint32_t Add(std::string path, std::string text) {
   return static_cast<std::uint32_t>(files.size());
 }
 
-const SourceFile& File(std::uint32_t file) { return Files().at(file - 1); }
+const SourceFile& Sources::File(std::uint32_t file) const { return files_.at(file - 1); }
 
-LineCol Locate(Pos pos) {
+LineCol Sources::Locate(Pos pos) const {
   if (pos.file == 0) return {};
   const SourceFile& f = File(pos.file);
   std::size_t line = LineIndex(f, pos.offset);
   return {static_cast<int>(line + 1), static_cast<int>(pos.offset - f.lineStarts[line] + 1)};
 }
 
-std::string_view LineText(Pos pos) {
+std::string_view Sources::LineText(Pos pos) const {
   if (pos.file == 0) return {};
   const SourceFile& f = File(pos.file);
   std::size_t line = LineIndex(f, pos.offset);
@@ -63,4 +56,4 @@ std::string_view LineText(Pos pos) {
   return std::string_view(f.text).substr(start, end - start);
 }
 
-}  // namespace M3::Source
+}  // namespace M3

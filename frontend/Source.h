@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +27,19 @@ struct LineCol {
   int column = 0;
 };
 
-namespace Source {
-// Registers a file read whole; returns its number (never 0).
-std::uint32_t Add(std::string path, std::string text);
-const SourceFile& File(std::uint32_t file);
-LineCol Locate(Pos pos);
-// The text of the line holding pos, without its line end.
-std::string_view LineText(Pos pos);
-}  // namespace Source
+// The files one compile has read, by number. A deque keeps every file where
+// it is, so views into a file's text stay valid while more files are added.
+class Sources {
+ public:
+  // Registers a file read whole; returns its number (never 0).
+  std::uint32_t Add(std::string path, std::string text);
+  const SourceFile& File(std::uint32_t file) const;
+  LineCol Locate(Pos pos) const;
+  // The text of the line holding pos, without its line end.
+  std::string_view LineText(Pos pos) const;
+
+ private:
+  std::deque<SourceFile> files_;
+};
 
 }  // namespace M3

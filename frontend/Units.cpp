@@ -98,7 +98,7 @@ std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
     return 0;
   }
   l.ctx.files.push_back(path);
-  return Source::Add(path, std::move(text));
+  return l.ctx.sources.Add(path, std::move(text));
 }
 
 Unit* Read(Loader& l, const Symbol* name, Pos at);
@@ -150,7 +150,7 @@ Unit* GenericCopy(Loader& l, Unit* instance) {
     it = l.generics.emplace(file, source).first;
   }
   if (it->second == 0) return nullptr;
-  Unit* copy = ParseUnit(l.ctx.arena, it->second, l.diags);
+  Unit* copy = ParseUnit(l.ctx, it->second, l.diags);
   if (copy == nullptr) {
     it->second = 0;  // its syntax errors are reported once
     return nullptr;
@@ -197,7 +197,7 @@ bool Instantiate(Loader& l, Unit* u) {
 
 // Parses a registered file as the unit `name` and reads what it imports.
 Unit* Parse(Loader& l, const Symbol* name, std::uint32_t source, const std::string& file) {
-  Unit* u = ParseUnit(l.ctx.arena, source, l.diags);
+  Unit* u = ParseUnit(l.ctx, source, l.diags);
   if (u == nullptr) return Placeholder(l, name);
   if (IsModule(u->unitKind)) {
     l.diags.Error(u->name.pos, Quoted(file) + " holds a module, not an interface");
@@ -260,7 +260,7 @@ Unit* Read(Loader& l, const Symbol* name, Pos at) {
     l.diags.Error(at, NotFound(l, "interface " + name->text, true));
     return Placeholder(l, name);
   }
-  return Parse(l, name, Source::Add(file + " (built-in)", std::string(builtin)), file);
+  return Parse(l, name, l.ctx.sources.Add(file + " (built-in)", std::string(builtin)), file);
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -291,7 +291,7 @@ void Exports(Loader& l, Unit* u) {
 void ReadModule(Loader& l, const std::string& path) {
   std::uint32_t source = Register(l, path, Pos{});
   if (source == 0) return;
-  Unit* u = ParseUnit(l.ctx.arena, source, l.diags);
+  Unit* u = ParseUnit(l.ctx, source, l.diags);
   if (u == nullptr) return;
   bool generic = EndsWith(path, ".mg");
   std::string file = fs::path(path).filename().string();
@@ -359,11 +359,11 @@ void ReadListed(Loader& l, const std::string& element) {
   bool isPath = element.find('/') != std::string::npos ||
                 (element.size() > 3 && element.compare(element.size() - 3, 3, ".i3") == 0);
   if (!isPath) {
-    Read(l, Intern(element), Pos{});
+    Read(l, l.ctx.symbols.Intern(element), Pos{});
     return;
   }
   fs::path path(element);
-  const Symbol* name = Intern(path.stem().string());
+  const Symbol* name = l.ctx.symbols.Intern(path.stem().string());
   if (l.units.count(name) != 0) return;
   ReadPath(l, name, element, Pos{});
 }

@@ -2,7 +2,7 @@
 // hand, outside CMake:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/ParseFuzz.cpp \
 //     frontend/Source.cpp frontend/Diagnostics.cpp frontend/Lexer.cpp frontend/Parser.cpp \
-//     frontend/Ast.cpp -o parse_fuzz
+//     frontend/Ast.cpp frontend/Scope.cpp -o parse_fuzz
 //   ./parse_fuzz -max_total_time=120 -max_len=4096 [corpus dir, e.g. a copy of tests/data/m3]
 // Every input must end in a unit or in an error message, never in a crash,
 // a hang or a sanitizer report.
@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/Arena.h"
 #include "frontend/Ast.h"
+#include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Parser.h"
 #include "frontend/Source.h"
@@ -29,14 +29,17 @@ class CountingVisitor : public M3::NodeVisitor {
 
 }  // namespace
 
+// Each input gets a context of its own, freed with everything it read and
+// made before the next one: the loop runs in constant memory.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t file = M3::Source::Add("F.i3", std::string(reinterpret_cast<const char*>(data), size));
+  M3::Context ctx;
+  std::uint32_t file =
+      ctx.sources.Add("F.i3", std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream messages;
-  M3::Diagnostics diags(messages);
-  Arena arena;
+  M3::Diagnostics diags(ctx.sources, messages);
   M3::Unit* unit = nullptr;
   try {
-    unit = M3::ParseUnit(arena, file, diags);
+    unit = M3::ParseUnit(ctx, file, diags);
   } catch (M3::TooManyErrors&) {
     return 0;
   }

@@ -9,11 +9,6 @@
 
 namespace Type {
 
-Arena& Heap() {
-  static Arena arena;
-  return arena;
-}
-
 namespace {
 
 // The fourteen predefined types, built together on first use and never

@@ -1,5 +1,6 @@
 // The generator's model of Modula-3 types. Types are compared by identity;
-// the graph may be cyclic and is owned by one arena for the run (Heap()).
+// the graph may be cyclic and is owned by the arena of the conversion that
+// made it; the predefined types are constants of the program.
 // Classes carry a kind tag; isa/dyn_cast accept subclasses.
 //
 // Fields by class (NIL marks absent):
@@ -32,14 +33,6 @@
 #include "base/Casting.h"
 
 namespace Type {
-
-// The arena that owns every type, descriptor and value of the run.
-Arena& Heap();
-
-template <class C, class... Args>
-C* New(Args&&... args) {
-  return Heap().New<C>(std::forward<Args>(args)...);
-}
 
 enum class Kind : std::uint8_t {
   Char,

@@ -1,6 +1,6 @@
 // Constant values that occur in type declarations: subrange bounds and the
 // defaults of fields and formals. Immutable once created; owned by the
-// type arena (Type::Heap) for the run.
+// arena of the types they belong to.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,26 @@
 // A fresh directory under the system's temporary directory, removed with the
-// object; shared by the test programs that compile files from disk.
+// object, and the one file reader: shared by the test programs that work
+// with files on disk.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 namespace TestSupport {
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 class TempDir {
  public:

@@ -31,7 +31,7 @@ std::string ErrorOf(const Type::Object* t, const GenCode::MethodNames& names) {
 struct Chain {
   Type::Object* base = Named(Obj(Type::root, {Meth("a"), Meth("init"), Meth("b")}), "Base", "T");
   Type::Opaque* hidden = [this] {
-    auto* o = Type::New<Type::Opaque>();
+    auto* o = TestHeap::New<Type::Opaque>();
     o->super = base;
     return o;
   }();

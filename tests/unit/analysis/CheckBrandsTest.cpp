@@ -50,13 +50,13 @@ TEST(CheckBrands, ResultOfARecursiveTypeJoinsItsFirstCaller) {
 
 TEST(CheckBrands, PassesWhatHasNoOffender) {
   Type::Ref* unbranded = Named(RefTo(Type::integer), "U", "R");
-  auto* open = Type::New<Type::OpenArray>();
+  auto* open = TestHeap::New<Type::OpenArray>();
   open->element = unbranded;
-  auto* packed = Type::New<Type::Packed>();
+  auto* packed = TestHeap::New<Type::Packed>();
   packed->base = Type::boolean;
-  auto* set = Type::New<Type::Set>();
+  auto* set = TestHeap::New<Type::Set>();
   set->range = Type::char_;
-  auto* proc = Type::New<Type::Procedure>();
+  auto* proc = TestHeap::New<Type::Procedure>();
   proc->sig = Sig({Type::text, open}, packed);
   Type::Object* t = Named(Obj(Type::root, {Meth("m", Sig({proc, set, Type::refany}))}), "U", "T");
   t->fields = {Fld("self", t), Fld("mu", Type::mutex)};
@@ -66,7 +66,7 @@ TEST(CheckBrands, PassesWhatHasNoOffender) {
 }
 
 TEST(CheckBrands, TypesOnlyInARaisesClauseAreNotChecked) {
-  auto* e = Type::New<Type::Exception>();
+  auto* e = TestHeap::New<Type::Exception>();
   e->qid = Name("R", "Failed");
   e->arg = Named(RefTo(Type::integer, true), "R", "Arg");
   Type::Signature sig = Sig({});

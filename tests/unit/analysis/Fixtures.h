@@ -8,13 +8,14 @@
 #include "base/Atom.h"
 #include "analysis/GenCode.h"
 #include "type/Type.h"
+#include "../TypeHeap.h"
 
 namespace Fixtures {
 
 inline Atom::T A(const std::string& text) { return Atom::FromText(text); }
 
 inline Type::Qid* Name(const std::string& intf, const std::string& item) {
-  return Type::New<Type::Qid>(Type::Qid{A(intf), A(item)});
+  return TestHeap::New<Type::Qid>(Type::Qid{A(intf), A(item)});
 }
 
 template <class C>
@@ -27,7 +28,7 @@ inline Type::Signature Sig(std::initializer_list<Type::T*> formalTypes, Type::T*
   Type::Signature sig;
   int i = 0;
   for (Type::T* t : formalTypes) {
-    auto* f = Type::New<Type::Formal>();
+    auto* f = TestHeap::New<Type::Formal>();
     f->name = A("p" + std::to_string(i++));
     f->type = t;
     sig.formals.push_back(f);
@@ -38,34 +39,34 @@ inline Type::Signature Sig(std::initializer_list<Type::T*> formalTypes, Type::T*
 }
 
 inline Type::Method* Meth(const std::string& name, Type::Signature sig = Sig({})) {
-  auto* m = Type::New<Type::Method>();
+  auto* m = TestHeap::New<Type::Method>();
   m->name = A(name);
   m->sig = std::move(sig);
   return m;
 }
 
 inline Type::Object* Obj(Type::Reference* super, std::vector<Type::Method*> methods = {}) {
-  auto* o = Type::New<Type::Object>();
+  auto* o = TestHeap::New<Type::Object>();
   o->super = super;
   o->methods = std::move(methods);
   return o;
 }
 
 inline Type::Field* Fld(const std::string& name, Type::T* type) {
-  auto* f = Type::New<Type::Field>();
+  auto* f = TestHeap::New<Type::Field>();
   f->name = A(name);
   f->type = type;
   return f;
 }
 
 inline Type::Record* Rec(std::vector<Type::Field*> fields) {
-  auto* r = Type::New<Type::Record>();
+  auto* r = TestHeap::New<Type::Record>();
   r->fields = std::move(fields);
   return r;
 }
 
 inline Type::Ref* RefTo(Type::T* target, bool branded = false, const char* brand = nullptr) {
-  auto* r = Type::New<Type::Ref>();
+  auto* r = TestHeap::New<Type::Ref>();
   r->traced = true;
   r->target = target;
   r->branded = branded;

@@ -30,11 +30,11 @@ TEST(ImportList, PredefinedFormalsAddNothingAndTheDriverNamesComeOnce) {
 }
 
 TEST(ImportList, NamedRecordIsLookedIntoForNamedReferencesThatCannotBeRefany) {
-  auto* color = Named(Type::New<Type::UserDefined>(), "Intf4", "E");
+  auto* color = Named(TestHeap::New<Type::UserDefined>(), "Intf4", "E");
   Type::Object* o = Named(Obj(Type::root), "Intf3", "O");
-  auto* index = Named(Type::New<Type::Subrange>(), "Intf8", "Idx");
+  auto* index = Named(TestHeap::New<Type::Subrange>(), "Intf8", "Idx");
   index->base = Type::integer;
-  auto* fixed = Type::New<Type::Array>();
+  auto* fixed = TestHeap::New<Type::Array>();
   fixed->index = index;
   fixed->element = Type::integer;
   Type::Record* r = Named(Rec({Fld("o", o), Fld("t", Type::text), Fld("any", Type::refany),
@@ -51,7 +51,7 @@ TEST(ImportList, AnonymousReferenceIsLookedIntoANamedOneIsNot) {
 }
 
 TEST(ImportList, RaisesAddTheExceptionsInterfacesAnyAddsNothing) {
-  auto* e = Type::New<Type::Exception>();
+  auto* e = TestHeap::New<Type::Exception>();
   e->qid = Name("Intf7", "Failure");
   e->arg = Named(Rec({}), "Intf9", "Info");
   Type::Signature listed = Sig({});
@@ -82,13 +82,13 @@ TEST(ImportList, RevelationInterfacesOfTheObjectAndOfFormals) {
 }
 
 TEST(ImportList, AnonymousStructuresAreWalked) {
-  auto* open = Type::New<Type::OpenArray>();
+  auto* open = TestHeap::New<Type::OpenArray>();
   open->element = Named(Rec({}), "Elem", "R");
-  auto* set = Type::New<Type::Set>();
-  set->range = Named(Type::New<Type::UserDefined>(), "SetIntf", "E");
-  auto* packed = Type::New<Type::Packed>();
-  packed->base = Named(Type::New<Type::UserDefined>(), "PackIntf", "E");
-  auto* proc = Type::New<Type::Procedure>();
+  auto* set = TestHeap::New<Type::Set>();
+  set->range = Named(TestHeap::New<Type::UserDefined>(), "SetIntf", "E");
+  auto* packed = TestHeap::New<Type::Packed>();
+  packed->base = Named(TestHeap::New<Type::UserDefined>(), "PackIntf", "E");
+  auto* proc = TestHeap::New<Type::Procedure>();
   proc->sig = Sig({Named(Rec({}), "ProcIntf", "R")});
   Type::Object* anon = Obj(Type::root, {Meth("x", Sig({Named(Rec({}), "MIntf", "R")}))});
   anon->fields = {Fld("f", Named(Rec({}), "FIntf", "R"))};
@@ -193,7 +193,7 @@ TEST(ImportList, EmptyMethodListKeepsTheObjectsInterface) {
 }
 
 TEST(ImportListDeathTest, AnAnonymousPlainReferenceIsAnInternalError) {
-  auto* plain = Type::New<Type::Reference>();
+  auto* plain = TestHeap::New<Type::Reference>();
   EXPECT_EXIT(Imports(ObjT(), {Sig({plain})}), testing::ExitedWithCode(1), "import list");
 }
 

@@ -40,23 +40,22 @@ class Snippet {
   M3::TypeDecl* Decl(const std::string& unit, const std::string& name) {
     M3::Unit* u = ctx_.FindInterface(unit);
     if (u == nullptr) return nullptr;
-    return dyn_cast<M3::TypeDecl>(M3::LookUp(u, M3::Intern(name)));
+    return dyn_cast<M3::TypeDecl>(M3::LookUp(u, ctx_.symbols.Intern(name)));
   }
 
-  // Converts unit.name with the first unit selected for revelations.
+  // Converts unit.name with the revelations seen from the first unit; the
+  // model lives as long as the snippet.
   Type::T* Convert(const std::string& unit, const std::string& name) {
     M3::TypeDecl* d = Decl(unit, name);
     if (d == nullptr) return nullptr;
-    M3::SelectUnit(first_, false);
-    Type::T* t = AstToType::Convert(d->type);
-    M3::SelectUnit(first_, true);
-    return t;
+    return AstToType::Convert(types_, M3::RevelationView(first_), d->type);
   }
 
  private:
   std::filesystem::path dir_;
   std::ostringstream errors_;
   M3::Context ctx_;
+  Arena types_;
   M3::Unit* first_ = nullptr;
   int status_ = -1;
 };

@@ -65,13 +65,13 @@ TEST_P(MarshalTypedVal, InAModuleChecks) {
 Type::UserDefined* Color() { return Named(Enum({"red", "green", "blue"}), "M", "Color"); }
 
 Type::Object* NamedObject() {
-  auto* o = Named(Type::New<Type::Object>(), "M", "Node");
+  auto* o = Named(TestHeap::New<Type::Object>(), "M", "Node");
   o->super = Type::root;
   return o;
 }
 
 Type::Packed* Bits(std::int32_t size, Type::T* base) {
-  auto* p = Type::New<Type::Packed>();
+  auto* p = TestHeap::New<Type::Packed>();
   p->size = size;
   p->base = base;
   return p;

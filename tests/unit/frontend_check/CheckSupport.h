@@ -35,7 +35,7 @@ struct Compiled {
   M3::Unit* Unit(const std::string& name) const { return ctx->FindInterface(name); }
   M3::Decl* Decl(const std::string& unit, const std::string& name) const {
     M3::Unit* u = Unit(unit);
-    return u == nullptr ? nullptr : M3::LookUp(u, M3::Intern(name));
+    return u == nullptr ? nullptr : M3::LookUp(u, ctx->symbols.Intern(name));
   }
   // The type node a TYPE declaration denotes.
   M3::TypeNode* Type(const std::string& unit, const std::string& name) const {

@@ -28,7 +28,6 @@ class Opaque : public testing::Test {
     t_ = dyn_cast<M3::OpaqueType>(c_->Type("I", "T"));
     ASSERT_NE(t_, nullptr);
   }
-  void TearDown() override { M3::SelectUnit(nullptr, true); }
 
   std::unique_ptr<CheckSupport::Compiled> c_;
   M3::OpaqueType* t_ = nullptr;
@@ -45,18 +44,18 @@ TEST_F(Opaque, EachUnitSeesWhatItImports) {
       {"Far", "Public", true},
   };
   for (const Seen& s : kSeen) {
-    M3::SelectUnit(c_->Unit(s.unit), false);
+    const M3::RevelationView view(c_->Unit(s.unit));
     M3::TypeNode* want = std::string(s.super) == "ROOT" ? M3::StandardType(M3::Predef::Root)
                                                          : c_->Type("I", s.super);
-    EXPECT_EQ(M3::OpaqueSuper(t_), want) << s.unit;
-    EXPECT_EQ(M3::FullRevelation(t_), s.full ? c_->Type("F", "Rep") : nullptr) << s.unit;
-    M3::SelectUnit(c_->Unit(s.unit), true);
+    EXPECT_EQ(M3::OpaqueSuper(view, t_), want) << s.unit;
+    EXPECT_EQ(M3::FullRevelation(view, t_), s.full ? c_->Type("F", "Rep") : nullptr) << s.unit;
   }
 }
 
-TEST_F(Opaque, WithoutSelectionEveryRevelationIsVisible) {
-  EXPECT_EQ(M3::OpaqueSuper(t_), c_->Type("I", "Public"));
-  EXPECT_EQ(M3::FullRevelation(t_), c_->Type("F", "Rep"));
+TEST_F(Opaque, AViewFromNoUnitSeesEveryRevelation) {
+  const M3::RevelationView all(nullptr);
+  EXPECT_EQ(M3::OpaqueSuper(all, t_), c_->Type("I", "Public"));
+  EXPECT_EQ(M3::FullRevelation(all, t_), c_->Type("F", "Rep"));
   auto* r = c_->Unit("F")->revelations[0];
   EXPECT_EQ(r->target, t_);
 }

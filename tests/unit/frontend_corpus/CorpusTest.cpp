@@ -126,7 +126,7 @@ class FoldedConstants : public testing::Test {
   }
 
   const M3::ConstValue* Value(const char* name) {
-    const auto* decl = dyn_cast<M3::ConstDecl>(M3::LookUp(unit, M3::Intern(name)));
+    const auto* decl = dyn_cast<M3::ConstDecl>(M3::LookUp(unit, ctx.symbols.Intern(name)));
     if (decl == nullptr || decl->value == nullptr || decl->value->value == nullptr) {
       ADD_FAILURE() << name << " has no value";
       static const M3::ConstValue kNone{};
@@ -229,27 +229,22 @@ TEST(Revelations, DependOnTheViewingInterface) {
   M3::Unit* cls = ctx.FindInterface("ByteSrcClass");
   M3::Unit* full = ctx.FindInterface("ByteSrcFull");
   ASSERT_TRUE(pub != nullptr && cls != nullptr && full != nullptr);
-  const auto* t = dyn_cast<M3::TypeDecl>(M3::LookUp(pub, M3::Intern("T")));
-  const auto* priv = dyn_cast<M3::TypeDecl>(M3::LookUp(cls, M3::Intern("Private")));
+  const auto* t = dyn_cast<M3::TypeDecl>(M3::LookUp(pub, ctx.symbols.Intern("T")));
+  const auto* priv = dyn_cast<M3::TypeDecl>(M3::LookUp(cls, ctx.symbols.Intern("Private")));
   ASSERT_TRUE(t != nullptr && priv != nullptr);
   const auto* opaque = dyn_cast<M3::OpaqueType>(t->type);
   ASSERT_NE(opaque, nullptr);
 
-  M3::SelectUnit(pub, false);
-  EXPECT_EQ(M3::OpaqueSuper(opaque), M3::StandardType(M3::Predef::Mutex));
-  EXPECT_EQ(M3::FullRevelation(opaque), nullptr);
-  M3::SelectUnit(pub, true);
+  const M3::RevelationView fromPub(pub), fromCls(cls), fromFull(full);
+  EXPECT_EQ(M3::OpaqueSuper(fromPub, opaque), M3::StandardType(M3::Predef::Mutex));
+  EXPECT_EQ(M3::FullRevelation(fromPub, opaque), nullptr);
 
-  M3::SelectUnit(cls, false);
-  EXPECT_EQ(M3::OpaqueSuper(opaque), M3::ResolveType(priv->type));
-  EXPECT_EQ(M3::FullRevelation(opaque), nullptr);
-  M3::SelectUnit(cls, true);
+  EXPECT_EQ(M3::OpaqueSuper(fromCls, opaque), M3::ResolveType(priv->type));
+  EXPECT_EQ(M3::FullRevelation(fromCls, opaque), nullptr);
 
-  M3::SelectUnit(full, false);
-  const auto* revealed = dyn_cast<M3::ObjectType>(M3::FullRevelation(opaque));
+  const auto* revealed = dyn_cast<M3::ObjectType>(M3::FullRevelation(fromFull, opaque));
   ASSERT_NE(revealed, nullptr);
   EXPECT_EQ(M3::ResolveType(revealed->super), M3::ResolveType(priv->type));
-  M3::SelectUnit(full, true);
 }
 
 // ----------------------------------------------------------------- errors
@@ -614,7 +609,7 @@ TEST(Generated, LongChainsAreReadOrRefused) {
     }
     const M3::Unit* unit = ctx.FindInterface("Chain");
     ASSERT_NE(unit, nullptr) << c.what;
-    const auto* constant = dyn_cast<M3::ConstDecl>(M3::LookUp(unit, M3::Intern("C")));
+    const auto* constant = dyn_cast<M3::ConstDecl>(M3::LookUp(unit, ctx.symbols.Intern("C")));
     ASSERT_NE(constant, nullptr) << c.what;
     ASSERT_NE(constant->value->value, nullptr) << c.what;
     EXPECT_EQ(constant->value->value->ord, c.value) << c.what;

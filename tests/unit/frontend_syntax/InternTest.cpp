@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Ast.h"
+#include "frontend/Symbols.h"
 
 namespace M3 {
 namespace {
@@ -18,6 +18,8 @@ TEST(Intern, NearTextsAreDistinctAndStable) {
       longer,       longer + "r", longer.substr(0, 39) + "r", "nearby_1", "nearby_2",
       "n",          "nn",         "nnnnnnnn",   "nnnnnnnnn",
   };
+  SymbolTable table;
+  auto Intern = [&](std::string_view text) { return table.Intern(text); };
   std::vector<const Symbol*> syms;
   for (const std::string& t : texts) syms.push_back(Intern(t));
   for (int i = 0; i < 50000; ++i) Intern("nearGrowth" + std::to_string(i));

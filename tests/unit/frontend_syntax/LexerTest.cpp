@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "SyntaxTestSupport.h"
@@ -10,6 +11,8 @@ namespace {
 using namespace std::literals;
 
 struct Lexed {
+  // The tokens' symbols and texts live in the context's table and files.
+  std::unique_ptr<Context> ctx = std::make_unique<Context>();
   std::vector<Token> tokens;  // up to and including Eof or Stop
   std::vector<std::string> texts;  // decoded text literals, in order
   List<Pragma> pragmas;
@@ -18,10 +21,10 @@ struct Lexed {
 
 Lexed Lex(const std::string& text) {
   Lexed out;
-  std::uint32_t file = Source::Add("T.i3", text);
+  std::uint32_t file = out.ctx->sources.Add("T.i3", text);
   std::ostringstream messages;
-  Diagnostics diags(messages, 100);
-  Lexer lexer(file, diags, &out.pragmas);
+  Diagnostics diags(out.ctx->sources, messages, 100);
+  Lexer lexer(out.ctx->sources, out.ctx->symbols, file, diags, &out.pragmas);
   for (;;) {
     Token t = lexer.Next();
     out.tokens.push_back(t);
@@ -192,7 +195,7 @@ TEST(Lexer, PragmasAreRecordedInOrderAndAreNoTokens) {
   EXPECT_EQ(l.pragmas[1].rest, ".sup < mu ");
   EXPECT_EQ(l.pragmas[2].firstWord, "EXTERNAL");
   EXPECT_EQ(l.pragmas[2].rest, "");
-  EXPECT_EQ(Source::Locate(l.pragmas[2].pos).line, 2);
+  EXPECT_EQ(l.ctx->sources.Locate(l.pragmas[2].pos).line, 2);
   EXPECT_EQ(l.pragmas[3].firstWord, "");
   EXPECT_EQ(l.pragmas[3].rest, "");
 }
@@ -254,6 +257,8 @@ TEST(Lexer, LongRunOfStrayCharactersIsOneError) {
 }
 
 TEST(Intern, OneStablePointerPerTextAcrossGrowth) {
+  SymbolTable table;
+  auto Intern = [&](std::string_view text) { return table.Intern(text); };
   const Symbol* first = Intern("internFirst");
   const Symbol* empty = Intern("");
   std::vector<const Symbol*> many;
@@ -273,7 +278,7 @@ TEST(Lexer, HugeIdentifierIsOneToken) {
   Lexed l = Lex("a " + name + " b");
   ASSERT_EQ(l.tokens.size(), 4u);
   EXPECT_EQ(l.tokens[1].sym->text.size(), name.size());
-  EXPECT_EQ(l.tokens[1].sym, Intern(name));
+  EXPECT_EQ(l.tokens[1].sym, l.ctx->symbols.Intern(name));
 }
 
 }  // namespace

@@ -72,15 +72,15 @@ TEST(ParserAccept, HeadingsFillTheUnit) {
   ParseText(g, "GENERIC INTERFACE T(Elem, Key);\nIMPORT Elem, Key AS K;\nFROM Word IMPORT And, Or;\nEND T.");
   ASSERT_NE(g.unit, nullptr);
   EXPECT_EQ(g.unit->unitKind, UnitKind::GenericInterface);
-  EXPECT_EQ(g.unit->name.sym, Intern("T"));
+  EXPECT_EQ(g.unit->name.sym, g.ctx.symbols.Intern("T"));
   ASSERT_EQ(g.unit->genericFormals.size(), 2u);
-  EXPECT_EQ(g.unit->genericFormals[1].sym, Intern("Key"));
+  EXPECT_EQ(g.unit->genericFormals[1].sym, g.ctx.symbols.Intern("Key"));
   ASSERT_EQ(g.unit->imports.size(), 2u);
   EXPECT_EQ(g.unit->imports[0].alias.sym, nullptr);
-  EXPECT_EQ(g.unit->imports[1].intf.sym, Intern("Key"));
-  EXPECT_EQ(g.unit->imports[1].alias.sym, Intern("K"));
+  EXPECT_EQ(g.unit->imports[1].intf.sym, g.ctx.symbols.Intern("Key"));
+  EXPECT_EQ(g.unit->imports[1].alias.sym, g.ctx.symbols.Intern("K"));
   ASSERT_EQ(g.unit->fromImports.size(), 1u);
-  EXPECT_EQ(g.unit->fromImports[0].intf.sym, Intern("Word"));
+  EXPECT_EQ(g.unit->fromImports[0].intf.sym, g.ctx.symbols.Intern("Word"));
   EXPECT_EQ(g.unit->fromImports[0].names.size(), 2u);
   EXPECT_EQ(g.unit->file, g.file);
 
@@ -89,9 +89,9 @@ TEST(ParserAccept, HeadingsFillTheUnit) {
   ASSERT_NE(i.unit, nullptr);
   EXPECT_EQ(i.unit->unitKind, UnitKind::Instance);
   EXPECT_TRUE(i.unit->unsafe);
-  EXPECT_EQ(i.unit->generic.sym, Intern("Word"));
+  EXPECT_EQ(i.unit->generic.sym, i.ctx.symbols.Intern("Word"));
   ASSERT_EQ(i.unit->genericActuals.size(), 1u);
-  EXPECT_EQ(i.unit->genericActuals[0].sym, Intern("WordRep"));
+  EXPECT_EQ(i.unit->genericActuals[0].sym, i.ctx.symbols.Intern("WordRep"));
 }
 
 TEST(ParserAccept, DeclarationsKeepTheirParts) {
@@ -104,11 +104,11 @@ TEST(ParserAccept, DeclarationsKeepTheirParts) {
   auto* a = dyn_cast<VarDecl>(p.unit->decls[0]);
   auto* b = dyn_cast<VarDecl>(p.unit->decls[1]);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->name.sym, Intern("a"));
-  EXPECT_EQ(b->name.sym, Intern("b"));
+  EXPECT_EQ(a->name.sym, p.ctx.symbols.Intern("a"));
+  EXPECT_EQ(b->name.sym, p.ctx.symbols.Intern("b"));
   EXPECT_EQ(a->type, b->type);
   EXPECT_EQ(a->init, b->init);
-  EXPECT_EQ(Source::Locate(b->pos).column, 8);
+  EXPECT_EQ(p.ctx.sources.Locate(b->pos).column, 8);
   EXPECT_EQ(a->unit, p.unit);
 
   auto* proc = dyn_cast<ProcDecl>(p.unit->decls[2]);
@@ -123,7 +123,7 @@ TEST(ParserAccept, DeclarationsKeepTheirParts) {
   EXPECT_TRUE(isa<NamedType>(sig->result));
   EXPECT_EQ(sig->raisesKind, RaisesKind::List);
   ASSERT_EQ(sig->raises.size(), 2u);
-  EXPECT_EQ(sig->raises[1].name.intf.sym, Intern("M"));
+  EXPECT_EQ(sig->raises[1].name.intf.sym, p.ctx.symbols.Intern("M"));
   EXPECT_EQ(sig->unit, p.unit);
 
   auto* e = dyn_cast<ExceptionDecl>(p.unit->decls[3]);
@@ -143,7 +143,7 @@ TEST(ParserAccept, ExpressionsFollowPrecedenceAndPositions) {
   auto* orE = dyn_cast<BinaryExpr>(e);
   ASSERT_NE(orE, nullptr);
   EXPECT_EQ(orE->op, Op::Or);
-  EXPECT_EQ(Source::Locate(orE->pos).column, 36);  // binary nodes sit at their operator
+  EXPECT_EQ(p.ctx.sources.Locate(orE->pos).column, 36);  // binary nodes sit at their operator
   auto* andE = dyn_cast<BinaryExpr>(orE->lhs);
   ASSERT_NE(andE, nullptr);
   EXPECT_EQ(andE->op, Op::And);
@@ -181,7 +181,7 @@ TEST(ParserAccept, ConstructorsAndTypesInActuals) {
 
   auto* set = dyn_cast<ConstructorExpr>(value(0));
   ASSERT_NE(set, nullptr);
-  EXPECT_EQ(dyn_cast<NamedType>(set->consType)->name.item.sym, Intern("S"));
+  EXPECT_EQ(dyn_cast<NamedType>(set->consType)->name.item.sym, p.ctx.symbols.Intern("S"));
   ASSERT_EQ(set->elts.size(), 2u);
   EXPECT_EQ(set->elts[0].upper, nullptr);
   EXPECT_TRUE(isa<IntLit>(set->elts[1].upper));
@@ -191,7 +191,7 @@ TEST(ParserAccept, ConstructorsAndTypesInActuals) {
   ASSERT_NE(arr, nullptr);
   auto* arrType = dyn_cast<NamedType>(arr->consType);
   ASSERT_NE(arrType, nullptr);
-  EXPECT_EQ(arrType->name.intf.sym, Intern("M"));
+  EXPECT_EQ(arrType->name.intf.sym, p.ctx.symbols.Intern("M"));
   EXPECT_EQ(arrType->unit, p.unit);
   EXPECT_EQ(arr->elts.size(), 1u);
   EXPECT_TRUE(arr->dots);
@@ -199,7 +199,7 @@ TEST(ParserAccept, ConstructorsAndTypesInActuals) {
   auto* rec = dyn_cast<ConstructorExpr>(value(2));
   ASSERT_NE(rec, nullptr);
   ASSERT_EQ(rec->elts.size(), 2u);
-  EXPECT_EQ(rec->elts[1].name.sym, Intern("y"));
+  EXPECT_EQ(rec->elts[1].name.sym, p.ctx.symbols.Intern("y"));
 
   // A plain name stays a name; a type constructor becomes a TypeExpr.
   auto* first = dyn_cast<CallExpr>(value(3));

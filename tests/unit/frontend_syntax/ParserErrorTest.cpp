@@ -72,7 +72,7 @@ TEST(ParserErrors, RecoveryGoesOnWithTheNextDeclaration) {
   for (Decl* d : p.unit->decls) names.push_back(d->name.sym->text);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "E"}));
   ASSERT_EQ(p.unit->revelations.size(), 1u);
-  EXPECT_EQ(p.unit->revelations[0]->name.item.sym, Intern("G"));
+  EXPECT_EQ(p.unit->revelations[0]->name.item.sym, p.ctx.symbols.Intern("G"));
 }
 
 TEST(ParserErrors, OnlyTheFirstErrorOfALineIsShown) {
@@ -120,7 +120,7 @@ TEST(ParserErrors, UnreadableInputStopsTheParseAndKeepsWhatCameBefore) {
     EXPECT_EQ(MessageLines(p.messages.str()), std::vector<std::string>{c.message}) << c.text;
     ASSERT_NE(p.unit, nullptr) << c.text;
     ASSERT_EQ(p.unit->decls.size(), 1u) << c.text;
-    EXPECT_EQ(p.unit->decls[0]->name.sym, Intern("A")) << c.text;
+    EXPECT_EQ(p.unit->decls[0]->name.sym, p.ctx.symbols.Intern("A")) << c.text;
   }
 }
 

@@ -15,7 +15,7 @@ using Testing::ParseText;
 
 Decl* FindDecl(Unit* u, std::string_view name) {
   for (Decl* d : u->decls)
-    if (d->name.sym == Intern(name)) return d;
+    if (d->name.sym->text == name) return d;
   return nullptr;
 }
 
@@ -44,7 +44,7 @@ TEST(ParserShape, AcceptedInterfacesParseWithoutMessages) {
     ParseText(p, ReadFile(file.string()));
     EXPECT_EQ(p.messages.str(), "") << file;
     ASSERT_NE(p.unit, nullptr) << file;
-    EXPECT_EQ(p.unit->name.sym, Intern(file.stem().string())) << file;
+    EXPECT_EQ(p.unit->name.sym, p.ctx.symbols.Intern(file.stem().string())) << file;
   }
 }
 
@@ -57,11 +57,11 @@ TEST(ParserShape, SeveralIndexTypesNestOneArrayNodePerDimension) {
   EXPECT_TRUE(isa<SubrangeType>(a->index));
   auto* b = dyn_cast<ArrayType>(a->element);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(dyn_cast<NamedType>(b->index)->name.item.sym, Intern("BOOLEAN"));
+  EXPECT_EQ(dyn_cast<NamedType>(b->index)->name.item.sym, p.ctx.symbols.Intern("BOOLEAN"));
   auto* c = dyn_cast<ArrayType>(b->element);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(dyn_cast<NamedType>(c->index)->name.item.sym, Intern("Color"));
-  EXPECT_EQ(dyn_cast<NamedType>(c->element)->name.item.sym, Intern("CHAR"));
+  EXPECT_EQ(dyn_cast<NamedType>(c->index)->name.item.sym, p.ctx.symbols.Intern("Color"));
+  EXPECT_EQ(dyn_cast<NamedType>(c->element)->name.item.sym, p.ctx.symbols.Intern("CHAR"));
 
   auto* o = dyn_cast<ArrayType>(TypeOf(p.unit, "O"));
   ASSERT_NE(o, nullptr);
@@ -88,8 +88,8 @@ TEST(ParserShape, ObjectSupertypesChain) {
   ASSERT_EQ(first->fields.size(), 1u);
   auto* name = dyn_cast<NamedType>(first->super);
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->name.intf.sym, Intern("M"));
-  EXPECT_EQ(name->name.item.sym, Intern("T"));
+  EXPECT_EQ(name->name.intf.sym, p.ctx.symbols.Intern("M"));
+  EXPECT_EQ(name->name.item.sym, p.ctx.symbols.Intern("T"));
 
   auto* r = dyn_cast<ObjectType>(TypeOf(p.unit, "R"));
   ASSERT_NE(r, nullptr);
@@ -125,7 +125,7 @@ TEST(ParserShape, OpaqueDeclarationAndRevelations) {
   EXPECT_TRUE(obj->brand.present);
   Revelation* partial = p.unit->revelations[1];
   EXPECT_FALSE(partial->full);
-  EXPECT_EQ(partial->name.intf.sym, Intern("Rd"));
+  EXPECT_EQ(partial->name.intf.sym, p.ctx.symbols.Intern("Rd"));
   EXPECT_EQ(partial->unit, p.unit);
   EXPECT_EQ(p.unit->decls.size(), 2u);
 }

@@ -9,9 +9,10 @@ namespace M3 {
 namespace {
 
 TEST(Source, LocateAndLineText) {
-  std::uint32_t f = Source::Add("a.i3", "ab\n\tcd\r\n\nlast");
+  Sources sources;
+  std::uint32_t f = sources.Add("a.i3", "ab\n\tcd\r\n\nlast");
   EXPECT_NE(f, 0u);
-  EXPECT_EQ(Source::File(f).path, "a.i3");
+  EXPECT_EQ(sources.File(f).path, "a.i3");
   struct Case {
     std::uint32_t offset;
     int line, column;
@@ -22,18 +23,19 @@ TEST(Source, LocateAndLineText) {
       {8, 3, 1, ""},     {9, 4, 1, "last"}, {13, 4, 5, "last"},  // the end of a file without line end
   };
   for (const Case& c : cases) {
-    LineCol lc = Source::Locate({f, c.offset});
+    LineCol lc = sources.Locate({f, c.offset});
     EXPECT_EQ(lc.line, c.line) << c.offset;
     EXPECT_EQ(lc.column, c.column) << c.offset;
-    EXPECT_EQ(Source::LineText({f, c.offset}), c.text) << c.offset;
+    EXPECT_EQ(sources.LineText({f, c.offset}), c.text) << c.offset;
   }
-  EXPECT_EQ(Source::Locate({0, 5}).line, 0);
+  EXPECT_EQ(sources.Locate({0, 5}).line, 0);
 }
 
 TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
-  std::uint32_t f = Source::Add("d.i3", "INTERFACE D;\n\t\tCONST A = ;\nEND D.");
+  Sources sources;
+  std::uint32_t f = sources.Add("d.i3", "INTERFACE D;\n\t\tCONST A = ;\nEND D.");
   std::ostringstream out;
-  Diagnostics d(out);
+  Diagnostics d(sources, out);
   d.Error({f, 24}, "expected expression, found ';'");
   d.Note({f, 0}, "the unit begins here");
   d.Error({}, "no file at all");
@@ -49,9 +51,10 @@ TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
 }
 
 TEST(Diagnostics, OneErrorPerLineAndItsNoteDropped) {
-  std::uint32_t f = Source::Add("e.i3", "line one\nline two\n");
+  Sources sources;
+  std::uint32_t f = sources.Add("e.i3", "line one\nline two\n");
   std::ostringstream out;
-  Diagnostics d(out);
+  Diagnostics d(sources, out);
   d.Error({f, 1}, "first");
   d.Error({f, 5}, "second on line one");
   d.Note({f, 9}, "note of the dropped error");
@@ -65,9 +68,10 @@ TEST(Diagnostics, OneErrorPerLineAndItsNoteDropped) {
 }
 
 TEST(Diagnostics, ThrowsAfterPrintingTheLastAllowedError) {
-  std::uint32_t f = Source::Add("m.i3", "a\nb\nc\n");
+  Sources sources;
+  std::uint32_t f = sources.Add("m.i3", "a\nb\nc\n");
   std::ostringstream out;
-  Diagnostics d(out, 2);
+  Diagnostics d(sources, out, 2);
   d.Error({f, 0}, "one");
   EXPECT_FALSE(d.TooMany());
   EXPECT_THROW(d.Error({f, 2}, "two"), TooManyErrors);

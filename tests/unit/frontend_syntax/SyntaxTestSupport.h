@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Arena.h"
 #include "frontend/Ast.h"
+#include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Lexer.h"
 #include "frontend/Parser.h"
@@ -16,7 +16,7 @@
 namespace M3::Testing {
 
 struct Parsed {
-  Arena arena;
+  Context ctx;
   std::ostringstream messages;
   Unit* unit = nullptr;
   int errors = 0;
@@ -25,10 +25,10 @@ struct Parsed {
 
 // Parses text as file "T.i3"; maxErrors as for the front end.
 inline void ParseText(Parsed& p, const std::string& text, int maxErrors = 10) {
-  p.file = Source::Add("T.i3", text);
-  Diagnostics diags(p.messages, maxErrors);
+  p.file = p.ctx.sources.Add("T.i3", text);
+  Diagnostics diags(p.ctx.sources, p.messages, maxErrors);
   try {
-    p.unit = ParseUnit(p.arena, p.file, diags);
+    p.unit = ParseUnit(p.ctx, p.file, diags);
   } catch (TooManyErrors&) {
     p.unit = nullptr;
   }

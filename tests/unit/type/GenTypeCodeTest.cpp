@@ -24,11 +24,11 @@ TEST_F(GenTypeCodeTest, ReadsAsTypeTextProcedureTypesIncluded) {
   Type::Procedure* takesInt =
       Proc({Formal(Mode::Value, "a", Type::integer)}, Type::boolean, NoRaises());
   Type::Procedure* bare = Proc({}, nullptr, std::nullopt);
-  auto* object = Type::New<Type::Object>();
+  auto* object = TestHeap::New<Type::Object>();
   object->super = Type::root;
   object->fields = {Field("f", bare)};
   object->methods = {MethodOf("m", Sig({Formal(Mode::Var, "p", bare)}, nullptr, NoRaises()))};
-  auto* packed = Type::New<Type::Packed>();
+  auto* packed = TestHeap::New<Type::Packed>();
   packed->size = 8;
   packed->base = Range(Type::integer, 0, 255);
   struct Case {
@@ -124,7 +124,7 @@ TEST_F(GenTypeCodeTest, HeadersThatFitStayOnOneLine) {
       {"raises nothing", "Log_m", Sig({}, nullptr, NoRaises()), "_arg", nullptr,
        "PROCEDURE Log_m(self: T) RAISES {}"},
       {"replay", "Replay_m",
-       Sig({Formal(Mode::Value, "log", Named(Type::New<Type::Opaque>(), "Rd", "T"))}, nullptr,
+       Sig({Formal(Mode::Value, "log", Named(TestHeap::New<Type::Opaque>(), "Rd", "T"))}, nullptr,
            std::vector{Exc("StableLog", "Error")}),
        "", nullptr, "PROCEDURE Replay_m(self: T; log: Rd.T) RAISES {StableLog.Error}"},
       {"two exceptions", "P", Sig({}, nullptr, std::vector{Exc("Intf", "E"), Exc("Intf", "F")}), "",

@@ -141,11 +141,11 @@ TEST_F(PredefinedTest, NamedTypeOfFreshTypesIsFalse) {
 
 TEST_F(PredefinedTest, MayBeRefAnyFollowsOpaqueSupertypes) {
   auto opaque = [](Type::Reference* super) {
-    auto* o = Type::New<Type::Opaque>();
+    auto* o = TestHeap::New<Type::Opaque>();
     o->super = super;
     return o;
   };
-  auto* object = Type::New<Type::Object>();
+  auto* object = TestHeap::New<Type::Object>();
   object->super = Type::root;
   struct Case {
     const char* what;

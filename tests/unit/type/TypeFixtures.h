@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../TypeHeap.h"
 #include "type/Type.h"
 #include "type/Value.h"
 
@@ -17,7 +18,7 @@ namespace Fixture {
 inline Atom::T A(const char* text) { return Atom::FromText(text); }
 
 inline Type::Qid* Name(const char* intf, const char* item) {
-  return Type::New<Type::Qid>(Type::Qid{A(intf), A(item)});
+  return TestHeap::New<Type::Qid>(Type::Qid{A(intf), A(item)});
 }
 
 template <class C>
@@ -26,16 +27,16 @@ C* Named(C* t, const char* intf, const char* item) {
   return t;
 }
 
-inline Value::Ordinal* Ord(std::int32_t ord) { return Type::New<Value::Ordinal>(ord); }
+inline Value::Ordinal* Ord(std::int32_t ord) { return TestHeap::New<Value::Ordinal>(ord); }
 
 inline Type::UserDefined* Enum(std::initializer_list<const char*> elements) {
-  auto* e = Type::New<Type::UserDefined>();
+  auto* e = TestHeap::New<Type::UserDefined>();
   for (const char* element : elements) e->elements.push_back(A(element));
   return e;
 }
 
 inline Type::Subrange* Range(Type::Ordinal* base, std::int32_t lo, std::int32_t hi) {
-  auto* s = Type::New<Type::Subrange>();
+  auto* s = TestHeap::New<Type::Subrange>();
   s->base = base;
   s->min = Ord(lo);
   s->max = Ord(hi);
@@ -43,43 +44,43 @@ inline Type::Subrange* Range(Type::Ordinal* base, std::int32_t lo, std::int32_t 
 }
 
 inline Type::Array* ArrayOf(Type::Ordinal* index, Type::T* element) {
-  auto* a = Type::New<Type::Array>();
+  auto* a = TestHeap::New<Type::Array>();
   a->index = index;
   a->element = element;
   return a;
 }
 
 inline Type::OpenArray* OpenArrayOf(Type::T* element) {
-  auto* a = Type::New<Type::OpenArray>();
+  auto* a = TestHeap::New<Type::OpenArray>();
   a->element = element;
   return a;
 }
 
 inline Type::Ref* RefTo(Type::T* target, bool traced = true) {
-  auto* r = Type::New<Type::Ref>();
+  auto* r = TestHeap::New<Type::Ref>();
   r->traced = traced;
   r->target = target;
   return r;
 }
 
 inline Type::Set* SetOf(Type::Ordinal* range) {
-  auto* s = Type::New<Type::Set>();
+  auto* s = TestHeap::New<Type::Set>();
   s->range = range;
   return s;
 }
 
 inline Type::Field* Field(const char* name, Type::T* type, Value::T* default_ = nullptr) {
-  return Type::New<Type::Field>(Type::Field{A(name), type, default_});
+  return TestHeap::New<Type::Field>(Type::Field{A(name), type, default_});
 }
 
 inline Type::Record* RecordOf(std::initializer_list<Type::Field*> fields) {
-  auto* r = Type::New<Type::Record>();
+  auto* r = TestHeap::New<Type::Record>();
   r->fields = fields;
   return r;
 }
 
 inline Type::Formal* Formal(Type::Mode mode, const char* name, Type::T* type) {
-  auto* f = Type::New<Type::Formal>();
+  auto* f = TestHeap::New<Type::Formal>();
   f->mode = mode;
   f->name = A(name);
   f->type = type;
@@ -87,7 +88,7 @@ inline Type::Formal* Formal(Type::Mode mode, const char* name, Type::T* type) {
 }
 
 inline Type::Exception* Exc(const char* intf, const char* item) {
-  auto* e = Type::New<Type::Exception>();
+  auto* e = TestHeap::New<Type::Exception>();
   e->qid = Name(intf, item);
   return e;
 }
@@ -105,13 +106,13 @@ inline Type::Signature Sig(std::vector<Type::Formal*> formals, Type::T* result,
 
 inline Type::Procedure* Proc(std::vector<Type::Formal*> formals, Type::T* result,
                              std::optional<std::vector<Type::Exception*>> raises) {
-  auto* p = Type::New<Type::Procedure>();
+  auto* p = TestHeap::New<Type::Procedure>();
   p->sig = Sig(std::move(formals), result, std::move(raises));
   return p;
 }
 
 inline Type::Method* MethodOf(const char* name, Type::Signature sig) {
-  auto* m = Type::New<Type::Method>();
+  auto* m = TestHeap::New<Type::Method>();
   m->name = A(name);
   m->sig = std::move(sig);
   return m;

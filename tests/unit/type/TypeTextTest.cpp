@@ -70,7 +70,7 @@ TEST_F(TypeTextTest, OrdinalArrayAndSetTypes) {
        "ARRAY  OF ARRAY  OF INTEGER"},
       {"packed",
        [] {
-         auto* p = Type::New<Type::Packed>();
+         auto* p = TestHeap::New<Type::Packed>();
          p->size = 8;
          p->base = Range(Type::integer, 0, 255);
          return p;
@@ -107,7 +107,7 @@ TEST_F(TypeTextTest, RecordsPrintFieldsWithDefaults) {
        "RECORD a: INTEGER:= 3 END"},
       {"several fields",
        RecordOf({Field("a", Type::integer), Field("b", Type::boolean, Ord(1)),
-                 Field("c", Type::text, Type::New<Value::Txt>("x\"y"))}),
+                 Field("c", Type::text, TestHeap::New<Value::Txt>("x\"y"))}),
        true, "RECORD a: INTEGER; b: BOOLEAN:= TRUE; c: TEXT:= \"x\\\"y\" END"},
       {"subrange default prints as declared",
        RecordOf({Field("d", Range(Type::integer, 5, 9), Ord(7))}), true,
@@ -119,7 +119,7 @@ TEST_F(TypeTextTest, RecordsPrintFieldsWithDefaults) {
 TEST_F(TypeTextTest, ProceduresPrintTheirSignatures) {
   Type::Formal* out = Formal(Mode::Readonly, "c", Type::text);
   out->outOnly = true;
-  out->default_ = Type::New<Value::Txt>("x");
+  out->default_ = TestHeap::New<Value::Txt>("x");
   ExpectTexts({
       {"empty raises", Proc({}, nullptr, NoRaises()), true, "PROCEDURE()"},
       {"raises any", Proc({}, nullptr, std::nullopt), true, "PROCEDURE() RAISES ANY"},
@@ -137,7 +137,7 @@ TEST_F(TypeTextTest, ProceduresPrintTheirSignatures) {
 
 TEST_F(TypeTextTest, WorkedObjectExample) {
   auto object = [](std::optional<std::vector<Type::Exception*>> raises, Mode mode) {
-    auto* o = Type::New<Type::Object>();
+    auto* o = TestHeap::New<Type::Object>();
     o->traced = true;
     o->super = Type::root;
     o->fields = {Field("a", Type::integer), Field("b", Type::text)};
@@ -156,18 +156,18 @@ TEST_F(TypeTextTest, WorkedObjectExample) {
 }
 
 TEST_F(TypeTextTest, ObjectsWithBrandSuperAndMethodDefaults) {
-  Type::Object* super = Named(Type::New<Type::Object>(), "Intf", "Super");
-  auto* o = Type::New<Type::Object>();
+  Type::Object* super = Named(TestHeap::New<Type::Object>(), "Intf", "Super");
+  auto* o = TestHeap::New<Type::Object>();
   o->super = super;
   o->branded = true;
   o->brand = A("Intf.Sub");
-  auto* byProc = Type::New<Type::MethodDefault1>();
+  auto* byProc = TestHeap::New<Type::MethodDefault1>();
   byProc->qid = Name("Impl", "M");
-  auto* byMethod = Type::New<Type::MethodDefault2>();
+  auto* byMethod = TestHeap::New<Type::MethodDefault2>();
   byMethod->obType = super;
   byMethod->method = A("n");
-  o->methods = {MethodOf("m", Sig({}, nullptr, NoRaises())),
-                MethodOf("n", Sig({}, Type::integer, std::nullopt))};
+  o->methods.push_back(MethodOf("m", Sig({}, nullptr, NoRaises())));
+  o->methods.push_back(MethodOf("n", Sig({}, Type::integer, std::nullopt)));
   o->methods[0]->default_ = byProc;
   o->methods[1]->default_ = byMethod;
   Named(o, "Intf", "Sub");
@@ -178,7 +178,7 @@ TEST_F(TypeTextTest, ObjectsWithBrandSuperAndMethodDefaults) {
        "n(): INTEGER RAISES ANY:= Intf.Super.n\nEND"},
       {"no super",
        [] {
-         auto* bare = Type::New<Type::Object>();
+         auto* bare = TestHeap::New<Type::Object>();
          bare->fields = {Field("f", Type::integer, Ord(-1))};
          return bare;
        }(),
@@ -200,7 +200,7 @@ TEST_F(TypeTextTest, BrokenModelEndsTheRunWithAnInternalError) {
   const std::vector<Case> cases = {
       {"ADDRESS spelled", [] { Type::ToText(Type::address, false); },
        "Type.ToText met a plain reference type"},
-      {"anonymous plain reference", [] { Type::ToText(RefTo(Type::New<Type::Reference>()), true); },
+      {"anonymous plain reference", [] { Type::ToText(RefTo(TestHeap::New<Type::Reference>()), true); },
        "Type.ToText met a plain reference type"},
       {"subrange of a subrange",
        [] { Type::ToText(Range(Range(Type::integer, 0, 9), 1, 2), true); },
@@ -211,7 +211,7 @@ TEST_F(TypeTextTest, BrokenModelEndsTheRunWithAnInternalError) {
        },
        "Type.ToText met a subrange bound outside its enumeration"},
       {"exception without a name",
-       [] { Type::ToText(Proc({}, nullptr, std::vector{Type::New<Type::Exception>()}), true); },
+       [] { Type::ToText(Proc({}, nullptr, std::vector{TestHeap::New<Type::Exception>()}), true); },
        "QidToText met a NIL name"},
       {"NamedType of NIL", [] { Type::NamedType(nullptr); }, "Type.NamedType met NIL"},
   };

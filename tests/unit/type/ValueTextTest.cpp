@@ -66,9 +66,9 @@ TEST_F(ValueTextTest, OrdinalOfANonOrdinalTypeRaisesFatalError) {
 }
 
 TEST_F(ValueTextTest, RealsPrintAsShortestLiteralsOfTheirType) {
-  auto real = [](float v) { return Type::New<Value::Float>(v); };
-  auto longreal = [](double v) { return Type::New<Value::LongFloat>(v); };
-  auto extended = [](double v) { return Type::New<Value::Extended>(v); };
+  auto real = [](float v) { return TestHeap::New<Value::Float>(v); };
+  auto longreal = [](double v) { return TestHeap::New<Value::LongFloat>(v); };
+  auto extended = [](double v) { return TestHeap::New<Value::Extended>(v); };
   ExpectTexts({
       {"REAL 1.5", real(1.5f), Type::real, "1.5"},
       {"REAL 1.0E10", real(1.0e10f), Type::real, "1.0E10"},
@@ -123,8 +123,11 @@ ReadBack Lex(const std::string& text) {
   ReadBack r;
   const bool negative = text.rfind('-', 0) == 0;
   std::ostringstream messages;
-  M3::Diagnostics diags(messages, 10);
-  M3::Lexer lexer(M3::Source::Add("Const.i3", negative ? text.substr(1) : text), diags, nullptr);
+  M3::Sources sources;
+  M3::SymbolTable symbols;
+  M3::Diagnostics diags(sources, messages, 10);
+  M3::Lexer lexer(sources, symbols, sources.Add("Const.i3", negative ? text.substr(1) : text), diags,
+                  nullptr);
   const M3::Token literal = lexer.Next();
   r.oneLiteral = literal.kind == M3::Tok::Real && lexer.Next().kind == M3::Tok::Eof;
   r.value = negative ? -literal.realVal : literal.realVal;
@@ -145,12 +148,12 @@ void ExpectReadsBack(const Value::T* value, const Type::T* type, F expected, M3:
 }
 
 void ExpectRealReadsBack(float f) {
-  ExpectReadsBack(Type::New<Value::Float>(f), Type::real, f, M3::RealKind::Real);
+  ExpectReadsBack(TestHeap::New<Value::Float>(f), Type::real, f, M3::RealKind::Real);
 }
 
 void ExpectLongReadsBack(double d) {
-  ExpectReadsBack(Type::New<Value::LongFloat>(d), Type::longreal, d, M3::RealKind::LongReal);
-  ExpectReadsBack(Type::New<Value::Extended>(d), Type::extended, d, M3::RealKind::Extended);
+  ExpectReadsBack(TestHeap::New<Value::LongFloat>(d), Type::longreal, d, M3::RealKind::LongReal);
+  ExpectReadsBack(TestHeap::New<Value::Extended>(d), Type::extended, d, M3::RealKind::Extended);
 }
 
 // Every constant the module writes reads back, through our lexer, as the
@@ -171,10 +174,10 @@ TEST_F(ValueTextTest, RealConstantsReadBackAsTheSameValue) {
                    std::nextafter(1.0, 2.0), 5e-324 * 3, 1.7976931348623155e308}) {
     ExpectLongReadsBack(d);
   }
-  EXPECT_EQ(ValueProc::ToText(Type::New<Value::LongFloat>(DL::max()), Type::longreal),
+  EXPECT_EQ(ValueProc::ToText(TestHeap::New<Value::LongFloat>(DL::max()), Type::longreal),
             "1.7976931348623157D308");
-  EXPECT_EQ(ValueProc::ToText(Type::New<Value::Float>(FL::denorm_min()), Type::real), "1.0E-45");
-  EXPECT_EQ(ValueProc::ToText(Type::New<Value::Extended>(DL::denorm_min()), Type::extended),
+  EXPECT_EQ(ValueProc::ToText(TestHeap::New<Value::Float>(FL::denorm_min()), Type::real), "1.0E-45");
+  EXPECT_EQ(ValueProc::ToText(TestHeap::New<Value::Extended>(DL::denorm_min()), Type::extended),
             "5.0X-324");
 }
 
@@ -187,9 +190,9 @@ TEST_F(ValueTextTest, RandomRealsReadBackAsTheSameValue) {
   for (int i = 0; i < 2000; ++i) {
     const double d = mantissa(random) * std::pow(10.0, exponent(random));
     const float f = static_cast<float>(mantissa(random) * std::pow(10.0, realExponent(random)));
-    const std::string realText = ValueProc::ToText(Type::New<Value::Float>(f), Type::real);
-    const std::string longText = ValueProc::ToText(Type::New<Value::LongFloat>(d), Type::longreal);
-    const std::string extText = ValueProc::ToText(Type::New<Value::Extended>(d), Type::extended);
+    const std::string realText = ValueProc::ToText(TestHeap::New<Value::Float>(f), Type::real);
+    const std::string longText = ValueProc::ToText(TestHeap::New<Value::LongFloat>(d), Type::longreal);
+    const std::string extText = ValueProc::ToText(TestHeap::New<Value::Extended>(d), Type::extended);
     ASSERT_TRUE(IsLiteral(realText, 'E', false)) << realText;
     ASSERT_TRUE(IsLiteral(longText, 'D', true)) << longText;
     std::string expectedExt = longText;
@@ -203,16 +206,16 @@ TEST_F(ValueTextTest, RandomRealsReadBackAsTheSameValue) {
 TEST_F(ValueTextTest, NonFiniteRealsRaiseFatalError) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_THROW(ValueProc::ToText(Type::New<Value::Float>(static_cast<float>(inf)), Type::real),
+  EXPECT_THROW(ValueProc::ToText(TestHeap::New<Value::Float>(static_cast<float>(inf)), Type::real),
                Value::FatalError);
-  EXPECT_THROW(ValueProc::ToText(Type::New<Value::LongFloat>(-inf), Type::longreal),
+  EXPECT_THROW(ValueProc::ToText(TestHeap::New<Value::LongFloat>(-inf), Type::longreal),
                Value::FatalError);
-  EXPECT_THROW(ValueProc::ToText(Type::New<Value::Extended>(nan), Type::extended),
+  EXPECT_THROW(ValueProc::ToText(TestHeap::New<Value::Extended>(nan), Type::extended),
                Value::FatalError);
 }
 
 TEST_F(ValueTextTest, TextsPrintAsValidLiterals) {
-  auto txt = [](std::string s) { return Type::New<Value::Txt>(std::move(s)); };
+  auto txt = [](std::string s) { return TestHeap::New<Value::Txt>(std::move(s)); };
   ExpectTexts({
       {"empty", txt(""), Type::text, "\"\""},
       {"plain", txt("Hello, world! 'x' (1+2)"), Type::text, "\"Hello, world! 'x' (1+2)\""},
@@ -228,7 +231,7 @@ TEST_F(ValueTextTest, TextsPrintAsValidLiterals) {
 TEST_F(ValueTextTest, SetsPrintTheirMembersAsValuesOfTheRange) {
   Type::UserDefined* colors = Named(Enum({"Red", "Green", "Blue"}), "Intf", "Colors");
   auto set = [](std::vector<bool> members) {
-    auto* s = Type::New<Value::Set>();
+    auto* s = TestHeap::New<Value::Set>();
     s->members = std::move(members);
     return s;
   };
@@ -252,12 +255,12 @@ TEST_F(ValueTextTest, SetsPrintTheirMembersAsValuesOfTheRange) {
 
 TEST_F(ValueTextTest, ArraysAndRecordsPrintTheirTypeAndElements) {
   auto array = [](std::vector<Value::T*> elements) {
-    auto* a = Type::New<Value::Array>();
+    auto* a = TestHeap::New<Value::Array>();
     a->elements = std::move(elements);
     return a;
   };
   auto record = [](std::vector<Value::T*> elements) {
-    auto* r = Type::New<Value::Record>();
+    auto* r = TestHeap::New<Value::Record>();
     r->elements = std::move(elements);
     return r;
   };
@@ -270,7 +273,7 @@ TEST_F(ValueTextTest, ArraysAndRecordsPrintTheirTypeAndElements) {
       {"named", array({Ord(1), Ord(2)}), vec, "Intf.Vec{1, 2}"},
       {"anonymous type is spelled out", array({Ord(1), Ord(2)}),
        ArrayOf(Range(Type::integer, 0, 1), Type::integer), "ARRAY [0..1] OF INTEGER{1, 2}"},
-      {"open array of texts", array({Type::New<Value::Txt>("a\"b")}), OpenArrayOf(Type::text),
+      {"open array of texts", array({TestHeap::New<Value::Txt>("a\"b")}), OpenArrayOf(Type::text),
        "ARRAY  OF TEXT{\"a\\\"b\"}"},
       {"nested records", array({record({Ord(3), Ord(120)})}),
        ArrayOf(Range(Type::integer, 0, 0), named),
@@ -284,15 +287,15 @@ TEST_F(ValueTextTest, ArraysAndRecordsPrintTheirTypeAndElements) {
 TEST_F(ValueTextTest, NilPrintsNilWithAnyType) {
   for (const Type::T* type :
        std::vector<const Type::T*>{nullptr, Type::refany, Type::integer, RefTo(Type::text)}) {
-    EXPECT_EQ(ValueProc::ToText(Type::New<Value::Null>(), type), "NIL");
+    EXPECT_EQ(ValueProc::ToText(TestHeap::New<Value::Null>(), type), "NIL");
   }
 }
 
 TEST_F(ValueTextTest, BrokenModelEndsTheRunWithAnInternalError) {
-  auto set = Type::New<Value::Set>();
+  auto set = TestHeap::New<Value::Set>();
   set->members = {true, true, true};
-  auto array = Type::New<Value::Array>();
-  auto record = Type::New<Value::Record>();
+  auto array = TestHeap::New<Value::Array>();
+  auto record = TestHeap::New<Value::Record>();
   record->elements = {Ord(1), Ord(2)};
   struct Case {
     const char* what;

@@ -1,0 +1,38 @@
+// Everything one compile owns: the files it read, its symbols, the syntax
+// trees (in its arena) and the units. Two contexts share nothing but the
+// program's constants (the standard type nodes), so any number of compiles
+// may run one after the other, or at once, in one process.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Arena.h"
+#include "frontend/Ast.h"
+#include "frontend/Scope.h"
+#include "frontend/Source.h"
+#include "frontend/Symbols.h"
+
+namespace M3 {
+
+class Context {
+ public:
+  Context() = default;
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  Sources sources;
+  SymbolTable symbols{Scope::PredeclaredNames()};
+  Arena arena;
+  std::vector<Unit*> units;  // every interface read, imported ones included, in reading order
+  std::vector<Unit*> modules;  // the modules listed, in order
+  // Every file the compile read (interfaces, generic interfaces, the import
+  // table) by the path it was opened with, in reading order; no built-ins.
+  std::vector<std::string> files;
+
+  // The compiled interface (or instance) named `name`, or NIL.
+  Unit* FindInterface(std::string_view name) const;
+};
+
+}  // namespace M3
