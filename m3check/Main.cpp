@@ -96,8 +96,8 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
     diags.Error(M3::Pos{}, "cannot read '" + file + "'");
     return false;
   }
-  std::uint32_t source = M3::Source::Add(file, text.str());
-  M3::Unit* u = M3::ParseUnit(ctx.arena, source, diags);
+  std::uint32_t source = ctx.sources.Add(file, text.str());
+  M3::Unit* u = M3::ParseUnit(ctx, source, diags);
   if (u == nullptr) return false;
   if (u->unitKind != M3::UnitKind::GenericInterface) {
     diags.Error(u->name.pos, "'" + file + "' must hold a generic interface");
@@ -115,7 +115,7 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
 int Check(const Command& c) {
   M3::Context ctx;
   bool ok = true;
-  M3::Diagnostics diags(std::cerr);
+  M3::Diagnostics diags(ctx.sources, std::cerr);
   try {
     M3::RunOnLargeStack([&] {
       for (const std::string& g : c.generics) ok = CheckGeneric(ctx, g, diags) && ok;

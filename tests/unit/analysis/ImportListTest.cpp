@@ -108,7 +108,7 @@ std::string Written(std::vector<Type::Signature> sigs) {
 
 template <class C>
 C* Anon() {
-  return Type::New<C>();
+  return TestHeap::New<C>();
 }
 
 Type::UserDefined* EnumIn(const char* intf) {
@@ -120,8 +120,8 @@ Type::UserDefined* EnumIn(const char* intf) {
 Type::Subrange* SubrangeOf(Type::Ordinal* base) {
   auto* s = Anon<Type::Subrange>();
   s->base = base;
-  s->min = Type::New<Value::Ordinal>(0);
-  s->max = Type::New<Value::Ordinal>(1);
+  s->min = TestHeap::New<Value::Ordinal>(0);
+  s->max = TestHeap::New<Value::Ordinal>(1);
   return s;
 }
 
@@ -141,9 +141,9 @@ TEST(ImportList, EveryInterfaceTheModuleNamesIsImported) {
   open->element = Named(Rec({Fld("k", EnumIn("Inner"))}), "Outer", "R");
   open->refArray = RefTo(open);
   auto* dflt = Named(Rec({Fld("x", Type::integer)}), "Dflt", "R");
-  auto* dfltValue = Type::New<Value::Record>();
-  dfltValue->elements = {Type::New<Value::Ordinal>(1)};
-  auto* holderValue = Type::New<Value::Record>();
+  auto* dfltValue = TestHeap::New<Value::Record>();
+  dfltValue->elements = {TestHeap::New<Value::Ordinal>(1)};
+  auto* holderValue = TestHeap::New<Value::Record>();
   holderValue->elements = {dfltValue};
   Type::Record* withDefault = Rec({Fld("d", Named(Rec({Fld("r", dflt)}), "Holder", "R"))});
   withDefault->fields[0]->default_ = holderValue;

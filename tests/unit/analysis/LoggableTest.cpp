@@ -30,7 +30,7 @@ std::string ErrorOf(std::initializer_list<Type::T*> formals, Type::T* result = n
 }
 
 Type::Procedure* Proc() {
-  auto* p = Type::New<Type::Procedure>();
+  auto* p = TestHeap::New<Type::Procedure>();
   p->sig = Sig({Type::integer});
   return p;
 }
@@ -43,26 +43,26 @@ Type::Ref* Untraced(Type::T* target) {
 
 template <class C>
 C* Below(Type::Reference* super) {
-  auto* c = Type::New<C>();
+  auto* c = TestHeap::New<C>();
   c->super = super;
   return c;
 }
 
 Type::Array* ArrayOf(Type::T* element, Type::T* index = Type::boolean) {
-  auto* a = Type::New<Type::Array>();
+  auto* a = TestHeap::New<Type::Array>();
   a->index = static_cast<Type::Ordinal*>(index);
   a->element = element;
   return a;
 }
 
 Type::OpenArray* OpenOf(Type::T* element) {
-  auto* a = Type::New<Type::OpenArray>();
+  auto* a = TestHeap::New<Type::OpenArray>();
   a->element = element;
   return a;
 }
 
 Type::Packed* Bits(Type::T* base) {
-  auto* p = Type::New<Type::Packed>();
+  auto* p = TestHeap::New<Type::Packed>();
   p->size = 32;
   p->base = base;
   return p;
