@@ -38,8 +38,9 @@ struct LocalScope {
 };
 
 struct State {
-  State(Arena& a, Diagnostics& d) : arena(a), diags(d) {}
+  State(Arena& a, SymbolTable& sy, Diagnostics& d) : arena(a), symbols(sy), diags(d) {}
   Arena& arena;
+  SymbolTable& symbols;
   Diagnostics& diags;
   int depth = 0;
   bool tooDeep = false;

@@ -1024,7 +1024,7 @@ ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
   p->unit = m->sig->unit;
   FormalGroup& self = p->formals.emplace_back();
   self.pos = m->name.pos;
-  self.names.push_back(Ident{Intern("self"), m->name.pos});
+  self.names.push_back(Ident{c.s.symbols.Intern("self"), m->name.pos});
   self.derived = object;
   for (const FormalGroup& g : m->sig->formals) p->formals.push_back(g);
   p->result = m->sig->result;

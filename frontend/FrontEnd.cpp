@@ -30,7 +30,7 @@ int Compile(Context& ctx, const CompileOptions& options) {
       Units::Configure(loader, options);
       for (const std::string& element : options.interfaces) Units::ReadListed(loader, element);
       Units::BindFromImports(loader);
-      Check::State state(ctx.arena, diags);
+      Check::State state(ctx.arena, ctx.symbols, diags);
       Check::Units(state, ctx.units);
       CheckModule::Modules(state, ctx.modules);
     });

@@ -31,13 +31,14 @@ class Runs : public testing::Test {
   void TearDown() override { fs::current_path(previous_); }
 
   int Run(const std::vector<std::string>& args) {
+    out_.str("");
     err_.str("");
-    return Main::Run(args, err_);
+    return Main::Run(args, out_, err_);
   }
 
   TestSupport::TempDir dir_;
   fs::path previous_;
-  std::ostringstream err_;
+  std::ostringstream out_, err_;
 };
 
 TEST_F(Runs, DifferentInputsOneAfterTheOtherGiveEachItsOwnModule) {
@@ -64,6 +65,7 @@ TEST_F(Runs, DifferentInputsOneAfterTheOtherGiveEachItsOwnModule) {
   fs::remove("StableAcct.m3");
   ASSERT_EQ(Run({"-Object", "Acct", "-i", "Acct"}), 0) << err_.str();
   EXPECT_EQ(ReadFile("StableAcct.m3"), acct);
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(Runs, HelpAndUsageErrorsGoToTheRunsStream) {
