@@ -48,8 +48,9 @@ std::string ToText(const Type::T* t, bool byName) {
 
 std::string_view CodeText(const Type::T* t) {
   if (t == nullptr) return {};
-  if (t->codeText == nullptr)
-    const_cast<Type::T*>(t)->codeText = Type::New<std::string>(GenTypeCode::ToText(t, true));
+  // A predefined type is written by its name.
+  if (Type::Predefined(t)) return Atom::ToText(t->name->item);
+  if (!t->codeText) t->codeText = GenTypeCode::ToText(t, true);
   return *t->codeText;
 }
 

@@ -64,8 +64,9 @@ struct T {
   bool brandsChecked = false;
   bool brandsOK = true;
   // The text by name as the module spells it, once emission first asks for
-  // it (GenTypeCode::CodeText); types do not change by then.
-  const std::string* codeText = nullptr;
+  // it (GenTypeCode::CodeText); types do not change by then. Never set in
+  // the predefined types, which every run shares.
+  mutable std::optional<std::string> codeText;
 
  protected:
   explicit T(Kind k) : kind(k) {}

@@ -6,6 +6,7 @@
 
 #include "TypeFixtures.h"
 #include "analysis/GenCode.h"
+#include "emit/GenTypeCode.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ TEST_F(PredefinedTest, ContentsAndSharedObjects) {
   }
 }
 
-// The predefined types are shared by every run: the brand check, which
-// marks the types it has seen, must leave them as they were.
-TEST_F(PredefinedTest, TheBrandCheckLeavesThemUnmarked) {
+// The predefined types are shared by every run: the brand check and the
+// emission's text memo, which mark the types they have seen, must leave
+// them as they were.
+TEST_F(PredefinedTest, TheBrandCheckAndTheTextMemoLeaveThemUnmarked) {
   Type::Record* r = RecordOf({Field("a", Type::integer), Field("r", Type::root),
                               Field("t", Type::text), Field("m", Type::mutex)});
   std::ostringstream err;
@@ -95,6 +97,8 @@ TEST_F(PredefinedTest, TheBrandCheckLeavesThemUnmarked) {
     SCOPED_TRACE(Type::ToText(t, true));
     EXPECT_TRUE(Type::Predefined(t));
     EXPECT_FALSE(t->brandsChecked);
+    EXPECT_EQ(GenTypeCode::CodeText(t), Type::ToText(t, true));
+    EXPECT_FALSE(t->codeText.has_value());
   }
   EXPECT_FALSE(Type::Predefined(r));
   EXPECT_EQ(err.str(), "");
