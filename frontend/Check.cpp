@@ -462,6 +462,7 @@ class FinishObjects {
   bool Has(ObjectType* o, const Symbol* name) {
     bool has = false;
     TypeNode* t = o;
+    Busy busy;
     for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
       if (isa<OpaqueType>(t)) {
         has = true;
@@ -478,7 +479,7 @@ class FinishObjects {
           break;
         }
       }
-      t = Super(t, nullptr, steps);
+      t = Super(t, nullptr, steps, busy);
     }
     for (ObjectType* w : walked_) known_.emplace(Key{w, name}, has);
     walked_.clear();

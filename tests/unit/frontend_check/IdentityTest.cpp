@@ -48,10 +48,9 @@ TEST(Identity, TypesAreIdenticalByStructure) {
       {"P", "PA", true},            {"P", "PVal", false},         {"P", "PName", false},
       {"Byte", "Byte", true},       {"Byte", "Word", false},
   };
-  Arena arena;
   std::ostringstream out;
-  M3::Diagnostics diags(out);
-  M3::Check::State s(arena, diags);
+  M3::Diagnostics diags(c->ctx->sources, out);
+  M3::Check::State s(c->ctx->arena, c->ctx->symbols, diags);
   for (const Pair& p : pairs) {
     M3::TypeNode* a = c->Type("A", p.a);
     M3::TypeNode* b = c->Type("B", p.b);
