@@ -29,14 +29,14 @@ constexpr int kUsage = 2;
 
 constexpr std::string_view kUsageText =
     "usage: m3check [-I DIR]... [-T FILE] FILE...\n"
-    "Checks Modula-3 interfaces (.i3), generic interfaces (.ig) and modules (.m3, .mg).\n"
+    "Checks Modula-3 interfaces (.i3), modules (.m3) and generic ones (.ig, .mg).\n"
     "  -I DIR   search DIR for imported interfaces, before the current directory (repeatable)\n"
     "  -T FILE  an import table: lines '@DIR' followed by the unit files found there\n"
     "Exit status: 0 when everything checks, 1 after diagnostics, 2 for a usage error.\n";
 
 struct Command {
   M3::CompileOptions options;  // units to compile (.i3, .m3, .mg) and the search
-  std::vector<std::string> generics;  // .ig files, read on their own
+  std::vector<std::string> generics;  // .ig and .mg files, read on their own
 };
 
 struct UsageError {
@@ -48,9 +48,9 @@ bool HasSuffix(std::string_view s, std::string_view suffix) {
 }
 
 void AddFile(Command& c, const std::string& file) {
-  if (HasSuffix(file, ".ig")) {
+  if (HasSuffix(file, ".ig") || HasSuffix(file, ".mg")) {
     c.generics.push_back(file);
-  } else if (HasSuffix(file, ".i3") || HasSuffix(file, ".m3") || HasSuffix(file, ".mg")) {
+  } else if (HasSuffix(file, ".i3") || HasSuffix(file, ".m3")) {
     c.options.interfaces.push_back(file);
   } else {
     throw UsageError{"'" + file + "' is not a unit file (.i3, .ig, .m3, .mg)"};
@@ -85,8 +85,8 @@ bool Parse(const std::vector<std::string>& args, Command& c) {
   return true;
 }
 
-// A generic interface cannot be checked without its actuals; on its own it
-// is read for its syntax and its heading. Its instances check the rest.
+// A generic unit cannot be checked without its actuals; on its own it is
+// read for its syntax and its heading. Its instances check the rest.
 bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& diags) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
@@ -99,14 +99,18 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
   std::uint32_t source = ctx.sources.Add(file, text.str());
   M3::Unit* u = M3::ParseUnit(ctx, source, diags);
   if (u == nullptr) return false;
-  if (u->unitKind != M3::UnitKind::GenericInterface) {
-    diags.Error(u->name.pos, "'" + file + "' must hold a generic interface");
+  const bool isInterface = HasSuffix(file, ".ig");
+  const M3::UnitKind kind = isInterface ? M3::UnitKind::GenericInterface : M3::UnitKind::GenericModule;
+  if (u->unitKind != kind) {
+    diags.Error(u->name.pos, "'" + file + "' must hold a generic " +
+                                 (isInterface ? "interface" : "module"));
     return false;
   }
-  std::string stem = std::filesystem::path(file).stem().string();
-  if (u->name.sym->text != stem) {
+  const std::filesystem::path path(file);
+  if (u->name.sym->text != path.stem().string()) {
     diags.Error(u->name.pos, "unit name '" + u->name.sym->text +
-                                 "' does not match its file name '" + stem + ".ig'");
+                                 "' does not match its file name '" +
+                                 path.filename().string() + "'");
     return false;
   }
   return true;

@@ -14,6 +14,9 @@ namespace {
 
 const char* const kGood = "INTERFACE Good;\nPROCEDURE P(x: INTEGER): INTEGER;\nEND Good.\n";
 const char* const kLib = "INTERFACE Lib;\nTYPE T = [0 .. 9];\nEND Lib.\n";
+const char* const kBoxInterface = "GENERIC INTERFACE G(E);\nTYPE T = E.T;\nPROCEDURE Get(): T;\nEND G.\n";
+const char* const kBoxModule =
+    "GENERIC MODULE G(E);\nPROCEDURE Get(): T = VAR x: T; BEGIN RETURN x END Get;\nBEGIN\nEND G.\n";
 const char* const kUseLib = "INTERFACE UseLib;\nIMPORT Lib, Wr;\nVAR t: Lib.T; w: Wr.T;\nEND UseLib.\n";
 
 struct CliCase {
@@ -23,7 +26,6 @@ struct CliCase {
   int status;
   std::string err;  // a part of the standard error; "" when it must be empty
   std::string out = "";
-  bool modules = false;  // needs the module checker
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.what; }
@@ -32,7 +34,6 @@ class CommandLine : public testing::TestWithParam<CliCase> {};
 
 TEST_P(CommandLine, Run) {
   const CliCase& c = GetParam();
-  if (c.modules && std::string(CHECK_MODULES) != "1") GTEST_SKIP() << "modules are not checked yet";
   TestSupport::TempDir dir;
   for (const auto& [name, text] : c.files) dir.Write(name, text);
   TestSupport::RunResult r = TestSupport::RunProgram(M3CHECK_BINARY, c.args, dir.path());
@@ -89,13 +90,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Good.m3",
                   "MODULE Good;\nPROCEDURE P(x: INTEGER): INTEGER =\n  BEGIN\n    RETURN x + 1\n"
                   "  END P;\nBEGIN\nEND Good.\n"}},
-                {"Good.i3", "Good.m3"}, 0, "", "", true},
+                {"Good.i3", "Good.m3"}, 0, ""},
         CliCase{"ModuleErrorIsLocated",
                 {{"Good.i3", kGood},
                  {"Good.m3",
                   "MODULE Good;\nPROCEDURE P(x: INTEGER): INTEGER =\n  BEGIN\n    RETURN y\n"
                   "  END P;\nBEGIN\nEND Good.\n"}},
-                {"Good.m3"}, 1, "Good.m3:4:12: error:", "", true},
+                {"Good.m3"}, 1, "Good.m3:4:12: error: undeclared identifier 'y'"},
+        // A generic module alone is read for its syntax too; its instance checks it.
+        CliCase{"GenericModule", {{"G.mg", kBoxModule}}, {"G.mg"}, 0, ""},
+        CliCase{"GenericModuleSyntaxError",
+                {{"G.mg", "GENERIC MODULE G(E);\nBEGIN\nEND\n"}}, {"G.mg"}, 1, "G.mg:4:1:"},
+        CliCase{"GenericFileHoldsAModule", {{"G.mg", "MODULE G;\nBEGIN\nEND G.\n"}}, {"G.mg"}, 1,
+                "'G.mg' must hold a generic module"},
+        CliCase{"InstanceOfAGenericModule",
+                {{"G.ig", kBoxInterface}, {"G.mg", kBoxModule}, {"Lib.i3", kLib},
+                 {"I.i3", "INTERFACE I = G(Lib) END I.\n"},
+                 {"I.m3", "MODULE I = G(Lib) END I.\n"}},
+                {"I.i3", "I.m3"}, 0, ""},
+        CliCase{"InstanceFindsTheGenericModulesErrors",
+                {{"G.ig", kBoxInterface},
+                 {"G.mg", "GENERIC MODULE G(E);\nPROCEDURE Get(): T = BEGIN RETURN y END Get;\n"
+                          "BEGIN\nEND G.\n"},
+                 {"Lib.i3", kLib},
+                 {"I.i3", "INTERFACE I = G(Lib) END I.\n"},
+                 {"I.m3", "MODULE I = G(Lib) END I.\n"}},
+                {"I.m3"}, 1, "G.mg:2:35: error: undeclared identifier 'y'"},
         CliCase{"Help", {}, {"-h"}, 0, "", "usage: m3check [-I DIR]... [-T FILE] FILE..."},
         CliCase{"NoFile", {}, {}, 2, "m3check: no file to check"},
         CliCase{"UnknownOption", {{"Good.i3", kGood}}, {"-x", "Good.i3"}, 2,
