@@ -169,7 +169,7 @@ TEST(ImportList, EveryInterfaceTheModuleNamesIsImported) {
       {"an element in a default is qualified by its enumeration", [] {
          Type::Object* o = Obj(Type::root);
          o->fields = {Fld("w", Named(SubrangeOf(EnumIn("Elem")), "Sub", "S"))};
-         o->fields[0]->default_ = Type::New<Value::Ordinal>(1);
+         o->fields[0]->default_ = TestHeap::New<Value::Ordinal>(1);
          return o;
        }(), ", Sub", ", Elem"},
   };
