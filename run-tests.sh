@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, and one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test twice, with warnings as errors: a normal build
+# (benchmarks included, so they keep compiling), and one under
+# AddressSanitizer and UndefinedBehaviorSanitizer. The two variants are the
+# presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc)
 for variant in build build-sanitize; do
-  extra=(-DDURASTUB_BENCH=ON)  # the benchmarks are built, so they keep compiling
-  [ "$variant" = build-sanitize ] && extra=(-DDURASTUB_SANITIZE=ON)
-  cmake -S . -B "$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-  cmake --build "$variant" -j "$jobs"
+  cmake --preset "$variant" >/dev/null
+  cmake --build --preset "$variant" -j "$jobs"
   echo "== tests in $variant"
-  ctest --test-dir "$variant" -j "$jobs" --output-on-failure --timeout 300
+  ctest --preset "$variant" -j "$jobs"
 done
