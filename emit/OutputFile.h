@@ -39,7 +39,7 @@ class T : public PrettyPrinter::Writer {
   void WriteOut(std::string_view text);
   void Discard();
 
-  static constexpr std::size_t kBuffer = std::size_t{1} << 18;
+  static constexpr std::size_t kBuffer = std::size_t{1} << 16;
 
   std::string path_;
   std::string temp_;

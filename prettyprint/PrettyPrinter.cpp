@@ -17,14 +17,17 @@
 // Streaming. At most one break is undecided at a time: the one whose
 // following segment is still being put. The calls made since that break wait
 // in a queue; the break is decided as soon as its segment is complete or
-// passes the width, and the queue is replayed. Decided text waits only for
-// the end of its line and then goes to the writer, so memory holds no more
-// than one line and one segment. Flush decides a waiting break as if its
+// passes the width, and the queue is replayed. Decided text gathers in a
+// buffer that goes to the writer once about 64 KB have gathered at a line
+// end, and at Flush: the writer sees a few large writes, and memory holds
+// no more than the buffer and one segment. Flush decides a waiting break as if its
 // segment ended there.
 #include "prettyprint/PrettyPrinter.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +53,12 @@ struct T::Impl {
   Writer& writer;
   int width;
 
-  std::string line;     // decided text of the current line not yet written
+  // Decided text not yet written: whole lines and the start of the current
+  // one, handed to the writer once a chunk's worth has gathered.
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  static constexpr std::size_t kCapacity = 2 * kChunk;
+  std::unique_ptr<char[]> out{new char[kCapacity]};
+  std::size_t used = 0;
   int column = 0;       // where the next text would start
   int indentation = 0;  // of the current line
   bool lineHasText = false;
@@ -73,21 +81,40 @@ struct T::Impl {
   void Put(std::string_view text) {
     if (text.empty()) return;
     if (!lineHasText) {
-      line.append(static_cast<std::size_t>(indentation), ' ');
+      Room(static_cast<std::size_t>(indentation));
+      std::memset(out.get() + used, ' ', static_cast<std::size_t>(indentation));
+      used += static_cast<std::size_t>(indentation);
       lineHasText = true;
     }
-    line.append(text);
     column += static_cast<int>(text.size());
+    if (text.size() > kChunk) {  // too long to gather: straight through
+      HandOut();
+      writer.Write(text);
+      return;
+    }
+    Room(text.size());
+    std::memcpy(out.get() + used, text.data(), text.size());
+    used += text.size();
   }
 
   void EndLine(int nextIndentation, bool freshLine) {
     if (freshLine && !lineHasText) return;
-    line.push_back('\n');
-    writer.Write(line);
-    line.clear();
+    Room(1);
+    out[used++] = '\n';
+    if (used >= kChunk) HandOut();
     indentation = std::max(0, nextIndentation);
     column = indentation;
     lineHasText = false;
+  }
+
+  // Makes room for n more bytes, handing out what the buffer holds.
+  void Room(std::size_t n) {
+    if (used + n > kCapacity) HandOut();
+  }
+
+  void HandOut() {
+    if (used > 0) writer.Write(std::string_view(out.get(), used));
+    used = 0;
   }
 
   void OpenBlock(int offset) { blocks.push_back(std::max(0, column + offset)); }
@@ -191,10 +218,7 @@ void T::ListBreak(int offset, bool freshLine) { impl_->OptionalBreak(offset, fre
 
 void T::Flush() {
   impl_->Settle();
-  if (!impl_->line.empty()) {
-    impl_->writer.Write(impl_->line);
-    impl_->line.clear();
-  }
+  impl_->HandOut();
   impl_->writer.Flush();
 }
 

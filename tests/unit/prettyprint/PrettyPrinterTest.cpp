@@ -304,49 +304,58 @@ class CountingWriter : public PrettyPrinter::Writer {
  public:
   void Write(std::string_view text) override {
     bytes += text.size();
+    ++writes;
     for (char c : text) lines += c == '\n';
     largestWrite = std::max(largestWrite, text.size());
   }
   void Flush() override {}
   void Close() override {}
   std::size_t bytes = 0;
+  std::size_t writes = 0;
   std::size_t lines = 0;
   std::size_t largestWrite = 0;
 };
 
-// The writer gets each line as soon as it is complete, long before Close.
-TEST(PrettyPrinterStreaming, HandsOutLinesAsTheyComplete) {
+// The writer gets the text long before Close, in a few large writes: the
+// lines waiting in the printer never amount to much more than 64 KB.
+TEST(PrettyPrinterStreaming, HandsOutTextInFewLargeWritesLongBeforeClose) {
   CountingWriter w;
   T pp(w, 75);
   const int kLines = 20000;
-  int late = 0;
+  std::size_t put = 0, mostWaiting = 0;
   pp.BeginBlock(4);
   for (int i = 0; i < kLines; ++i) {
-    pp.PutText("PROCEDURE Log_" + std::to_string(i) + "(");
+    const std::string name = "PROCEDURE Log_" + std::to_string(i) + "(";
+    pp.PutText(name);
     pp.ListBreak(0, true);
     pp.PutText("self: T");
     pp.PutText(")");
     pp.NewLine(0, false);
-    if (w.lines != static_cast<std::size_t>(i) + 1) ++late;
+    put += (i > 0 ? 4 : 0) + name.size() + 9;  // indentation, text, "self: T)\n"
+    mostWaiting = std::max(mostWaiting, put - w.bytes);
   }
   pp.EndBlock();
-  EXPECT_EQ(late, 0);
-  EXPECT_LE(w.largestWrite, 80u);
+  EXPECT_LE(mostWaiting, (std::size_t{1} << 16) + 80);
+  EXPECT_GE(w.lines, static_cast<std::size_t>(kLines) / 2) << "handed out before Close";
+  EXPECT_LE(w.writes, put / 60000 + 1);
+  EXPECT_LE(w.largestWrite, std::size_t{1} << 17);
   pp.Close();
   EXPECT_EQ(w.lines, static_cast<std::size_t>(kLines));
+  EXPECT_EQ(w.bytes, put);
 }
 
-// A break whose segment passes the width is taken at once, before the segment ends.
+// A break whose segment passes the width is taken at once, before the
+// segment ends: a segment of any length streams through, it is not queued.
 TEST(PrettyPrinterStreaming, TakesBreakAsSoonAsSegmentPassesWidth) {
   CountingWriter w;
   T pp(w, 75);
   pp.PutText(As(70));
   pp.Break(0, 1, true);
-  pp.PutText(std::string(10, 'b'));
+  for (int i = 0; i < 50000; ++i) pp.PutText("bbbb");
+  EXPECT_GE(w.bytes, 71u + 200000u - (std::size_t{1} << 17));
   EXPECT_EQ(w.lines, 1u);
-  EXPECT_EQ(w.bytes, 71u);
   pp.Close();
-  EXPECT_EQ(w.bytes, 81u);
+  EXPECT_EQ(w.bytes, 71u + 200000u);
 }
 
 }  // namespace
