@@ -9,6 +9,7 @@
 #include "base/Colour.h"
 #include "emit/DependencyFile.h"
 #include "driver/DurastubError.h"
+#include "emit/OutputFile.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"
 #include "type/Type.h"
@@ -73,6 +74,9 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
                                        options.describeLogFormat ? &out : nullptr};
     if (options.dependencyFile && !options.describeLogFormat)
       DependencyFile::CheckPath(*options.dependencyFile, options.implName + ".m3", ctx.files);
+    if (!options.logFormat.empty())
+      OutputFile::RefuseSource("log format file", options.logFormat, options.implName + ".m3",
+                               ctx.files);
     GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err,
                 logFormat);
     if (options.dependencyFile && !options.describeLogFormat)

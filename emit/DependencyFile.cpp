@@ -1,8 +1,6 @@
 #include "emit/DependencyFile.h"
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "driver/DurastubError.h"
 #include "emit/OutputFile.h"
@@ -43,19 +41,7 @@ std::string Rule(std::string_view target, const std::vector<std::string>& prereq
 
 void CheckPath(const std::string& path, std::string_view target,
                const std::vector<std::string>& prerequisites) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path mine = fs::weakly_canonical(path, ec);
-  auto same = [&](const fs::path& other) {
-    std::error_code ignored;
-    return !ec && mine == fs::weakly_canonical(other, ignored);
-  };
-  if (same(target))
-    throw DurastubError::E("the dependency file " + path + " would replace the module");
-  for (const std::string& p : prerequisites)
-    if (same(p))
-      throw DurastubError::E("the dependency file " + path + " would replace " + p +
-                             ", which the run reads");
+  OutputFile::RefuseSource("dependency file", path, target, prerequisites);
 }
 
 void Write(const std::string& path, std::string_view target,

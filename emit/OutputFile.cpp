@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "driver/DurastubError.h"
 
@@ -65,6 +66,21 @@ bool SameContents(int fd, const std::string& path) {
 }
 
 }  // namespace
+
+void RefuseSource(std::string_view what, const std::string& path, std::string_view module,
+                  const std::vector<std::string>& inputs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path mine = fs::weakly_canonical(path, ec);
+  auto same = [&](const fs::path& other) {
+    std::error_code ignored;
+    return !ec && mine == fs::weakly_canonical(other, ignored);
+  };
+  const std::string file = "the " + std::string(what) + " " + path;
+  if (same(module)) throw DurastubError::E(file + " would replace the module");
+  for (const std::string& p : inputs)
+    if (same(p)) throw DurastubError::E(file + " would replace " + p + ", which the run reads");
+}
 
 T::T(std::string path) : path_(std::move(path)), temp_(TempTemplate(path_)) {
   int fd = mkstemp(temp_.data());

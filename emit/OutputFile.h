@@ -10,10 +10,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prettyprint/Writer.h"
 
 namespace OutputFile {
+
+// DurastubError::E when path, the file a run would write besides the module
+// (`what`: "dependency file", ...), names the module or one of the files the
+// run reads: a slip on the command line must not replace a source.
+void RefuseSource(std::string_view what, const std::string& path, std::string_view module,
+                  const std::vector<std::string>& inputs);
 
 class T : public PrettyPrinter::Writer {
  public:
