@@ -166,6 +166,12 @@ EXCEPTION E(AtomList.T);
 
 END OSError.
 )"},
+    {"Main", R"(INTERFACE Main;
+
+(* A program's main module exports Main. *)
+
+END Main.
+)"},
     {"Time", R"(INTERFACE Time;
 
 TYPE T = LONGREAL;

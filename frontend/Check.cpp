@@ -845,7 +845,7 @@ std::string Describe(TypeNode* t) {
     case NodeKind::ObjectType: return "an object type";
     case NodeKind::ProcedureType: return "a procedure type";
     case NodeKind::RecordType: return "a record type";
-    case NodeKind::RefType: return "a REF type";
+    case NodeKind::RefType: return static_cast<RefType*>(t)->untraced ? "an UNTRACED REF type" : "a REF type";
     case NodeKind::SetType: return "a set type";
     case NodeKind::SubrangeType: return "a subrange";
     case NodeKind::OpaqueType:
@@ -855,9 +855,9 @@ std::string Describe(TypeNode* t) {
 }
 
 std::string Mismatch(TypeNode* have, TypeNode* want) {
-  std::string a = Describe(have), b = Describe(want);
+  std::string a = DescribeNamed(have), b = DescribeNamed(want);
   if (a != b) return "type " + a + ", not " + b;
-  return "type " + a + ", a distinct type from the other " + b + " (a brand or a structure differs)";
+  return "type " + a + ", distinct from the one expected (a brand or the structure differs)";
 }
 
 }  // namespace M3::Check

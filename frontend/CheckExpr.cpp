@@ -67,7 +67,7 @@ std::size_t FieldOrMethod(Ctx& c, const Node* owner, List<FieldGroup>& groups, c
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
 
-std::string Describe(TypeNode* t) { return Check::Describe(t); }
+std::string Describe(TypeNode* t) { return Check::DescribeNamed(t); }
 
 TypeNode* Concrete(Ctx& c, TypeNode* t) { return TypeRelations::Concrete(t, &c.visible); }
 

@@ -83,8 +83,7 @@ TEST(ModuleForms, EveryStatementForm) {
     SCOPED_TRACE(k.name);
     std::string module = "MODULE Use EXPORTS Main;\nIMPORT Shapes;\nFROM Shapes IMPORT Area, Count;\nVAR t: Shapes.T;\n"
                          "PROCEDURE Body() =\n" + std::string(k.body) + " Body;\nBEGIN Body() END Use.\n";
-    auto c = Compile({{"Shapes.i3", kShapes}, {"Main.i3", "INTERFACE Main; END Main.\n"}, {"Use.m3", module}},
-                     {"Use.m3"});
+    auto c = Compile({{"Shapes.i3", kShapes}, {"Use.m3", module}}, {"Use.m3"});  // Main is built in
     ExpectErrors(*c, {});
   }
 }
