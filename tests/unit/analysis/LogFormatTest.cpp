@@ -207,6 +207,20 @@ TEST(LogFormat, EveryKindOfArgumentAndItsFile) {
   EXPECT_EQ(LogFormat::Changes(format, reread), std::vector<std::string>{});
 }
 
+// A method without arguments has a row of its own; a bar in a type text
+// cannot end a cell.
+TEST(LogFormat, TheDescriptionIsOneRowPerArgument) {
+  const std::string text = LogFormat::Describe(
+      FormatOf("INTERFACE I;\n<* STABLE UPDATE METHODS ANY *>\nTYPE T = OBJECT METHODS "
+               "m(b: BRANDED \"a|b\" REF INTEGER; c: CHAR); n(); END;\nEND I.\n"));
+  EXPECT_EQ(text.substr(text.find("| number")),
+            "| number | method | argument | type | encoding |\n"
+            "| --- | --- | --- | --- | --- |\n"
+            "| 0 | n | | | |\n"
+            "| 1 | m | b | BRANDED \"a\\|b\" REF INTEGER | Ref(BRANDED \"a\\|b\" REF INTEGER) |\n"
+            "| | | c | CHAR | Char |\n");
+}
+
 std::string Repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
