@@ -7,14 +7,58 @@
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <random>
 
 #include "driver/DurastubError.h"
 
 namespace OutputFile {
 namespace {
+
+// The names of the temporary files of the outputs open in the process, for
+// RemoveTemporaries. A signal handler reads them, so they are plain
+// pointers in atomic slots: no lock, no allocation.
+std::array<std::atomic<const char*>, 16> temporaries;
+
+void Register(const char* name) {
+  for (std::atomic<const char*>& slot : temporaries) {
+    const char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, name)) return;
+  }
+}
+
+void Unregister(const char* name) {
+  for (std::atomic<const char*>& slot : temporaries) {
+    const char* mine = name;
+    if (slot.compare_exchange_strong(mine, nullptr)) return;
+  }
+}
+
+// Creates the temporary file: the template's last six characters become
+// random ones until the name is new. The name is registered before the file
+// exists, so a signal finds every file that was created.
+int CreateRegistered(std::string& name) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kChars[random() % 62];
+    Register(name.c_str());
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    int error = errno;
+    Unregister(name.c_str());
+    if (error != EEXIST) {
+      errno = error;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 [[noreturn]] void Throw(const std::string& path, int error) {
   throw DurastubError::E("cannot write " + path + ": " + std::strerror(error));
@@ -82,11 +126,15 @@ void RefuseSource(std::string_view what, const std::string& path, std::string_vi
     if (same(p)) throw DurastubError::E(file + " would replace " + p + ", which the run reads");
 }
 
+void RemoveTemporaries() noexcept {
+  for (std::atomic<const char*>& slot : temporaries)
+    if (const char* name = slot.load()) unlink(name);
+}
+
 T::T(std::string path) : path_(std::move(path)), temp_(TempTemplate(path_)) {
-  int fd = mkstemp(temp_.data());
+  int fd = CreateRegistered(temp_);
   if (fd < 0) Throw(path_, errno);
-  std::string temp = temp_;
-  DurastubError::SetFatalCleanup([temp] { std::remove(temp.c_str()); });
+  DurastubError::SetFatalCleanup(RemoveTemporaries);
   if (fchmod(fd, TargetMode(path_)) != 0) {
     int error = errno;
     close(fd);
@@ -164,16 +212,16 @@ void T::Commit() {
     Discard();
     Throw(path_, error);
   }
+  Unregister(temp_.c_str());
   done_ = true;
-  DurastubError::SetFatalCleanup({});
 }
 
 void T::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   std::remove(temp_.c_str());
+  Unregister(temp_.c_str());
   done_ = true;
-  DurastubError::SetFatalCleanup({});
 }
 
 }  // namespace OutputFile

@@ -1,8 +1,9 @@
 // The generated module's file, replaced atomically: the text goes to a
 // temporary file beside it, which is renamed over the target only by Commit.
 // Until then an existing file of that name stays exactly as it was, and a
-// temporary file is never left behind (Fatal removes it as well). A target
-// that already holds the same bytes is left alone: same inode, mode and time.
+// temporary file is never left behind (Fatal, SIGINT and SIGTERM remove it
+// as well). A target that already holds the same bytes is left alone: same
+// inode, mode and time.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +22,11 @@ namespace OutputFile {
 // run reads: a slip on the command line must not replace a source.
 void RefuseSource(std::string_view what, const std::string& path, std::string_view module,
                   const std::vector<std::string>& inputs);
+
+// Removes the temporary file of every output still open, with system calls
+// that a signal handler may make; the process's handlers of SIGINT and
+// SIGTERM call it before the signal ends the process.
+void RemoveTemporaries() noexcept;
 
 class T : public PrettyPrinter::Writer {
  public:

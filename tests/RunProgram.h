@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -55,6 +56,9 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   const std::filesystem::path errPath = base.string() + ".stderr";
   auto child = [&] {
     if (chdir(workDir.c_str()) != 0) _exit(127);
+    // Whatever the test runner was started with (a background job ignores SIGINT).
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     for (const std::string& e : options.env) {
       std::size_t eq = e.find('=');
       if (eq == std::string::npos)
