@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <random>
+#include <system_error>
 
 #include "driver/DurastubError.h"
 
