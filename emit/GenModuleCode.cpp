@@ -14,6 +14,9 @@ namespace {
 
 std::string_view Name(Atom::T atom) { return Atom::ToText(atom); }
 
+// A type text may span lines (an object type spelled out).
+PrettyPrinter::Multiline TypeText(const Type::T* t) { return {GenTypeCode::CodeText(t)}; }
+
 [[noreturn]] void RuntimeError() { DurastubError::Fatal("runtime error in GenModuleCode"); }
 
 // The one way this module writes lines: each line of the output is begun
@@ -121,7 +124,7 @@ void Enumeration(Lines& out, std::string_view value, const Type::Enumeration* ty
     out.Line("StableLog.OutInteger(self.log, ORD(", value, "));");
   else
     out.Line(value, " := VAL(StableLog.InInteger(log, ", lowest, ",", highest, "), ",
-             GenTypeCode::CodeText(type), ");");
+             TypeText(type), ");");
 }
 
 // Both directions follow the subrange's base chain, so that the write form of
@@ -155,7 +158,7 @@ void MarshalUserDefined(Lines& out, std::string_view value, const Type::UserDefi
 
 // Fixed arrays and sets loop over their ordinal type with the variable i<depth>.
 void OpenFor(Lines& out, int depth, const Type::Ordinal* over) {
-  const std::string_view t = GenTypeCode::CodeText(over);
+  const PrettyPrinter::Multiline t = TypeText(over);
   out.Open("FOR i", depth, " := FIRST(", t, ") TO LAST(", t, ") DO");
 }
 
@@ -187,7 +190,7 @@ void MarshalSet(Lines& out, std::string_view value, const Type::Set* type, bool 
     out.Line("StableLog.OutBoolean(self.log, i", depth, " IN ", value, ");");
     return CloseLoop(out);
   }
-  const std::string_view set = GenTypeCode::CodeText(type);
+  const PrettyPrinter::Multiline set = TypeText(type);
   out.Line(value, ":=", set, "{};");
   OpenFor(out, depth, type->range);
   out.Open("IF StableLog.InBoolean(log) THEN");
@@ -223,7 +226,7 @@ void ReadShape(Lines& out, std::string_view value, const Type::OpenArray* type, 
     out.Line("    n", j, " = StableLog.InInteger(log)");
   }
   out.pp.Put(" DO");
-  out.Line("  ", value, " := NEW(", GenTypeCode::CodeText(type->refArray), ", n1");
+  out.Line("  ", value, " := NEW(", TypeText(type->refArray), ", n1");
   for (int j = 2; j <= k; ++j) out.pp.Put(", n", j);
   out.pp.Put(");");
   out.Line("END;");
@@ -465,9 +468,9 @@ void Dispatcher(PrettyPrinter::T& pp, const ImportList::MethodList& methods) {
 namespace {
 
 // An open array is read into a fresh REF ARRAY, so its variable has that type.
-std::string_view DeclaredTypeText(const Type::T* t) {
-  if (const auto* a = dyn_cast<Type::OpenArray>(t)) return GenTypeCode::CodeText(a->refArray);
-  return GenTypeCode::CodeText(t);
+PrettyPrinter::Multiline DeclaredTypeText(const Type::T* t) {
+  if (const auto* a = dyn_cast<Type::OpenArray>(t)) return TypeText(a->refArray);
+  return TypeText(t);
 }
 
 // The signature of every replay procedure: (log: Rd.T) RAISES {StableLog.Error}.

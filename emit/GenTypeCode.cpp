@@ -19,7 +19,8 @@ void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
     pp.PutText("; ");
     pp.ListBreak(0, true);
     if (prefixes != nullptr) pp.PutText((*prefixes)[i]);
-    pp.Put(Type::ModeText(f->mode), Atom::ToText(f->name), suffix, ": ", CodeText(f->type));
+    pp.Put(Type::ModeText(f->mode), Atom::ToText(f->name), suffix, ": ",
+           PrettyPrinter::Multiline{CodeText(f->type)});
   }
 }
 
@@ -68,7 +69,7 @@ void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signatu
   pp.EndBlock();
   if (sig.result != nullptr) {
     pp.Break(0, 1, true);
-    pp.Put(": ", Type::ResultText(sig.result, Type::TextStyle::Code));
+    pp.Put(": ", PrettyPrinter::Multiline{Type::ResultText(sig.result, Type::TextStyle::Code)});
   }
   Raises(pp, sig.raises);
   pp.EndBlock();

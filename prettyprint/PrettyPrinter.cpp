@@ -181,7 +181,23 @@ void T::PutText(std::string_view text, bool /*raw*/) {
   impl_->Text(text);
 }
 
-void T::PutPiece(std::string_view text) { PutText(text); }
+// The common case, with no break waiting and room in the buffer, copies the
+// text and nothing else.
+void T::PutPlain(std::string_view text) {
+  Impl& p = *impl_;
+  const std::size_t n = text.size();
+  const std::size_t indent = p.lineHasText ? 0 : static_cast<std::size_t>(p.indentation);
+  if (p.pending || n == 0 || p.used + indent + n > Impl::kCapacity) return p.Text(text);
+  char* to = p.out.get() + p.used;
+  if (!p.lineHasText) {
+    std::memset(to, ' ', indent);
+    to += indent;
+    p.lineHasText = true;
+  }
+  std::memcpy(to, text.data(), n);
+  p.used += indent + n;
+  p.column += static_cast<int>(n);
+}
 
 void T::PutNumber(std::int64_t n) {
   char digits[24];

@@ -13,6 +13,12 @@ namespace PrettyPrinter {
 
 constexpr int kNoWidth = 2147483647;
 
+// A piece of T::Put that may hold newline characters; each ends the line,
+// as in PutText.
+struct Multiline {
+  std::string_view text;
+};
+
 class T {
  public:
   // Open: a printer at column 0 of an empty first line, outside any block.
@@ -23,7 +29,9 @@ class T {
 
   void PutText(std::string_view text, bool raw = false);
   // Puts the pieces one after another, as PutText of their joined text
-  // would, without joining them: texts and integers, written in decimal.
+  // would, without joining them: texts, which hold no newline character
+  // (they are not searched for one), Multiline texts, which may, and
+  // integers, written in decimal.
   template <class... Pieces>
   void Put(const Pieces&... pieces) {
     (PutOne(pieces), ...);
@@ -41,10 +49,12 @@ class T {
   void PutOne(const P& piece) {
     if constexpr (std::is_integral_v<P>)
       PutNumber(static_cast<std::int64_t>(piece));
+    else if constexpr (std::is_same_v<P, Multiline>)
+      PutText(piece.text);
     else
-      PutPiece(std::string_view(piece));
+      PutPlain(std::string_view(piece));
   }
-  void PutPiece(std::string_view text);
+  void PutPlain(std::string_view text);
   void PutNumber(std::int64_t n);
 
   struct Impl;

@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "P(a; \n    bbbbbb; \n    c)\n"},
         // Pieces lay out as their joined text would, also queued behind a
         // waiting break; numbers in decimal, the extremes included; a
-        // newline in a piece ends the line.
+        // newline in a Multiline piece ends the line.
         LayoutCase{"PiecesAsTheirJoinedText", 20,
                    [](T& pp) {
                      pp.BeginBlock(2);
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                      pp.Break(0, 1, true);
                      pp.Put("; z", 12, "_", std::int64_t{-9223372036854775807 - 1});
                      pp.Break(0, 1, true);
-                     pp.Put("(", 0, ")\n", "d");
+                     pp.Put("(", 0, PrettyPrinter::Multiline{")\n"}, "d");
                      pp.EndBlock();
                      pp.NewLine(0, true);
                    },
