@@ -145,7 +145,8 @@ struct T::Impl {
     if (pending) Decide(false);
   }
 
-  void Text(std::string_view text) {
+  // Kept out of line: PutPlain's fast path stays small.
+  [[gnu::noinline]] void Text(std::string_view text) {
     if (text.empty()) return;
     if (!pending) return Put(text);
     queue.push_back(Op{OpKind::Text, 0, queuedText.size(), text.size()});
