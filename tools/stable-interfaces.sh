@@ -11,17 +11,20 @@ if [ $# -ne 4 ]; then
 fi
 dir=$1 module=$2 intf=$3 rep=$4
 
-write() {
-  local file=$1 text=$2
-  if [ -e "$file" ] && [ "$(cat "$file")" != "$text" ]; then
-    echo "$(basename "$0"): $file exists with other text" >&2
-    exit 1
-  fi
-  printf '%s\n' "$text" > "$file"
-}
-
-write "$dir/$module.i3" "INTERFACE $module;
+exported="INTERFACE $module;
 IMPORT $rep;
 TYPE T <: $rep.Public;
 END $module."
-write "$dir/$rep.i3" "INTERFACE $rep = StableRep($intf) END $rep."
+instance="INTERFACE $rep = StableRep($intf) END $rep."
+
+# Both are checked before either is written.
+refuseOther() {
+  if [ -e "$1" ] && [ "$(cat "$1")" != "$2" ]; then
+    echo "$(basename "$0"): $1 exists with other text" >&2
+    exit 1
+  fi
+}
+refuseOther "$dir/$module.i3" "$exported"
+refuseOther "$dir/$rep.i3" "$instance"
+printf '%s\n' "$exported" > "$dir/$module.i3"
+printf '%s\n' "$instance" > "$dir/$rep.i3"
