@@ -130,6 +130,8 @@ TypeNode* SetBase(Ctx& c, TypeNode* t, SetType** set) {
 
 bool IsText(Ctx& c, TypeNode* t) { return TypeRelations::Subtype(c.s, t, Standard(Predef::Text), &c.visible); }
 
+bool OrdinalConstantFits(Ctx& c, Expr* e, TypeNode* to);
+
 // ------------------------------------------------------------------ names
 
 Meaning DeclMeaning(Ctx& c, Decl* d, Pos pos) {
@@ -311,6 +313,8 @@ Meaning Index(Ctx& c, IndexExpr* x) {
     if (a->index == nullptr ? it != nullptr && !IsInteger(c, it)
                             : !TypeRelations::Assignable(c.s, it, Check::Resolved(a->index), &c.visible))
       c.Error(i->pos, "an index must be of the array's index type, found " + Describe(it));
+    else if (a->index != nullptr)
+      OrdinalConstantFits(c, i, Check::Resolved(a->index));
     t = Concrete(c, Check::Resolved(a->element));
   }
   return ValueOf(t, designator, writable);
@@ -445,8 +449,8 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
   if (auto* set = dyn_cast<SetType>(u)) {
     TypeNode* range = Check::Resolved(set->range);
     for (ConsElt& e : k->elts) {
-      ExpectAssignable(c, Value(c, e.value), range, e.value->pos);
-      if (e.upper != nullptr) ExpectAssignable(c, Value(c, e.upper), range, e.upper->pos);
+      ExpectAssignable(c, Value(c, e.value), range, e.value);
+      if (e.upper != nullptr) ExpectAssignable(c, Value(c, e.upper), range, e.upper);
     }
   } else if (auto* rec = dyn_cast<RecordType>(u)) {
     std::vector<FieldGroup*> fields;
@@ -468,11 +472,11 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
         c.Error(e.value->pos, "too many values for the record");
       }
       TypeNode* v = Value(c, e.value);
-      if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value->pos);
+      if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value);
     }
   } else if (auto* arr = dyn_cast<ArrayType>(u)) {
     TypeNode* element = Check::Resolved(arr->element);
-    for (ConsElt& e : k->elts) ExpectAssignable(c, Value(c, e.value), element, e.value->pos);
+    for (ConsElt& e : k->elts) ExpectAssignable(c, Value(c, e.value), element, e.value);
   } else {
     c.Error(k->pos, "a constructor needs an array, record or set type, found " + Describe(t));
     return ValueOf(nullptr);
@@ -542,6 +546,8 @@ void Call::Actual(const TypeRelations::Formal& f, Expr* e) {
     TypeNode* t = Value(c, e);
     if (!TypeRelations::Assignable(c.s, t, ft, &c.visible))
       c.Error(e->pos, formal + " can't take a value of " + Check::Mismatch(t, ft));
+    else
+      OrdinalConstantFits(c, e, ft);
     return;
   }
   Meaning m = Denote(c, e);
@@ -701,12 +707,12 @@ void Call::Initialize(TypeNode* type, bool isObject, RecordType* record) {
       if (g == nullptr)
         c.Error(a.name.pos, Quoted(a.name.sym) + " is not a field of the record");
       else
-        ExpectAssignable(c, v, TypeRelations::GroupType(*g), a.value->pos);
+        ExpectAssignable(c, v, TypeRelations::GroupType(*g), a.value);
       continue;
     }
     Member m = isObject ? FindMember(c, type, a.name.sym) : Member{};
     if (m.field != nullptr) {
-      ExpectAssignable(c, v, TypeRelations::GroupType(*m.field), a.value->pos);
+      ExpectAssignable(c, v, TypeRelations::GroupType(*m.field), a.value);
     } else if (m.method != nullptr) {
       if (v != nullptr && !isa<ProcedureType>(Concrete(c, v)) && !IsPredef(Concrete(c, v), Predef::Null))
         c.Error(a.value->pos, "method " + Quoted(a.name.sym) + " needs a procedure, found " + Describe(v));
@@ -898,6 +904,31 @@ Meaning Call::Builtin(Scope::Builtin fn) {
   return ValueOf(nullptr);
 }
 
+// Whether e is written as an ordinal constant: a literal, a signed one, or
+// the name of a constant or an enumeration element. Only those are
+// evaluated again, so that no other expression is taken for a constant.
+bool ConstantShape(Expr* e) {
+  if (isa<IntLit>(e) || isa<CharLit>(e)) return true;
+  if (auto* u = dyn_cast<UnaryExpr>(e)) return u->op != Op::Not && isa<IntLit>(u->operand);
+  if (auto* n = dyn_cast<NameExpr>(e)) return n->decl != nullptr && isa<ConstDecl>(n->decl);
+  if (auto* d = dyn_cast<DotExpr>(e))
+    return d->selection == Selects::Element ||
+           (d->selection == Selects::Interface && d->decl != nullptr && isa<ConstDecl>(d->decl));
+  return false;
+}
+
+// An ordinal constant given to an ordinal type must be one of its values.
+bool OrdinalConstantFits(Ctx& c, Expr* e, TypeNode* to) {
+  Check::Range want;
+  if (to == nullptr || !ConstantShape(e) || !Check::Ordinal(c.s, Concrete(c, to), &want) || want.base == nullptr)
+    return true;
+  const ConstValue* v = ConstEval::Value(c.s, e, c.unit);
+  if (v == nullptr || v->kind != ConstValue::Kind::Ordinal || (v->ord >= want.first && v->ord <= want.last))
+    return true;
+  c.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " + Describe(to));
+  return false;
+}
+
 }  // namespace
 
 Meaning Denote(Ctx& c, Expr* e) {
@@ -1034,10 +1065,10 @@ ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
   return p;
 }
 
-bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Pos pos) {
-  if (TypeRelations::Assignable(c.s, from, to, &c.visible)) return true;
+bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Expr* e) {
+  if (TypeRelations::Assignable(c.s, from, to, &c.visible)) return OrdinalConstantFits(c, e, to);
   std::string a = Describe(from), b = Describe(to);
-  c.Error(pos, a + " is not assignable to " + (a == b ? "the distinct " + b : b));
+  c.Error(e->pos, a + " is not assignable to " + (a == b ? "the distinct " + b : b));
   return false;
 }
 

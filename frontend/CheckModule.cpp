@@ -223,7 +223,7 @@ void Assign(Ctx& c, AssignStmt* st) {
     c.Error(st->lhs->pos, "the left side of ':=' must be a writable designator");
     return;
   }
-  ExpectAssignable(c, rhs, lhs.type, st->rhs->pos);
+  ExpectAssignable(c, rhs, lhs.type, st->rhs);
 }
 
 void Return(Ctx& c, ReturnStmt* st) {
@@ -241,7 +241,7 @@ void Return(Ctx& c, ReturnStmt* st) {
     c.Error(st->pos, "RETURN in function " + Quoted(c.proc->name.sym) + " needs a value");
     return;
   }
-  ExpectAssignable(c, Value(c, st->value), result, st->value->pos);
+  ExpectAssignable(c, Value(c, st->value), result, st->value);
 }
 
 void For(Ctx& c, ForStmt* st) {
@@ -375,7 +375,7 @@ void Raise(Ctx& c, RaiseStmt* st) {
   else if (e->arg != nullptr && st->arg == nullptr)
     c.Error(st->pos, "exception " + Quoted(e->name.sym) + " takes an argument of " + Check::DescribeNamed(Check::Resolved(e->arg)));
   else if (st->arg != nullptr)
-    ExpectAssignable(c, arg, Check::Resolved(e->arg), st->arg->pos);
+    ExpectAssignable(c, arg, Check::Resolved(e->arg), st->arg);
 }
 
 void With(Ctx& c, WithStmt* st) {
@@ -518,7 +518,7 @@ void Variable(Ctx& c, VarDecl* v) {
   Check::Drain(c.s);
   if (v->init != nullptr) {
     TypeNode* init = Value(c, v->init);
-    if (v->type != nullptr) ExpectAssignable(c, init, t, v->init->pos);
+    if (v->type != nullptr) ExpectAssignable(c, init, t, v->init);
   }
   v->mark = Check::kDone;
 }

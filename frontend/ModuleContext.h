@@ -72,7 +72,9 @@ Member FindMember(Ctx& c, TypeNode* object, const Symbol* name);
 // T.m as a procedure: m's signature with a first formal of type T.
 ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m);
 
-// "X is not assignable to Y" unless it is; false then.
-bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Pos pos);
+// "X is not assignable to Y" unless the value of e, of type from, may be
+// given to something of type to; false then. A literal or named ordinal
+// constant must be a member of an ordinal target.
+bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Expr* e);
 
 }  // namespace M3::CheckModule

@@ -184,6 +184,175 @@ TEST(ModuleForms, UnitErrors) {
   }
 }
 
+// A module written the way library code is: a monitor object revealed in
+// the module, nested procedures using the outer ones' names, procedure
+// values, TYPECASE over REFANY, a thread closure, the built-in Thread,
+// Text, Wr and Word interfaces.
+TEST(ModuleForms, LibraryStyleModule) {
+  const char* intf = R"(INTERFACE Queue;
+IMPORT Thread;
+TYPE
+  T <: Public;
+  Public = Thread.Mutex OBJECT
+  METHODS
+    init(size: CARDINAL := 16): T;
+    put(x: REFANY);
+    get(): REFANY RAISES {Empty};
+    size(): CARDINAL;
+  END;
+  Visitor = PROCEDURE (x: REFANY; VAR stop: BOOLEAN);
+EXCEPTION Empty;
+PROCEDURE New(): T;
+PROCEDURE Walk(q: T; v: Visitor);
+CONST Brand = "Queue";
+END Queue.
+)";
+  const char* impl = R"(MODULE Queue;
+
+IMPORT Thread, Text, Wr, Word;
+FROM Thread IMPORT Closure;
+
+TYPE
+  Elems = REF ARRAY OF REFANY;
+  Node = REF RECORD val: REFANY; next: Node := NIL END;
+  Worker = Closure OBJECT q: T; n: INTEGER OVERRIDES apply := Run END;
+
+REVEAL
+  T = Public BRANDED Brand OBJECT
+    elems: Elems := NIL;
+    head, count: CARDINAL := 0;
+    nonEmpty: Thread.Condition;
+  OVERRIDES
+    init := Init;
+    put := Put;
+    get := Get;
+    size := Size;
+  END;
+
+VAR
+  mu := NEW(MUTEX);
+  created: INTEGER := 0;
+  names := ARRAY [0..2] OF TEXT {"a", "b", "c"};
+
+PROCEDURE Init(self: T; size: CARDINAL := 16): T =
+  BEGIN
+    self.elems := NEW(Elems, MAX(size, 1));
+    self.head := 0;
+    self.count := 0;
+    LOCK mu DO INC(created) END;
+    RETURN self
+  END Init;
+
+PROCEDURE Put(self: T; x: REFANY) =
+  VAR n: CARDINAL;
+  PROCEDURE Grow() =
+    VAR new := NEW(Elems, 2 * NUMBER(self.elems^));
+    BEGIN
+      FOR i := 0 TO self.count - 1 DO
+        new[i] := self.elems[(self.head + i) MOD NUMBER(self.elems^)]
+      END;
+      SUBARRAY(new^, 0, 1)[0] := new[0];
+      self.elems := new;
+      self.head := 0
+    END Grow;
+  BEGIN
+    LOCK self DO
+      n := NUMBER(self.elems^);
+      IF self.count = n THEN Grow(); n := NUMBER(self.elems^) END;
+      self.elems[(self.head + self.count) MOD n] := x;
+      INC(self.count)
+    END
+  END Put;
+
+PROCEDURE Get(self: T): REFANY RAISES {Empty} =
+  VAR x: REFANY;
+  BEGIN
+    LOCK self DO
+      IF self.count = 0 THEN RAISE Empty END;
+      x := self.elems[self.head];
+      self.elems[self.head] := NIL;
+      self.head := (self.head + 1) MOD NUMBER(self.elems^);
+      DEC(self.count);
+      RETURN x
+    END
+  END Get;
+
+PROCEDURE Size(self: T): CARDINAL =
+  BEGIN
+    LOCK self DO RETURN self.count END
+  END Size;
+
+PROCEDURE New(): T =
+  BEGIN
+    RETURN NEW(T).init()
+  END New;
+
+PROCEDURE Walk(q: T; v: Visitor) =
+  VAR stop := FALSE;
+  BEGIN
+    FOR i := 0 TO q.count - 1 DO
+      v(q.elems[(q.head + i) MOD NUMBER(q.elems^)], stop);
+      IF stop THEN EXIT END
+    END
+  END Walk;
+
+PROCEDURE Describe(x: REFANY): TEXT =
+  BEGIN
+    TYPECASE x OF
+    | NULL => RETURN "NIL"
+    | TEXT (t) => RETURN "\"" & t & "\""
+    | REF INTEGER (i) => RETURN "int" & names[i^ MOD 3]
+    | Node (n) => RETURN Describe(n.val) & " -> " & Describe(n.next)
+    | T (q) => WITH size = q.size() DO RETURN Text.FromChar(VAL(ORD('0') + size MOD 10, CHAR)) END
+    ELSE RETURN "?"
+    END
+  END Describe;
+
+PROCEDURE Run(w: Worker): REFANY =
+  VAR sum := 0; r: REF INTEGER;
+  BEGIN
+    TRY
+      LOOP
+        r := NARROW(w.q.get(), REF INTEGER);
+        sum := Word.Plus(sum, r^);
+        IF sum > w.n THEN EXIT END
+      END
+    EXCEPT
+    | Empty =>
+    END;
+    r := NEW(REF INTEGER);
+    r^ := sum;
+    RETURN r
+  END Run;
+
+PROCEDURE Print(wr: Wr.T; q: T) RAISES {Wr.Failure, Thread.Alerted} =
+  PROCEDURE Visit(x: REFANY; VAR stop: BOOLEAN) =
+    BEGIN
+      stop := Text.Length(Describe(x)) > 80;
+    END Visit;
+  VAR visit: Visitor := Visit;
+  BEGIN
+    Walk(q, visit);
+    Wr.PutText(wr, Describe(q) & "\n");
+    Wr.PutChar(wr, 'x');
+    Wr.Flush(wr)
+  END Print;
+
+VAR t: Thread.T;
+BEGIN
+  WITH q = New(), w = NEW(Worker, q := q, n := 10) DO
+    q.put(NEW(Node, val := q));
+    t := Thread.Fork(w);
+    EVAL Thread.Join(t);
+    IF ISTYPE(q.get(), Node) THEN END
+  END;
+  IF FALSE THEN Print(NIL, NIL) END
+END Queue.
+)";
+  auto c = Compile({{"Queue.i3", intf}, {"Queue.m3", impl}}, {"Queue.m3"});
+  ExpectErrors(*c, {});
+}
+
 // Deep nesting in statements and expressions is refused with a message;
 // no crash or unbounded recursion.
 TEST(ModuleForms, DeepNesting) {
