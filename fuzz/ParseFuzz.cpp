@@ -1,11 +1,7 @@
-// libFuzzer target for the lexer, the parser and the tree walk. Built by
-// hand, outside CMake:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/ParseFuzz.cpp \
-//     frontend/Source.cpp frontend/Diagnostics.cpp frontend/Lexer.cpp frontend/Parser.cpp \
-//     frontend/Ast.cpp frontend/Scope.cpp -o parse_fuzz
-//   ./parse_fuzz -max_total_time=120 -max_len=4096 [corpus dir, e.g. a copy of tests/data/m3]
-// Every input must end in a unit or in an error message, never in a crash,
-// a hang or a sanitizer report.
+// libFuzzer target for the lexer, the parser and the tree walk, built by the
+// preset build-fuzz (README says how to run it for hours). Every input must
+// end in a unit or in an error message, never in a crash, a hang or a
+// sanitizer report.
 
 #include <cstddef>
 #include <cstdint>

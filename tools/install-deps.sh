@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine, quietly.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev groff-base man-db)
+# clang and its runtime libraries build the fuzz targets (libFuzzer).
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev groff-base man-db clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,0 +1,111 @@
+// libFuzzer target for the whole run: the bytes are an interface, written to
+// a private temporary folder as I.i3 (I the name after INTERFACE, else D)
+// and run as `durastub -Object I -i I`. Every input must end in a module or
+// in a reported error: a crash, a hang, a sanitizer report, an internal error
+// or another status is a finding. Whenever the run writes a module, the
+// module checker must accept it against the runtime model (the interfaces it
+// is compiled against written beside it); a rejection is a finding too.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/Main.h"
+#include "frontend/Context.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/LargeStack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The interface's name as the input spells it; D when it names none a file
+// could carry.
+std::string InterfaceName(std::string_view text) {
+  std::size_t at = text.find("INTERFACE");
+  if (at == std::string_view::npos) return "D";
+  at += 9;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  std::string name;
+  while (at < text.size() && name.size() < 64 &&
+         (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+    name += text[at++];
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return "D";
+  return name;
+}
+
+void Write(const std::string& file, std::string_view text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+[[noreturn]] void Finding(const std::string& what, const std::string& detail) {
+  std::cerr << "finding: " << what << "\n" << detail << "\n";
+  std::abort();
+}
+
+// The module and the two interfaces it is compiled against must check.
+void CheckModule(const std::string& intf, const std::string& messages) {
+  const std::string module = "Stable" + intf;
+  const std::string rep = module + "Rep";
+  Write(module + ".i3", "INTERFACE " + module + ";\nIMPORT " + rep + ";\nTYPE T <: " + rep +
+                            ".Public;\nEND " + module + ".\n");
+  Write(rep + ".i3", "INTERFACE " + rep + " = StableRep(" + intf + ") END " + rep + ".\n");
+  std::ostringstream errors;
+  M3::CompileOptions options;
+  options.interfaces = {module + ".m3"};
+  options.includeDirs = {DURASTUB_RUNTIME_MODEL};
+  options.errors = &errors;
+  int result = 0;
+  {
+    M3::Context ctx;
+    M3::RunOnLargeStack([&] { result = M3::Compile(ctx, options); });
+  }
+  if (result < 0) {
+    std::ifstream in(module + ".m3");
+    std::ostringstream text;
+    text << in.rdbuf();
+    Finding("the module checker rejects the module", errors.str() + "\n" + text.str() + "\n" + messages);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string dir = (fs::temp_directory_path() / "durastub-fuzz-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) {
+    std::perror("durastub fuzz: private folder");
+    std::exit(1);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string intf = InterfaceName(text);
+  const std::vector<std::string> files = {intf + ".i3", "Stable" + intf + ".m3",
+                                          "Stable" + intf + ".i3", "Stable" + intf + "Rep.i3"};
+  Write(files[0], text);
+  std::ostringstream out, err;
+  const std::vector<std::string> args = {"-Object", intf, "-i", intf};
+  const int status = Main::Run(args, out, err);
+  if (status != 0 && status != 1) Finding("exit status " + std::to_string(status), err.str());
+  const bool written = fs::exists(files[1]);
+  if (status == 1 && written) Finding("a failed run wrote a module", err.str());
+  if (status == 0 && !written) Finding("a run reported success without a module", err.str());
+  // A branded type without a brand text has no stable name in the module;
+  // the run warns, and its module is known not to check.
+  if (written && err.str().find("Branded type with no explicit brand") == std::string::npos)
+    CheckModule(intf, err.str());
+  for (const std::string& f : files) std::remove(f.c_str());
+  return 0;
+}
