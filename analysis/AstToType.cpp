@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/DurastubError.h"
+#include "base/Internal.h"
 #include "analysis/FRefRefTbl.h"
 #include "frontend/ConstEval.h"
 #include "frontend/FrontEnd.h"
@@ -47,7 +47,7 @@ Type::T* Predefined(M3::Predef which) {
     case M3::Predef::Longint:
     case M3::Predef::Widechar: return nullptr;
   }
-  return nullptr;
+  Internal::Fail("the conversion met a standard type of unknown kind");
 }
 
 // Seeding the standard nodes makes CHAR, BOOLEAN, CARDINAL, TEXT and MUTEX,
@@ -75,7 +75,7 @@ Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
 
 const M3::ConstValue* ConstantOf(const M3::Expr* e, M3::ConstValue::Kind kind, const char* what) {
   if (e == nullptr || e->value == nullptr || e->value->kind != kind)
-    DurastubError::Fatal(std::string("internal error: the ") + what + " has no constant value");
+    Internal::Fail(std::string("the ") + what + " has no constant value");
   return e->value;
 }
 
@@ -88,7 +88,7 @@ Type::Ordinal* OrdinalPart(Type::T* t, const char* what) {
   if (t == nullptr) return nullptr;
   auto* ord = dyn_cast<Type::Ordinal>(t);
   if (ord == nullptr)
-    DurastubError::Fatal(std::string("internal error: the ") + what + " is not an ordinal type");
+    Internal::Fail(std::string("the ") + what + " is not an ordinal type");
   return ord;
 }
 
@@ -96,7 +96,7 @@ Type::Reference* ReferencePart(Type::T* t, const char* what) {
   if (t == nullptr) return nullptr;
   auto* ref = dyn_cast<Type::Reference>(t);
   if (ref == nullptr)
-    DurastubError::Fatal(std::string("internal error: the ") + what + " is not a reference type");
+    Internal::Fail(std::string("the ") + what + " is not a reference type");
   return ref;
 }
 
@@ -157,7 +157,7 @@ Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type) {
     case K::Record: return ProcessElements<Value::Record>(tbl, v, type);
     case K::Procedure: return nullptr;
   }
-  return nullptr;
+  Internal::Fail("the conversion met a constant of unknown kind");
 }
 
 // A field default; `type` is the field's converted type.
@@ -201,7 +201,7 @@ Type::Mode ModeOf(M3::Mode mode) {
 
 Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
   if (item.decl == nullptr)
-    DurastubError::Fatal("internal error: the exception " + item.name.item.sym->text +
+    Internal::Fail("the exception " + item.name.item.sym->text +
                          " has no declaration");
   auto* e = tbl.New<Type::Exception>();
   e->qid = tbl.New<Type::Qid>(Type::Qid{Atom::FromText(item.decl->unit->name.sym->text),
@@ -246,7 +246,7 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
   for (const M3::Method& m : list) {
     auto* proc = dyn_cast<Type::Procedure>(ProcessTypeSpec(tbl, m.sig));
     if (proc == nullptr)
-      DurastubError::Fatal("internal error: the method " + m.name.sym->text + " has no signature");
+      Internal::Fail("the method " + m.name.sym->text + " has no signature");
     auto* method = tbl.New<Type::Method>();
     method->name = Atom::FromText(m.name.sym->text);
     method->sig = proc->sig;
@@ -354,21 +354,70 @@ Type::T* ProcessRecord(Table& tbl, M3::RecordType* node) {
   return r;
 }
 
-// The central type switch; a kind with no model type gives NIL.
+// The central type switch over every kind of node: the front end hands over
+// resolved type nodes only, so a name or any other node is a broken tree.
 Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
-  if (auto* p = dyn_cast<M3::PredefType>(node)) return Predefined(p->which);
-  if (auto* r = dyn_cast<M3::RootType>(node)) return r->untraced ? Type::untracedRoot : Type::root;
-  if (auto* p = dyn_cast<M3::PackedType>(node)) return ProcessPacked(tbl, p);
-  if (auto* a = dyn_cast<M3::ArrayType>(node)) return ProcessArray(tbl, a);
-  if (auto* e = dyn_cast<M3::EnumType>(node)) return ProcessEnum(tbl, e);
-  if (auto* s = dyn_cast<M3::SetType>(node)) return ProcessSet(tbl, s);
-  if (auto* s = dyn_cast<M3::SubrangeType>(node)) return ProcessSubrange(tbl, s);
-  if (auto* r = dyn_cast<M3::RecordType>(node)) return ProcessRecord(tbl, r);
-  if (auto* r = dyn_cast<M3::RefType>(node)) return ProcessRef(tbl, r);
-  if (auto* o = dyn_cast<M3::ObjectType>(node)) return ProcessObject(tbl, o, o->brand);
-  if (auto* o = dyn_cast<M3::OpaqueType>(node)) return ProcessOpaque(tbl, o);
-  if (auto* p = dyn_cast<M3::ProcedureType>(node)) return ProcessProcedure(tbl, p);
-  return nullptr;
+  using K = M3::NodeKind;
+  switch (node->kind) {
+    case K::PredefType: return Predefined(static_cast<M3::PredefType*>(node)->which);
+    case K::RootType:
+      return static_cast<M3::RootType*>(node)->untraced ? Type::untracedRoot : Type::root;
+    case K::PackedType: return ProcessPacked(tbl, static_cast<M3::PackedType*>(node));
+    case K::ArrayType: return ProcessArray(tbl, static_cast<M3::ArrayType*>(node));
+    case K::EnumType: return ProcessEnum(tbl, static_cast<M3::EnumType*>(node));
+    case K::SetType: return ProcessSet(tbl, static_cast<M3::SetType*>(node));
+    case K::SubrangeType: return ProcessSubrange(tbl, static_cast<M3::SubrangeType*>(node));
+    case K::RecordType: return ProcessRecord(tbl, static_cast<M3::RecordType*>(node));
+    case K::RefType: return ProcessRef(tbl, static_cast<M3::RefType*>(node));
+    case K::ObjectType: {
+      auto* o = static_cast<M3::ObjectType*>(node);
+      return ProcessObject(tbl, o, o->brand);
+    }
+    case K::OpaqueType: return ProcessOpaque(tbl, static_cast<M3::OpaqueType*>(node));
+    case K::ProcedureType: return ProcessProcedure(tbl, static_cast<M3::ProcedureType*>(node));
+    case K::NamedType: Internal::Fail("the conversion met an unresolved type name");
+    case K::Unit:
+    case K::ConstDecl:
+    case K::TypeDecl:
+    case K::ExceptionDecl:
+    case K::VarDecl:
+    case K::ProcDecl:
+    case K::LocalDecl:
+    case K::Revelation:
+    case K::NameExpr:
+    case K::DotExpr:
+    case K::IntLit:
+    case K::RealLit:
+    case K::CharLit:
+    case K::TextLit:
+    case K::UnaryExpr:
+    case K::BinaryExpr:
+    case K::CallExpr:
+    case K::IndexExpr:
+    case K::DerefExpr:
+    case K::ConstructorExpr:
+    case K::TypeExpr:
+    case K::Block:
+    case K::AssignStmt:
+    case K::CallStmt:
+    case K::EvalStmt:
+    case K::IfStmt:
+    case K::WhileStmt:
+    case K::RepeatStmt:
+    case K::LoopStmt:
+    case K::ExitStmt:
+    case K::ReturnStmt:
+    case K::ForStmt:
+    case K::CaseStmt:
+    case K::TypecaseStmt:
+    case K::TryExceptStmt:
+    case K::TryFinallyStmt:
+    case K::RaiseStmt:
+    case K::WithStmt:
+    case K::LockStmt:
+      break;
+  }
+  Internal::Fail("the conversion met a node that is not a type");
 }
 
 Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {

@@ -5,6 +5,7 @@
 
 #include "analysis/AstToType.h"
 #include "analysis/Loggable.h"
+#include "base/Internal.h"
 #include "driver/DurastubError.h"
 #include "emit/GenModuleCode.h"
 #include "emit/GenTypeCode.h"
@@ -120,7 +121,7 @@ bool ComputeBrands(Type::T* t, std::ostream& err) {
     case Type::Kind::Extended:
     case Type::Kind::Set: return true;
   }
-  return true;
+  Internal::Fail("the brand check met a type of unknown kind");
 }
 
 // -------------------------------------------------------- method list
@@ -171,8 +172,7 @@ ImportList::MethodList Search(const Type::T* t, int& counter, int& index, Select
     return list;
   }
   if (const auto* o = dyn_cast<Type::Opaque>(t)) return Search(o->super, counter, index, sel);
-  DurastubError::Fatal(
-      "internal error: the supertype chain holds a type that is neither an object nor an opaque type");
+  Internal::Fail("the supertype chain holds a type that is neither an object nor an opaque type");
 }
 
 }  // namespace BuildMethodsImpl

@@ -1,6 +1,6 @@
 #include "analysis/ImportList.h"
 
-#include "driver/DurastubError.h"
+#include "base/Internal.h"
 
 namespace ImportList {
 namespace {
@@ -13,7 +13,7 @@ void AddNameIntf(T& set, const Type::T* t) {
 }
 
 [[noreturn]] void NoRule(const char* what) {
-  DurastubError::Fatal(std::string("internal error: the import list has no rule for ") + what);
+  Internal::Fail(std::string("the import list has no rule for ") + what);
 }
 
 // Along the chain every revIntf is added except that of the last object

@@ -1,22 +1,10 @@
 #include "driver/DurastubError.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <ostream>
 
 #include "base/Colour.h"
 
 namespace DurastubError {
-namespace {
-
-std::function<void()>& Cleanup() {
-  static std::function<void()> cleanup;
-  return cleanup;
-}
-
-void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
-}  // namespace
 
 void Warning(std::ostream& err, std::string_view message) {
   err << "durastub (";
@@ -33,15 +21,12 @@ void Failure(std::ostream& err, std::string_view message) {
 }
 
 void Fatal(std::string_view message) {
-  Write("durastub (warning): ");
-  Write(message);
-  Write("\n");
-  Write("durastub: aborted\n ");
-  std::fflush(stderr);
-  if (Cleanup()) Cleanup()();
-  std::_Exit(1);
+  throw Internal::Error("durastub (warning): ", std::string(message));
 }
 
-void SetFatalCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
+void Report(std::ostream& err, const Internal::Error& error) {
+  err << error.Label() << error.Message() << "\n" << "durastub: aborted\n ";
+  err.flush();
+}
 
 }  // namespace DurastubError

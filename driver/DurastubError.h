@@ -1,14 +1,16 @@
-// The tool's one channel for problems: the exception for user-level errors
-// (caught only in Main::DoRun) and the reporting procedures. Warnings and
-// failures go to the run's error stream; Fatal to the standard error stream.
+// The tool's channels for problems: the exception for user-level errors
+// (caught only in Main::DoRun), the reporting procedures, and the report of
+// an internal error (base/Internal.h). Everything goes to the run's error
+// stream.
 #pragma once
 
 #include <exception>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/Internal.h"
 
 namespace DurastubError {
 
@@ -38,12 +40,12 @@ class E : public std::exception {
 
 void Warning(std::ostream& err, std::string_view message);
 void Failure(std::ostream& err, std::string_view message);
-// Writes the message and the abort line, runs the cleanup set below, and
-// ends the process with status 1.
+// The internal error whose report the diagnostics fix ("durastub (warning): "
+// and the message); ends the run like any internal error.
 [[noreturn]] void Fatal(std::string_view message);
 
-// What Fatal must undo before the process ends (the generation driver's
-// temporary output file); an empty function clears it.
-void SetFatalCleanup(std::function<void()> cleanup);
+// Writes the report of an internal error: its label, the message, a line
+// end, and the abort line "durastub: aborted\n " (no line end after the blank).
+void Report(std::ostream& err, const Internal::Error& error);
 
 }  // namespace DurastubError

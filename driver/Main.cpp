@@ -13,7 +13,6 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"
 #include "type/Type.h"
-#include "type/Value.h"
 
 namespace Main {
 namespace {
@@ -91,13 +90,19 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
   }
 }
 
+// Every exception ends here: user errors were reported by DoRun, so what
+// arrives is a fault of the tool.
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-         bool colourTerminal) {
+        bool colourTerminal) {
   int status = 1;
   try {
     M3::RunOnLargeStack([&] { status = Start(args, out, err, colourTerminal); });
-  } catch (const Value::FatalError&) {
-    DurastubError::Fatal("internal error: a constant value has no text of its type");
+  } catch (const Internal::Error& e) {
+    DurastubError::Report(err, e);
+    return 1;
+  } catch (const std::exception& e) {
+    DurastubError::Report(err, Internal::Error(Internal::kLabel, e.what()));
+    return 1;
   }
   return status;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/DurastubError.h"
+#include "base/Internal.h"
 
 namespace GenTypeCode {
 namespace {
@@ -11,8 +11,7 @@ namespace {
 void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
              std::string_view suffix, const std::vector<std::string>* prefixes) {
   if (prefixes != nullptr && prefixes->size() != formals.size()) {
-    DurastubError::Fatal(
-        "internal error: ProcHeader got a prefix list that does not fit the formals");
+    Internal::Fail("ProcHeader got a prefix list that does not fit the formals");
   }
   for (std::size_t i = 0; i < formals.size(); ++i) {
     const Type::Formal* f = formals[i];

@@ -134,7 +134,6 @@ void RemoveTemporaries() noexcept {
 T::T(std::string path) : path_(std::move(path)), temp_(TempTemplate(path_)) {
   int fd = CreateRegistered(temp_);
   if (fd < 0) Throw(path_, errno);
-  DurastubError::SetFatalCleanup(RemoveTemporaries);
   if (fchmod(fd, TargetMode(path_)) != 0) {
     int error = errno;
     close(fd);

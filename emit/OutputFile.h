@@ -1,9 +1,9 @@
 // The generated module's file, replaced atomically: the text goes to a
 // temporary file beside it, which is renamed over the target only by Commit.
 // Until then an existing file of that name stays exactly as it was, and a
-// temporary file is never left behind (Fatal, SIGINT and SIGTERM remove it
-// as well). A target that already holds the same bytes is left alone: same
-// inode, mode and time.
+// temporary file is never left behind (an internal error unwinds through the
+// destructor; SIGINT and SIGTERM remove it as well). A target that already
+// holds the same bytes is left alone: same inode, mode and time.
 #pragma once
 
 #include <sys/types.h>

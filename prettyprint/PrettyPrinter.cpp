@@ -28,9 +28,10 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/Internal.h"
 
 namespace PrettyPrinter {
 
@@ -120,7 +121,7 @@ struct T::Impl {
   void OpenBlock(int offset) { blocks.push_back(std::max(0, column + offset)); }
 
   void CloseBlock() {
-    if (blocks.empty()) throw std::logic_error("PrettyPrinter: EndBlock without an open block");
+    if (blocks.empty()) Internal::Fail("PrettyPrinter: EndBlock without an open block");
     blocks.pop_back();
   }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "driver/DurastubError.h"
+#include "base/Internal.h"
 #include "base/TextJoin.h"
 #include "type/ValueProc.h"
 
@@ -83,7 +83,7 @@ Opaque* const mutex = &Std().mutex;
 bool Predefined(const T* t) { return t->name != nullptr && t->name->intf == emptyAtom; }
 
 bool NamedType(const T* t) {
-  if (t == nullptr) DurastubError::Fatal("internal error: Type.NamedType met NIL");
+  if (t == nullptr) Internal::Fail("Type.NamedType met NIL");
   return t->name != nullptr;
 }
 
@@ -94,7 +94,7 @@ bool MayBeRefAny(const T* t) {
 }
 
 std::string QidToText(const Qid* q) {
-  if (q == nullptr) DurastubError::Fatal("internal error: QidToText met a NIL name");
+  if (q == nullptr) Internal::Fail("QidToText met a NIL name");
   if (q->intf == emptyAtom) return Atom::ToText(q->item);
   return Atom::ToText(q->intf) + "." + Atom::ToText(q->item);
 }
@@ -108,14 +108,14 @@ std::string_view ModeText(Mode m) {
     case Mode::Readonly:
       return "READONLY ";
   }
-  DurastubError::Fatal("internal error: ModeText met an unknown mode");
+  Internal::Fail("ModeText met an unknown mode");
 }
 
 namespace {
 
 [[noreturn]] void Internal(TextStyle style, const std::string& what) {
   const char* printer = style == TextStyle::Model ? "Type.ToText" : "GenTypeCode.ToText";
-  DurastubError::Fatal(std::string("internal error: ") + printer + " met " + what);
+  Internal::Fail(std::string("") + printer + " met " + what);
 }
 
 std::string DefaultText(const Value::T* value, const T* type) {

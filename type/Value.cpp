@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/DurastubError.h"
+#include "base/Internal.h"
 #include "base/TextJoin.h"
 #include "type/ValueProc.h"
 
@@ -13,7 +13,7 @@ namespace ValueProc {
 namespace {
 
 [[noreturn]] void Internal(const std::string& what) {
-  DurastubError::Fatal("internal error: ValueProc.ToText met " + what);
+  Internal::Fail("ValueProc.ToText met " + what);
 }
 
 // BOOLEAN needs no rule of its own: its elements are FALSE and TRUE. A
@@ -32,7 +32,7 @@ std::string OrdinalText(std::int64_t ord, const Type::T* type) {
     return Type::QidToText(e->name) + "." + element;
   }
   if (const auto* s = dyn_cast<Type::Subrange>(type)) return OrdinalText(ord, s->base);
-  throw Value::FatalError{};
+  Internal("an ordinal of a type that is not ordinal");
 }
 
 // A number in scientific form: sign, significant digits d1 d2 ... (no
@@ -83,7 +83,7 @@ std::string ScientificForm(const Decimal& d, char letter) {
 // A fixed LONGREAL still needs its exponent letter, so it ends in "D0".
 template <class F>
 std::string RealLiteral(F val, char letter, bool exponentAlways) {
-  if (!std::isfinite(val)) throw Value::FatalError{};
+  if (!std::isfinite(val)) Internal("a real number that is not finite");
   const Decimal d = Shortest(val);
   const std::string fixed = FixedForm(d) + (exponentAlways ? std::string{letter, '0'} : "");
   const std::string scientific = ScientificForm(d, letter);
@@ -207,7 +207,7 @@ std::string ToText(const Value::T* v, const Type::T* type) {
     case Value::Kind::Null:
       return "NIL";
   }
-  throw Value::FatalError{};
+  Internal("a value of unknown class");
 }
 
 std::string IntegerText(std::int64_t n) {

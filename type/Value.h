@@ -82,7 +82,4 @@ struct Null : T {
 
 #undef DURASTUB_VALUE_CLASS
 
-// Raised by ValueProc::ToText for a value it has no rule for.
-struct FatalError {};
-
 }  // namespace Value

@@ -11,7 +11,8 @@
 namespace ValueProc {
 
 // The Modula-3 text of the constant v taken as a value of type (type may be
-// NIL except for array, record and set values). Throws Value::FatalError.
+// NIL except for array, record and set values). A value it has no rule for is an
+// internal error.
 std::string ToText(const Value::T* v, const Type::T* type);
 
 // An INTEGER as Modula-3 text: the smallest has no decimal literal of its

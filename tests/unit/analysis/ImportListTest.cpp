@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "../InternalError.h"
 
 namespace {
 
@@ -192,9 +193,10 @@ TEST(ImportList, EmptyMethodListKeepsTheObjectsInterface) {
   EXPECT_EQ(ImportList::ToText(ImportList::T{}), "");
 }
 
-TEST(ImportListDeathTest, AnAnonymousPlainReferenceIsAnInternalError) {
+TEST(ImportList, AnAnonymousPlainReferenceIsAnInternalError) {
   auto* plain = TestHeap::New<Type::Reference>();
-  EXPECT_EXIT(Imports(ObjT(), {Sig({plain})}), testing::ExitedWithCode(1), "import list");
+  EXPECT_THAT(TestSupport::InternalReport([&] { Imports(ObjT(), {Sig({plain})}); }),
+              testing::StartsWith("durastub: internal error: the import list has no rule for"));
 }
 
 }  // namespace

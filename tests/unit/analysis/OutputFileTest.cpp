@@ -146,15 +146,18 @@ TEST_F(OutputFileTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
 }
 
-TEST_F(OutputFileTest, FatalRemovesTheTemporaryFile) {
-  EXPECT_EXIT(
-      {
-        OutputFile::T file(Path("M.m3"));
-        file.Write("partial");
-        DurastubError::Fatal("stop");
-      },
-      testing::ExitedWithCode(1), "stop");
-  EXPECT_EQ(Files(), std::set<std::string>{});
+// An internal error unwinds through the file like any other failure.
+TEST_F(OutputFileTest, AnInternalErrorRemovesTheTemporaryFile) {
+  Put("M.m3", "old text");
+  try {
+    OutputFile::T file(Path("M.m3"));
+    file.Write("partial");
+    DurastubError::Fatal("stop");
+  } catch (const Internal::Error& e) {
+    EXPECT_EQ(e.Message(), "stop");
+  }
+  EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
+  EXPECT_EQ(Read("M.m3"), "old text");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -27,21 +26,27 @@ TEST(DurastubError, ExceptionCarriesTheBareMessage) {
   EXPECT_STREQ(e.what(), "invalid parameter");
 }
 
-// Fatal ends the process; the stream must end in the abort line and one blank.
-TEST(DurastubErrorDeathTest, FatalFlushesRunsCleanupAndExitsWithOne) {
-  std::string marker = testing::TempDir() + "durastub-fatal-cleanup";
-  std::remove(marker.c_str());
-  EXPECT_EXIT(
-      {
-        DurastubError::SetFatalCleanup([&] { std::fclose(std::fopen(marker.c_str(), "w")); });
-        DurastubError::Fatal("runtime error in GenModuleCode");
-      },
-      testing::ExitedWithCode(1),
-      "^durastub \\(warning\\): runtime error in GenModuleCode\ndurastub: aborted\n $");
-  std::FILE* f = std::fopen(marker.c_str(), "r");
-  EXPECT_NE(f, nullptr) << "the cleanup did not run";
-  if (f != nullptr) std::fclose(f);
-  std::remove(marker.c_str());
+// Fatal is the internal error whose report the diagnostics fix: the warning
+// prefix, the message, and the abort line ending in one blank.
+TEST(DurastubError, FatalIsReportedWithTheWarningPrefixAndTheAbortLine) {
+  std::ostringstream err;
+  try {
+    DurastubError::Fatal("runtime error in GenModuleCode");
+    ADD_FAILURE() << "Fatal returned";
+  } catch (const Internal::Error& e) {
+    DurastubError::Report(err, e);
+  }
+  EXPECT_EQ(err.str(), "durastub (warning): runtime error in GenModuleCode\ndurastub: aborted\n ");
+}
+
+TEST(DurastubError, EveryOtherInternalErrorIsLabelledSo) {
+  std::ostringstream err;
+  try {
+    Internal::Fail("a broken invariant");
+  } catch (const Internal::Error& e) {
+    DurastubError::Report(err, e);
+  }
+  EXPECT_EQ(err.str(), "durastub: internal error: a broken invariant\ndurastub: aborted\n ");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "driver/DurastubError.h"
 #include "emit/GenTypeCode.h"
 #include "EmitSupport.h"
+#include "../InternalError.h"
 
 namespace Emit {
 namespace {
@@ -272,10 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MarshalCase>& info) { return std::string(info.param.what); });
 
 // A type the model cannot hold (no type, a subrange with no ordinal base),
-// and a procedure, which analysis refuses before any output, are internal
-// errors that end the process.
+// and a procedure, which analysis refuses before any output, are the
+// internal error the diagnostics fix.
 TEST_F(EmitTest, BrokenModelIsFatal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto* baseless = Range(Type::integer, 0, 1);
   baseless->base = nullptr;
   auto* proc = Proc({}, nullptr, NoRaises());
@@ -283,7 +283,8 @@ TEST_F(EmitTest, BrokenModelIsFatal) {
        {static_cast<const Type::T*>(nullptr), static_cast<const Type::T*>(baseless),
         static_cast<const Type::T*>(RecordOf({Field("a", Type::integer), Field("p", proc)}))})
     for (bool write : {true, false})
-      EXPECT_EXIT(Marshal(t, write), testing::ExitedWithCode(1), "runtime error in GenModuleCode");
+      EXPECT_EQ(TestSupport::InternalReport([&] { Marshal(t, write); }),
+                "durastub (warning): runtime error in GenModuleCode");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "TypeFixtures.h"
 #include "prettyprint/PrettyPrinter.h"
 #include "prettyprint/Writer.h"
+#include "../InternalError.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ TEST_F(GenTypeCodeTest, BrandedReferenceWithoutBrandTextPrintsWithoutTheWord) {
 }
 
 TEST_F(GenTypeCodeTest, InternalErrorNamesThePrinter) {
-  EXPECT_EXIT(GenTypeCode::ToText(Type::null, false), ::testing::ExitedWithCode(1),
-              "internal error: GenTypeCode.ToText met a plain reference type");
+  EXPECT_EQ(TestSupport::InternalReport([] { GenTypeCode::ToText(Type::null, false); }),
+            "durastub: internal error: GenTypeCode.ToText met a plain reference type");
 }
 
 std::string Header(std::string_view name, const Type::Signature& sig, std::string_view suffix,
@@ -222,9 +223,11 @@ TEST_F(GenTypeCodeTest, LongHeaderBreaksWithinTheWidth) {
 
 TEST_F(GenTypeCodeTest, PrefixesThatDoNotFitTheFormalsAreAnInternalError) {
   const std::vector<std::string> prefixes = {"a", "b"};
-  EXPECT_EXIT(Header("P", Sig({Formal(Mode::Value, "x", Type::integer)}, nullptr, NoRaises()), "",
-                     &prefixes),
-              ::testing::ExitedWithCode(1), "internal error: ProcHeader got a prefix list");
+  EXPECT_THAT(TestSupport::InternalReport([&] {
+                Header("P", Sig({Formal(Mode::Value, "x", Type::integer)}, nullptr, NoRaises()),
+                       "", &prefixes);
+              }),
+              testing::StartsWith("durastub: internal error: ProcHeader got a prefix list"));
 }
 
 }  // namespace

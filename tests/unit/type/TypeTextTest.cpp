@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TypeFixtures.h"
+#include "../InternalError.h"
 
 namespace {
 
@@ -186,9 +187,11 @@ TEST_F(TypeTextTest, ObjectsWithBrandSuperAndMethodDefaults) {
   });
 }
 
-TEST_F(TypeTextTest, FieldDefaultFatalErrorPassesThrough) {
+TEST_F(TypeTextTest, FieldDefaultInternalErrorPassesThrough) {
   const Type::Record* r = RecordOf({Field("x", Type::real, Ord(1))});
-  EXPECT_THROW(Type::ToText(r, true), Value::FatalError);
+  EXPECT_EQ(TestSupport::InternalReport([&] { Type::ToText(r, true); }),
+            "durastub: internal error: ValueProc.ToText met an ordinal of a type that is not "
+            "ordinal");
 }
 
 TEST_F(TypeTextTest, BrokenModelEndsTheRunWithAnInternalError) {
@@ -216,7 +219,8 @@ TEST_F(TypeTextTest, BrokenModelEndsTheRunWithAnInternalError) {
       {"NamedType of NIL", [] { Type::NamedType(nullptr); }, "Type.NamedType met NIL"},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1), std::string("internal error: ") + c.message)
+    EXPECT_THAT(TestSupport::InternalReport(c.run),
+                testing::ContainsRegex(std::string("^durastub: internal error: ") + c.message))
         << c.what;
   }
 }

@@ -13,6 +13,7 @@
 #include "TypeFixtures.h"
 #include "frontend/Lexer.h"
 #include "type/ValueProc.h"
+#include "../InternalError.h"
 
 namespace {
 
@@ -57,11 +58,14 @@ TEST_F(ValueTextTest, OrdinalsPrintAsValuesOfTheirType) {
   });
 }
 
-TEST_F(ValueTextTest, OrdinalOfANonOrdinalTypeRaisesFatalError) {
+TEST_F(ValueTextTest, OrdinalOfANonOrdinalTypeIsAnInternalError) {
   for (const Type::T* type :
        std::vector<const Type::T*>{Type::real, Type::longreal, Type::refany, Type::text,
                                    RecordOf({Field("a", Type::integer)}), RefTo(Type::integer)}) {
-    EXPECT_THROW(ValueProc::ToText(Ord(1), type), Value::FatalError) << Type::ToText(type, true);
+    EXPECT_EQ(TestSupport::InternalReport([&] { ValueProc::ToText(Ord(1), type); }),
+              "durastub: internal error: ValueProc.ToText met an ordinal of a type that is not "
+              "ordinal")
+        << Type::ToText(type, true);
   }
 }
 
@@ -203,15 +207,17 @@ TEST_F(ValueTextTest, RandomRealsReadBackAsTheSameValue) {
   }
 }
 
-TEST_F(ValueTextTest, NonFiniteRealsRaiseFatalError) {
+TEST_F(ValueTextTest, NonFiniteRealsAreAnInternalError) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_THROW(ValueProc::ToText(TestHeap::New<Value::Float>(static_cast<float>(inf)), Type::real),
-               Value::FatalError);
-  EXPECT_THROW(ValueProc::ToText(TestHeap::New<Value::LongFloat>(-inf), Type::longreal),
-               Value::FatalError);
-  EXPECT_THROW(ValueProc::ToText(TestHeap::New<Value::Extended>(nan), Type::extended),
-               Value::FatalError);
+  const std::pair<const Value::T*, const Type::T*> cases[] = {
+      {TestHeap::New<Value::Float>(static_cast<float>(inf)), Type::real},
+      {TestHeap::New<Value::LongFloat>(-inf), Type::longreal},
+      {TestHeap::New<Value::Extended>(nan), Type::extended},
+  };
+  for (const auto& [value, type] : cases)
+    EXPECT_EQ(TestSupport::InternalReport([&] { ValueProc::ToText(value, type); }),
+              "durastub: internal error: ValueProc.ToText met a real number that is not finite");
 }
 
 TEST_F(ValueTextTest, TextsPrintAsValidLiterals) {
@@ -322,8 +328,8 @@ TEST_F(ValueTextTest, BrokenModelEndsTheRunWithAnInternalError) {
       {"NIL value", [] { ValueProc::ToText(nullptr, Type::integer); }, "ValueProc.ToText met NIL"},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1),
-                std::string("internal error: .*") + c.message)
+    EXPECT_THAT(TestSupport::InternalReport(c.run),
+                testing::ContainsRegex(std::string("^durastub: internal error: .*") + c.message))
         << c.what;
   }
 }
