@@ -35,6 +35,9 @@ struct RunOptions {
   // Standard input and error on a pseudo-terminal, whose text comes back as
   // err (with the terminal's CR LF line ends as LF).
   bool terminal = false;
+  // Seconds of real time after which the program is ended by SIGALRM (0:
+  // never), so that a hanging program fails its test instead of stalling it.
+  unsigned timeoutSeconds = 0;
 };
 
 inline std::string ReadWhole(const std::filesystem::path& path) {
@@ -78,6 +81,7 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (options.timeoutSeconds > 0) alarm(options.timeoutSeconds);  // survives the exec
     execvp(program.c_str(), argv.data());
     _exit(127);
   };

@@ -2,7 +2,8 @@
 // status, its standard error and the files it leaves with the expected ones.
 //
 // A case folder holds:
-//   args              the arguments after the program name, one per line
+//   args              the arguments after the program name, one per line; blank
+//                     lines are skipped, a line "" is an empty argument
 //   in/               files copied into a fresh working directory
 //   expected/status   the exit status
 //   expected/stderr   the exact standard error text
@@ -13,6 +14,7 @@
 // Every module the run generates is then checked with m3check.
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +43,10 @@ std::vector<std::string> ReadArgs(const fs::path& path) {
   std::vector<std::string> args;
   std::istringstream lines(ReadWhole(path));
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) args.push_back(line);
+    if (line == "\"\"")
+      args.emplace_back();
+    else if (!line.empty())
+      args.push_back(line);
   return args;
 }
 
@@ -151,7 +156,11 @@ TEST_P(E2e, Case) {
   if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", workDir, fs::copy_options::recursive);
 
   const std::vector<std::string> args = ReadArgs(caseDir / "args");
-  RunResult run = TestSupport::RunProgram(DURASTUB_BINARY, args, workDir);
+  // A generous limit: a case takes milliseconds, a hang would stall the suite.
+  TestSupport::RunOptions options;
+  options.timeoutSeconds = 120;
+  RunResult run = TestSupport::RunProgram(DURASTUB_BINARY, args, workDir, options);
+  ASSERT_NE(run.signal, SIGALRM) << "the tool ran longer than " << options.timeoutSeconds << " s";
   std::map<std::string, std::string> actual = Snapshot(workDir);
 
   const char* update = std::getenv("DURASTUB_UPDATE");

@@ -10,7 +10,7 @@ using CheckSupport::ExpectErrors;
 TEST(Types, AliasesResolveToTheConstructorAndStandardTypesAreShared) {
   auto c = Compile({{"A.i3",
                      "INTERFACE A;\nTYPE V = U;\nU = T;\nT = RECORD x: INTEGER END;\n"
-                     "I = INTEGER;\nR = ROOT;\nP = REF V;\nEND A.\n"}},
+                     "I = INTEGER;\nR = ROOT;\nP = REF V;\nX = TEXT;\nEND A.\n"}},
                    {"A"});
   ASSERT_EQ(c->status, 0) << c->messages;
   M3::TypeNode* record = c->Type("A", "T");
@@ -22,7 +22,13 @@ TEST(Types, AliasesResolveToTheConstructorAndStandardTypesAreShared) {
   auto* ref = dyn_cast<M3::RefType>(c->Type("A", "P"));
   ASSERT_NE(ref, nullptr);
   EXPECT_EQ(M3::ResolveType(ref->target), record);
-  EXPECT_EQ(M3::StandardType(M3::Predef::Text), M3::StandardType(M3::Predef::Text));
+  // The standard nodes are constants: every compile resolves to the same one.
+  M3::TypeNode* text = c->Type("A", "X");
+  EXPECT_EQ(text, M3::StandardType(M3::Predef::Text));
+  auto other = Compile({{"B.i3", "INTERFACE B;\nTYPE Y = TEXT;\nEND B.\n"}}, {"B"});
+  ASSERT_EQ(other->status, 0) << other->messages;
+  EXPECT_EQ(other->Type("B", "Y"), text);
+  EXPECT_NE(other->ctx.get(), c->ctx.get());
 }
 
 TEST(Types, DerivedTypesSubrangeBasesAndRaises) {

@@ -599,9 +599,8 @@ TEST(Generated, LongChainsAreReadOrRefused) {
     M3::CompileOptions options;
     options.interfaces = {file.string()};
     options.errors = &errors;
-    Clock::time_point start = Clock::now();
+    // How time grows with the depth is the deep-chain process test's matter.
     int status = M3::Compile(ctx, options);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << c.what;
     if (status < 0) {
       EXPECT_NE(errors.str().find("too deep"), std::string::npos)
           << c.what << ":\n" << errors.str().substr(0, 2000);
@@ -629,11 +628,12 @@ TEST(Generated, HostileInputEndsInErrors) {
   } cases[] = {
       {"NUL bytes", "INTERFACE Bad;\n\0\0\0TYPE T = INTEGER;\nEND Bad.\n"s, "file is not text"},
       {"bytes above 127", "INTERFACE Bad;\nTYPE T = \xff\xfe;\nEND Bad.\n", "illegal character"},
-      {"random bytes", noise, "error"},
+      {"random bytes", noise, ": error: file is not text"},
       {"a line of stray characters", "INTERFACE Bad;\n" + std::string(1 << 20, '!') + "\nEND Bad.\n",
        "illegal character"},
       {"a megabyte of open comments", Repeat("(*", 1 << 19), "unterminated comment"},
-      {"a megabyte of semicolons", "INTERFACE Bad;\n" + std::string(1 << 20, ';') + "\nEND Bad.\n", "error"},
+      {"a megabyte of semicolons", "INTERFACE Bad;\n" + std::string(1 << 20, ';') + "\nEND Bad.\n",
+       "Bad.i3:2:1: error: expected declaration, found ';'"},
       {"an undeclared megabyte identifier",
        Interface("Bad", "TYPE T = " + std::string(1 << 20, 'x') + ";"), "undeclared identifier"},
   };

@@ -1,0 +1,15 @@
+INTERFACE Acct;
+
+(* A bank account whose deposits survive a crash: every deposit is logged
+   before it is applied, and replayed from the log on recovery. *)
+
+<* STABLE UPDATE METHODS deposit *>
+
+TYPE
+  T = OBJECT
+  METHODS
+    deposit(amount: INTEGER);
+    balance(): INTEGER;
+  END;
+
+END Acct.
