@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "unit/TempDir.h"
+
 namespace TestSupport {
 
 struct RunResult {
@@ -39,13 +41,6 @@ struct RunOptions {
   // never), so that a hanging program fails its test instead of stalling it.
   unsigned timeoutSeconds = 0;
 };
-
-inline std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Standard input is empty; the output streams go to files beside workDir. A
 // program without a slash is looked up in PATH. whileRunning, when given, is
@@ -109,8 +104,8 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.maxRssKb = usage.ru_maxrss;
-  result.out = ReadWhole(outPath);
-  if (!options.terminal) result.err = ReadWhole(errPath);
+  result.out = ReadFile(outPath);
+  if (!options.terminal) result.err = ReadFile(errPath);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;

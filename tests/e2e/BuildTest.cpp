@@ -23,7 +23,7 @@ namespace {
 // A temporary directory, and what these tests ask of the files in it.
 class Dir : public TestSupport::TempDir {
  public:
-  std::string Read(const std::string& name) const { return TestSupport::ReadWhole(path() / name); }
+  std::string Read(const std::string& name) const { return TestSupport::ReadFile(path() / name); }
   // Moves the file's times back, so that a rewrite shows in its modification time.
   void Age(const std::string& name, int seconds) const {
     struct stat st;

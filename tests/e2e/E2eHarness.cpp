@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using TestSupport::ReadWhole;
+using TestSupport::ReadFile;
 using TestSupport::RunResult;
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -41,7 +41,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 std::vector<std::string> ReadArgs(const fs::path& path) {
   std::vector<std::string> args;
-  std::istringstream lines(ReadWhole(path));
+  std::istringstream lines(ReadFile(path));
   for (std::string line; std::getline(lines, line);)
     if (line == "\"\"")
       args.emplace_back();
@@ -56,7 +56,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   if (!fs::exists(dir)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     if (entry.is_regular_file())
-      files[fs::relative(entry.path(), dir).string()] = ReadWhole(entry.path());
+      files[fs::relative(entry.path(), dir).string()] = ReadFile(entry.path());
   return files;
 }
 
@@ -150,9 +150,8 @@ class E2e : public testing::TestWithParam<std::string> {};
 
 TEST_P(E2e, Case) {
   fs::path caseDir = fs::path(DURASTUB_CASES) / GetParam();
-  std::string templ = (fs::temp_directory_path() / "durastub-e2e-XXXXXX").string();
-  ASSERT_NE(mkdtemp(templ.data()), nullptr);
-  fs::path workDir = templ;
+  TestSupport::TempDir work;
+  const fs::path& workDir = work.path();
   if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", workDir, fs::copy_options::recursive);
 
   const std::vector<std::string> args = ReadArgs(caseDir / "args");
@@ -165,16 +164,15 @@ TEST_P(E2e, Case) {
 
   const char* update = std::getenv("DURASTUB_UPDATE");
   if (update != nullptr && std::string(update) == "1") {
-    fs::remove_all(workDir);
     Update(caseDir, run, actual);
     return;
   }
   const char* hint = "\n(to accept the actual output: DURASTUB_UPDATE=1 ctest -R E2e, then review git diff)";
-  std::string outDiff = FirstDifference(ReadWhole(caseDir / "expected" / "stdout"), run.out);
+  std::string outDiff = FirstDifference(ReadFile(caseDir / "expected" / "stdout"), run.out);
   EXPECT_EQ(outDiff, "") << "standard output:\n" << run.out << hint;
-  EXPECT_EQ(std::to_string(run.status) + "\n", ReadWhole(caseDir / "expected" / "status"))
+  EXPECT_EQ(std::to_string(run.status) + "\n", ReadFile(caseDir / "expected" / "status"))
       << "exit status" << hint;
-  std::string errDiff = FirstDifference(ReadWhole(caseDir / "expected" / "stderr"), run.err);
+  std::string errDiff = FirstDifference(ReadFile(caseDir / "expected" / "stderr"), run.err);
   EXPECT_EQ(errDiff, "") << "standard error:\n" << run.err << hint;
   std::map<std::string, std::string> expected = ExpectedFiles(caseDir);
   for (const auto& [name, text] : expected) {
@@ -188,7 +186,6 @@ TEST_P(E2e, Case) {
   for (const auto& [name, text] : actual)
     if (!expected.contains(name)) ADD_FAILURE() << "unexpected file left behind: " << name << hint;
   CheckGeneratedModules(caseDir, workDir, args);
-  fs::remove_all(workDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2e, testing::ValuesIn(CaseNames()),

@@ -14,6 +14,7 @@
 #include "analysis/Loggable.h"
 #include "driver/DurastubError.h"
 #include "frontend/LargeStack.h"
+#include "../TempDir.h"
 
 namespace {
 
@@ -267,12 +268,7 @@ TEST(LogFormat, FilesThatAreNotAFormatAreRefusedWithTheirLine) {
   }
 }
 
-std::string Read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read(const std::filesystem::path& path) { return TestSupport::ReadFile(path); }
 
 // The file is written only when asked for and never on a refusal; an
 // unchanged format leaves it alone, a grown one is recorded.

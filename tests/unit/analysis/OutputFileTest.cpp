@@ -15,6 +15,7 @@
 
 #include "driver/DurastubError.h"
 #include "emit/OutputFile.h"
+#include "../TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,30 +23,19 @@ namespace {
 
 class OutputFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "durastub-output-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::set<std::string> Files() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const { return TestSupport::ReadFile(Path(name)); }
   void Put(const std::string& name, const std::string& text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
 
-  fs::path dir_;
+  TestSupport::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(OutputFileTest, CommitReplacesTheFileAndKeepsItsMode) {

@@ -14,14 +14,12 @@
 #include "analysis/AstToType.h"
 #include "analysis/TypeNames.h"
 #include "frontend/FrontEnd.h"
+#include "../TempDir.h"
 
 class Snippet {
  public:
   // files: unit name -> source text; the first listed unit is `first`.
   Snippet(const std::map<std::string, std::string>& files, const std::string& first) {
-    std::string templ = (std::filesystem::temp_directory_path() / "durastub-snippet-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    dir_ = templ;
     for (const auto& [name, text] : files) std::ofstream(dir_ / (name + ".i3")) << text;
     M3::CompileOptions options;
     options.interfaces = {first};
@@ -31,7 +29,6 @@ class Snippet {
     TypeNames::Preprocess(ctx_);
     first_ = ctx_.FindInterface(first);
   }
-  ~Snippet() { std::filesystem::remove_all(dir_); }
 
   M3::Context& Ctx() { return ctx_; }
   bool Ok() const { return status_ >= 0 && first_ != nullptr; }
@@ -52,7 +49,8 @@ class Snippet {
   }
 
  private:
-  std::filesystem::path dir_;
+  TestSupport::TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
   std::ostringstream errors_;
   M3::Context ctx_;
   Arena types_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SyntaxTestSupport.h"
+#include "../TempDir.h"
 
 namespace M3 {
 namespace {
@@ -156,11 +157,8 @@ TEST(ModuleParse, CheckedInModules) {
   for (const char* dir : {"/examples", "/tests/e2e/cases"}) {
     for (const auto& entry : fs::recursive_directory_iterator(std::string(DURASTUB_SOURCE_DIR) + dir)) {
       if (entry.path().extension() != ".m3" || entry.path().string().find("/in/") != std::string::npos) continue;
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
       Parsed p;
-      ParseText(p, text.str());
+      ParseText(p, TestSupport::ReadFile(entry.path()));
       EXPECT_EQ(p.messages.str(), "") << entry.path();
       EXPECT_NE(p.unit, nullptr) << entry.path();
       ++count;

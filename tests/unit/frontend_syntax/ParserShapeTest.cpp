@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "SyntaxTestSupport.h"
+#include "../TempDir.h"
 
 namespace M3 {
 namespace {
@@ -24,12 +25,7 @@ TypeNode* TypeOf(Unit* u, std::string_view name) {
   return d == nullptr ? nullptr : d->type;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using TestSupport::ReadFile;
 
 // The accepted interfaces of the front-end corpus and the examples hold no
 // syntax error.
