@@ -1,4 +1,4 @@
-// Printing of constant values as Modula-3 constants (implemented in Value.cpp).
+// Printing of constant values as Modula-3 constants.
 #pragma once
 
 #include <cstdint>
