@@ -79,7 +79,7 @@ TEST(Signals, RemoveTheTemporaryFileAndEndTheProcess) {
       if (earlier) expected.insert("StableD.m3");
       EXPECT_EQ(Names(dir.path()), expected);
       if (earlier) {
-        EXPECT_EQ(TestSupport::ReadWhole(dir.path() / "StableD.m3"), "(* earlier *)\n");
+        EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableD.m3"), "(* earlier *)\n");
       }
     }
   }

@@ -17,10 +17,10 @@ TEST(StableInterfaces, WritesTheExportedInterfaceAndTheRepresentationInstance) {
   TestSupport::RunResult r =
       TestSupport::RunProgram(kScript, {".", "StableAcct", "Acct", "StableAcctRep"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(TestSupport::ReadWhole(dir.path() / "StableAcct.i3"),
+  EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableAcct.i3"),
             "INTERFACE StableAcct;\nIMPORT StableAcctRep;\nTYPE T <: StableAcctRep.Public;\n"
             "END StableAcct.\n");
-  EXPECT_EQ(TestSupport::ReadWhole(dir.path() / "StableAcctRep.i3"),
+  EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableAcctRep.i3"),
             "INTERFACE StableAcctRep = StableRep(Acct) END StableAcctRep.\n");
   // Writing the same texts again is harmless.
   EXPECT_EQ(TestSupport::RunProgram(kScript, {".", "StableAcct", "Acct", "StableAcctRep"}, dir.path())
@@ -35,7 +35,7 @@ TEST(StableInterfaces, LeavesAnotherTextAlone) {
   TestSupport::RunResult r = TestSupport::RunProgram(kScript, {".", "M", "I", "R"}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("./R.i3 exists with other text"), std::string::npos) << r.err;
-  EXPECT_EQ(TestSupport::ReadWhole(dir.path() / "R.i3"), "INTERFACE R; END R.\n");
+  EXPECT_EQ(TestSupport::ReadFile(dir.path() / "R.i3"), "INTERFACE R; END R.\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "M.i3"));
 }
 
