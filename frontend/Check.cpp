@@ -202,7 +202,7 @@ void Record(State& s, RecordType* r) {
 
 void Object(State& s, ObjectType* o) {
   Type(s, o->super);
-  if (o->super != nullptr || !o->overrides.empty()) s.objects.push_back(o);
+  if (o->super != nullptr || !o->overrides.empty() || !o->methods.empty()) s.objects.push_back(o);
   Brand(s, o->brand, o->unit);
   s.pending.push_back(o);
 }

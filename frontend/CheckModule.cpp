@@ -191,11 +191,10 @@ void BlockBody(Ctx& c, Block* b) {
 
 // --------------------------------------------------------------- statements
 
-LocalDecl* Bind(Ctx& c, LocalDecl* l, TypeNode* type, bool writable) {
+LocalDecl* Bind(LocalDecl* l, TypeNode* type, bool writable) {
   l->type = type;
   l->writable = writable;
   l->mark = Check::kDone;
-  (void)c;
   return l;
 }
 
@@ -266,7 +265,7 @@ void For(Ctx& c, ForStmt* st) {
                            (r.base == Standard(Predef::Integer) || r.base == Standard(Predef::Longint))))
       c.Error(st->by->pos, "the step of FOR must be an integer, found " + Check::DescribeNamed(by));
   }
-  OneName name(Bind(c, st->var, base, false));
+  OneName name(Bind(st->var, base, false));
   Enter scope(c, &name.table);
   ++c.loops;
   Stmts(c, st->body);
@@ -332,7 +331,7 @@ void Typecase(Ctx& c, TypecaseStmt* st) {
     }
     if (arm.var != nullptr && arm.types.size() > 1)
       c.Error(arm.var->pos, "an arm that binds a name must name one type");
-    OneName name(arm.var != nullptr ? Bind(c, arm.var, first, true) : nullptr);
+    OneName name(arm.var != nullptr ? Bind(arm.var, first, true) : nullptr);
     Enter scope(c, &name.table);
     Stmts(c, arm.body);
   }
@@ -359,7 +358,7 @@ void TryExcept(Ctx& c, TryExceptStmt* st) {
     }
     if (h.var != nullptr && known && !allTake)
       c.Error(h.var->pos, "a handler binds a name only for exceptions that take an argument");
-    OneName name(h.var != nullptr ? Bind(c, h.var, arg, true) : nullptr);
+    OneName name(h.var != nullptr ? Bind(h.var, arg, true) : nullptr);
     Enter scope(c, &name.table);
     Stmts(c, h.body);
   }
@@ -393,7 +392,7 @@ void With(Ctx& c, WithStmt* st) {
     } else if (m.kind != Meaning::Kind::None) {
       c.Error(b.value->pos, "WITH binds a name to a value");
     }
-    names.emplace_back(Bind(c, b.var, t, writable));
+    names.emplace_back(Bind(b.var, t, writable));
     scopes.push_back(std::make_unique<Enter>(c, &names.back().table));
   }
   Stmts(c, st->body);
