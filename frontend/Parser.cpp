@@ -186,6 +186,7 @@ class Parser {
   [[gnu::noinline]] void ParseExceptionDecl();
   [[gnu::noinline]] void ParseVarDecl();
   [[gnu::noinline]] void ParseProcDecl();
+  bool External(Pos at) const;
   [[gnu::noinline]] void ParseRevelation();
   [[gnu::noinline]] List<Ident> ParseIdList();
   [[gnu::noinline]] QualId ParseQualId();
@@ -588,17 +589,32 @@ void Parser::ParseVarDecl() {
 
 // PROCEDURE Id Signature ";"   in modules   PROCEDURE Id Signature ["=" Block Id] ";"
 void Parser::ParseProcDecl() {
+  Pos at = Here();
   Expect(Tok::Procedure);
   auto* d = NewDecl<ProcDecl>(ExpectIdent());
   d->sig = ParseSignature(Here());
   if (module_ && Got(Tok::Equal)) {
     d->body = ParseBlock();
     ParseEndName(d->name);
+  } else if (module_ && !External(at)) {
+    diags_.Error(Here(), "procedure " + Quoted(d->name.sym->text) + " needs a body in a module, found " +
+                             Describe(cur_));
   }
   // Entered before the ";" is consumed, as in the sections: reading past it
   // may stop the lexer.
   decls_->push_back(d);
   Expect(Tok::Semi);
+}
+
+// Whether an <*EXTERNAL*> pragma stands just before the declaration at
+// `at`: such a procedure has its body elsewhere.
+bool Parser::External(Pos at) const {
+  std::uint32_t after = decls_->empty() ? 0 : decls_->back()->pos.offset;
+  for (auto p = unit_->pragmas.rbegin(); p != unit_->pragmas.rend(); ++p) {
+    if (p->pos.offset >= at.offset) continue;
+    return p->pos.offset > after && p->firstWord == "EXTERNAL";
+  }
+  return false;
 }
 
 // Revelation = QualId "=" Type | QualId "<:" Type .

@@ -129,6 +129,8 @@ TEST(ModuleParse, ErrorsAndRecovery) {
       {"MODULE T;\nBEGIN\n  x := 1\n", {"T.i3:4:1: error: expected END, found end of file"}},
       {"MODULE T;\nVAR x: INTEGER;\nEND T.", {"T.i3:3:1: error: expected BEGIN, found END"}},
       {"MODULE T = G(A END T.", {"T.i3:1:16: error: expected ')', found END"}},
+      {"MODULE T;\nPROCEDURE P();\n<*EXTERNAL*> PROCEDURE Q();\nBEGIN END T.",
+       {"T.i3:2:14: error: procedure 'P' needs a body in a module, found ';'"}},
   };
   for (const Case& c : cases) {
     Parsed p;
