@@ -480,8 +480,24 @@ void SeeRevelations(Ctx& c) {
   }
 }
 
+// Only procedures of exported interfaces are declared again in the module
+// (with their bodies); any other name there is already the module's.
+void Redeclared(Ctx& c) {
+  for (Decl* d : c.unit->decls) {
+    if (isa<ProcDecl>(d) || d->name.sym == nullptr) continue;
+    for (Unit* e : c.unit->exportedUnits) {
+      Decl* first = e->mark == Check::kBroken ? nullptr : e->scope.Find(d->name.sym);
+      if (first == nullptr) continue;
+      c.Error(d->name.pos, Quoted(d->name.sym) + " is declared already in the exported interface " + Quoted(e->name.sym));
+      c.s.diags.Note(first->name.pos, "declared here");
+      break;
+    }
+  }
+}
+
 void Module(Check::State& s, Unit* u) {
   Ctx c(s, u);
+  Redeclared(c);
   SeeRevelations(c);
   s.localsUnit = u;
   s.locals = nullptr;
