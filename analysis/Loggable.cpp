@@ -7,28 +7,12 @@
 namespace Loggable {
 namespace {
 
-enum class Refusal { None, Procedure, Untraced, TooDeep };
+enum class Refusal { None, Procedure, Untraced, TooDeep, AnonymousBrand };
 
 // The generated loops nest as deep as the argument's arrays and sets. Named
 // types nest without the parser's bound, and the module's text grows with
 // the square of the nesting.
 constexpr int kMaxLoopNesting = 2000;
-
-// An object type is untraced when its chain ends at UNTRACED ROOT; an
-// object without a declared supertype is below ROOT.
-bool Untraced(const Type::Reference* r) {
-  while (r != nullptr) {
-    if (r == Type::address || r == Type::untracedRoot) return true;
-    if (r == Type::root || r == Type::refany || r == Type::null) return false;
-    if (const auto* o = dyn_cast<Type::Object>(r))
-      r = o->super;
-    else if (const auto* o = dyn_cast<Type::Opaque>(r))
-      r = o->super;
-    else
-      return !r->traced;
-  }
-  return false;
-}
 
 // Looks where the argument's value is logged: a reference is logged as
 // itself, a record, array or packed value by its components; `loops` is the
@@ -47,7 +31,8 @@ Refusal Check(const Type::T* t, int loops) {
     case Type::Kind::Object:
     case Type::Kind::Ref:
     case Type::Kind::Opaque:
-      return Untraced(static_cast<const Type::Reference*>(t)) ? Refusal::Untraced : Refusal::None;
+      return Type::Untraced(static_cast<const Type::Reference*>(t)) ? Refusal::Untraced
+                                                                    : Refusal::None;
     case Type::Kind::Array:
     case Type::Kind::OpenArray:
       if (loops == kMaxLoopNesting) return Refusal::TooDeep;
@@ -62,6 +47,54 @@ Refusal Check(const Type::T* t, int loops) {
   return Refusal::None;
 }
 
+bool SpellsBrand(const Type::T* t);
+
+bool SigSpellsBrand(const Type::Signature& sig) {
+  for (const Type::Formal* f : sig.formals)
+    if (SpellsBrand(f->type)) return true;
+  return SpellsBrand(sig.result);
+}
+
+// Whether the text of t in the module spells out a branded type: each such
+// text is a type of its own, so a procedure written with it cannot have the
+// method's signature. A named type is written by its name.
+bool SpellsBrand(const Type::T* t) {
+  if (t == nullptr || t->name != nullptr) return false;
+  switch (t->kind) {
+    case Type::Kind::Char:
+    case Type::Kind::UserDefined:
+    case Type::Kind::Subrange:
+    case Type::Kind::Real:
+    case Type::Kind::LongReal:
+    case Type::Kind::Extended:
+    case Type::Kind::Set:
+    case Type::Kind::Reference:
+    case Type::Kind::Opaque: return false;
+    case Type::Kind::Ref: {
+      const auto* r = static_cast<const Type::Ref*>(t);
+      return r->branded || SpellsBrand(r->target);
+    }
+    case Type::Kind::Object: {
+      const auto* o = static_cast<const Type::Object*>(t);
+      if (o->branded || SpellsBrand(o->super)) return true;
+      for (const Type::Field* f : o->fields)
+        if (SpellsBrand(f->type)) return true;
+      for (const Type::Method* m : o->methods)
+        if (SigSpellsBrand(m->sig)) return true;
+      return false;
+    }
+    case Type::Kind::Array:
+    case Type::Kind::OpenArray: return SpellsBrand(static_cast<const Type::Array*>(t)->element);
+    case Type::Kind::Packed: return SpellsBrand(static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::Record:
+      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
+        if (SpellsBrand(f->type)) return true;
+      return false;
+    case Type::Kind::Procedure: return SigSpellsBrand(static_cast<const Type::Procedure*>(t)->sig);
+  }
+  return false;
+}
+
 std::string Message(Refusal r) {
   switch (r) {
     case Refusal::None: break;
@@ -73,6 +106,9 @@ std::string Message(Refusal r) {
     case Refusal::TooDeep:
       return "Can't log an argument whose arrays and sets nest more than " +
              std::to_string(kMaxLoopNesting) + " levels deep.";
+    case Refusal::AnonymousBrand:
+      return "Can't have an anonymous branded type in the signature of a stable object method: "
+             "the generated module cannot name it. Declare the type with a name.";
   }
   DurastubError::Fatal("internal error: Loggable has no message for an argument it accepts");
 }
@@ -80,11 +116,17 @@ std::string Message(Refusal r) {
 }  // namespace
 
 void CheckArguments(const ImportList::MethodList& methods) {
-  for (const ImportList::MethodEntry& m : methods)
-    for (const Type::Formal* f : m.sig.formals)
-      if (Refusal r = Check(f->type, 0); r != Refusal::None)
-        throw DurastubError::E(Message(r) + "\n  in method " + Atom::ToText(m.name) +
-                               ", formal " + Atom::ToText(f->name));
+  for (const ImportList::MethodEntry& m : methods) {
+    const std::string where = "\n  in method " + Atom::ToText(m.name);
+    for (const Type::Formal* f : m.sig.formals) {
+      Refusal r = Check(f->type, 0);
+      if (r == Refusal::None && SpellsBrand(f->type)) r = Refusal::AnonymousBrand;
+      if (r != Refusal::None)
+        throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));
+    }
+    if (SpellsBrand(m.sig.result))
+      throw DurastubError::E(Message(Refusal::AnonymousBrand) + where + ", result");
+  }
 }
 
 }  // namespace Loggable

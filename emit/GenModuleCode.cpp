@@ -277,10 +277,13 @@ void Marshal(Lines& out, Path& value, const Type::T* type, bool write, int depth
     case Type::Kind::LongReal: return StableLogCall(out, "Longreal", v, write);
     case Type::Kind::Extended: return StableLogCall(out, "Extended", v, write);
     // The read-back assignment relies on the implicit narrowing of the reference read.
+    // Analysis refuses untraced references: REFANY cannot hold them.
     case Type::Kind::Reference:
     case Type::Kind::Object:
     case Type::Kind::Ref:
-    case Type::Kind::Opaque: return StableLogCall(out, "Ref", v, write);
+    case Type::Kind::Opaque:
+      if (Type::Untraced(static_cast<const Type::Reference*>(type))) RuntimeError();
+      return StableLogCall(out, "Ref", v, write);
     case Type::Kind::Array:
       return MarshalFixedArray(out, value, static_cast<const Type::Array*>(type), write, depth);
     case Type::Kind::OpenArray:

@@ -93,6 +93,20 @@ bool MayBeRefAny(const T* t) {
   return false;
 }
 
+bool Untraced(const Reference* r) {
+  while (r != nullptr) {
+    if (r == address || r == untracedRoot) return true;
+    if (r == root || r == refany || r == null) return false;
+    if (const auto* o = dyn_cast<Object>(r))
+      r = o->super;
+    else if (const auto* o = dyn_cast<Opaque>(r))
+      r = o->super;
+    else
+      return !r->traced;
+  }
+  return false;
+}
+
 std::string QidToText(const Qid* q) {
   if (q == nullptr) Internal::Fail("QidToText met a NIL name");
   if (q->intf == emptyAtom) return Atom::ToText(q->item);

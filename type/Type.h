@@ -287,6 +287,11 @@ bool Predefined(const T* t);
 bool NamedType(const T* t);
 bool MayBeRefAny(const T* t);
 
+// ADDRESS, an UNTRACED REF, or an object or opaque type whose supertype
+// chain ends at UNTRACED ROOT (an object without a declared supertype is
+// below ROOT).
+bool Untraced(const Reference* r);
+
 // The Modula-3 text of a type: its name when byName and named, else spelled out.
 std::string ToText(const T* t, bool byName);
 

@@ -176,7 +176,7 @@ TYPE
     ints(i: INTEGER; c: CARDINAL; s: [-5 .. 5]; l: [FIRST(INTEGER) .. 10]);
     enums(b: BOOLEAN; col: Colour; ch: CHAR; letter: Letters; warm: Warm; f: [FALSE .. FALSE]);
     reals(r: REAL; lr: LONGREAL; x: EXTENDED);
-    refs(n: Node; any: REFANY; t: TEXT; rd: Rd.T; o: T; b: BRANDED "a)b" REF INTEGER);
+    refs(n: Node; any: REFANY; t: TEXT; rd: Rd.T; o: T; b: REF RECORD t: TEXT := "a)b" END);
     arrays(m: ARRAY [0 .. 2], [0 .. 3] OF REAL; row: ARRAY Colour OF Point; c: ARRAY CHAR OF BOOLEAN);
     sets(s: SET OF Colour; digits: SET OF [0 .. 9]; w: SET OF Warm);
     packed(b: Byte);
@@ -197,7 +197,7 @@ TEST(LogFormat, EveryKindOfArgumentAndItsFile) {
 2 packed(b: Integer[0..255])
 3 sets(s: Set[Enum{Red,Green,Blue}]; digits: Set[0..9]; w: Set[Enum{Red,Green,Blue}[0..1]])
 4 arrays(m: Array[0..2] Of Array[0..3] Of Real; row: Array[Enum{Red,Green,Blue}] Of Record{x: Integer; y: Integer; tag: Enum{Red,Green,Blue}; hue: Set[Enum{Red,Green,Blue}]}; c: Array[Char] Of Boolean)
-5 refs(n: Ref(I.Node); any: Ref(REFANY); t: Ref(TEXT); rd: Ref(Rd.T); o: Ref(I.T); b: Ref(BRANDED "a)b" REF INTEGER))
+5 refs(n: Ref(I.Node); any: Ref(REFANY); t: Ref(TEXT); rd: Ref(Rd.T); o: Ref(I.T); b: Ref(REF RECORD t: TEXT:= "a)b" END))
 6 reals(r: Real; lr: Longreal; x: Extended)
 7 enums(b: Boolean; col: Enum{Red,Green,Blue}; ch: Char; letter: CharCode[97..122]; warm: Enum{Red,Green,Blue}[0..1]; f: Enum{FALSE,TRUE}[0..0])
 8 ints(i: Integer; c: Cardinal; s: Integer[-5..5]; l: Integer[-2147483648..10])
@@ -213,12 +213,13 @@ TEST(LogFormat, EveryKindOfArgumentAndItsFile) {
 TEST(LogFormat, TheDescriptionIsOneRowPerArgument) {
   const std::string text = LogFormat::Describe(
       FormatOf("INTERFACE I;\n<* STABLE UPDATE METHODS ANY *>\nTYPE T = OBJECT METHODS "
-               "m(b: BRANDED \"a|b\" REF INTEGER; c: CHAR); n(); END;\nEND I.\n"));
+               "m(b: REF RECORD t: TEXT := \"a|b\" END; c: CHAR); n(); END;\nEND I.\n"));
   EXPECT_EQ(text.substr(text.find("| number")),
             "| number | method | argument | type | encoding |\n"
             "| --- | --- | --- | --- | --- |\n"
             "| 0 | n | | | |\n"
-            "| 1 | m | b | BRANDED \"a\\|b\" REF INTEGER | Ref(BRANDED \"a\\|b\" REF INTEGER) |\n"
+            "| 1 | m | b | REF RECORD t: TEXT:= \"a\\|b\" END | Ref(REF RECORD t: TEXT:= \"a\\|b\" "
+            "END) |\n"
             "| | | c | CHAR | Char |\n");
 }
 

@@ -16,6 +16,9 @@ const std::string kProcedure =
 const std::string kUntraced =
     "Can't have an ADDRESS or untraced reference as argument of a stable object method: it "
     "means nothing to a later run.";
+const std::string kBrand =
+    "Can't have an anonymous branded type in the signature of a stable object method: the "
+    "generated module cannot name it. Declare the type with a name.";
 
 // The message of CheckArguments for one method m whose formals p0, p1, ...
 // have the given types and whose result is `result`; empty when accepted.
@@ -115,6 +118,57 @@ TEST(Loggable, ArgumentsThatALaterRunCannotReadAreRefused) {
         c.refusal == nullptr ? "" : *c.refusal + "\n  in method m, formal p1";
     EXPECT_EQ(ErrorOf({Type::integer, c.type}), expected) << c.what;
   }
+}
+
+Type::Object* BrandedObject() {
+  Type::Object* o = Obj(Type::root);
+  o->branded = true;
+  return o;
+}
+
+// The module writes a formal's or result's type by its name, or spells it
+// out; a branded type spelled out is another type than the method's.
+TEST(Loggable, AnonymousBrandedTypesInSignaturesAreRefused) {
+  Type::Ref* branded = RefTo(Type::integer, true);
+  const std::vector<Case> cases = {
+      {"BRANDED REF", branded, &kBrand},
+      {"BRANDED REF with a brand text", RefTo(Type::integer, true, "b"), &kBrand},
+      {"BRANDED OBJECT", BrandedObject(), &kBrand},
+      {"REF to a BRANDED REF", RefTo(RefTo(Type::char_, true)), &kBrand},
+      {"in a record field", Rec({Fld("a", Type::integer), Fld("b", branded)}), &kBrand},
+      {"in packed array elements", ArrayOf(Bits(RefTo(Type::real, true))), &kBrand},
+      {"in an open array", OpenOf(branded), &kBrand},
+      {"object below a branded object", Below<Type::Object>(BrandedObject()), &kBrand},
+      {"in a field of an object", [] {
+         Type::Object* o = Obj(Type::root);
+         o->fields = {Fld("f", RefTo(Type::integer, true))};
+         return o;
+       }(), &kBrand},
+      {"in a method of an object",
+       Obj(Type::root, {Meth("n", Sig({}, RefTo(Type::integer, true)))}), &kBrand},
+      {"named branded type", Named(RefTo(Type::integer, true), "I", "B"), nullptr},
+      {"REF to a named branded type", RefTo(Named(RefTo(Type::integer, true), "I", "B")), nullptr},
+      {"record holding a named branded type",
+       Rec({Fld("b", Named(BrandedObject(), "I", "O"))}), nullptr},
+      {"named record holding an anonymous branded type",
+       Named(Rec({Fld("b", RefTo(Type::integer, true))}), "I", "R"), nullptr},
+      {"unbranded anonymous REF and object", Rec({Fld("r", RefTo(Type::integer)),
+                                                  Fld("o", Obj(Type::root))}), nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string formal =
+        c.refusal == nullptr ? "" : *c.refusal + "\n  in method m, formal p1";
+    EXPECT_EQ(ErrorOf({Type::integer, c.type}), formal) << c.what;
+    const std::string result = c.refusal == nullptr ? "" : *c.refusal + "\n  in method m, result";
+    EXPECT_EQ(ErrorOf({Type::integer}, c.type), result) << c.what << " as result";
+  }
+  auto* proc = TestHeap::New<Type::Procedure>();
+  proc->sig = Sig({branded});
+  EXPECT_EQ(ErrorOf({}, proc), kBrand + "\n  in method m, result") << "in a procedure result";
+  // A formal's refusal comes before the result's, and a logging refusal
+  // before the brand's.
+  EXPECT_EQ(ErrorOf({branded}, branded), kBrand + "\n  in method m, formal p0");
+  EXPECT_EQ(ErrorOf({Untraced(Type::integer)}, branded), kUntraced + "\n  in method m, formal p0");
 }
 
 // Results are not logged: a procedure or an untraced result is fine.

@@ -145,8 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                     MarshalCase{"Root", [] { return Type::root; }, kOutRef, kInRef},
                     MarshalCase{"Object", [] { return NamedObject(); }, kOutRef, kInRef},
                     MarshalCase{"Ref", [] { return RefTo(Type::integer); }, kOutRef, kInRef},
-                    MarshalCase{"UntracedRef", [] { return RefTo(Type::integer, false); }, kOutRef,
-                                kInRef},
                     MarshalCase{"Text", [] { return Type::text; }, kOutRef, kInRef},
                     MarshalCase{"Null", [] { return Type::null; }, kOutRef, kInRef}),
     [](const testing::TestParamInfo<MarshalCase>& info) { return std::string(info.param.what); });
@@ -273,15 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MarshalCase>& info) { return std::string(info.param.what); });
 
 // A type the model cannot hold (no type, a subrange with no ordinal base),
-// and a procedure, which analysis refuses before any output, are the
-// internal error the diagnostics fix.
+// and a procedure or an untraced reference, which analysis refuses before
+// any output, are the internal error the diagnostics fix.
 TEST_F(EmitTest, BrokenModelIsFatal) {
   auto* baseless = Range(Type::integer, 0, 1);
   baseless->base = nullptr;
   auto* proc = Proc({}, nullptr, NoRaises());
   for (const Type::T* t :
        {static_cast<const Type::T*>(nullptr), static_cast<const Type::T*>(baseless),
-        static_cast<const Type::T*>(RecordOf({Field("a", Type::integer), Field("p", proc)}))})
+        static_cast<const Type::T*>(RecordOf({Field("a", Type::integer), Field("p", proc)})),
+        static_cast<const Type::T*>(RefTo(Type::integer, false)),
+        static_cast<const Type::T*>(Type::address),
+        static_cast<const Type::T*>(ArrayOf(Type::boolean, Type::untracedRoot))})
     for (bool write : {true, false})
       EXPECT_EQ(TestSupport::InternalReport([&] { Marshal(t, write); }),
                 "durastub (warning): runtime error in GenModuleCode");

@@ -13,8 +13,9 @@ TYPE
   T = Base OBJECT
     left, right: Link;
   METHODS
-    deposit(amount: INTEGER; r: BRANDED REF RECORD a: INTEGER := 3; c: CHAR := 'x'; d: [5..9] := 7 END;
-            named: Named) RAISES {Failed};
+    deposit(amount: INTEGER; named: Named) RAISES {Failed};
+    (* Not an update method: the module does not write its signature. *)
+    audit(r: BRANDED REF RECORD a: INTEGER := 3; c: CHAR := 'x'; d: [5..9] := 7 END);
   END;
 
 END Acct.

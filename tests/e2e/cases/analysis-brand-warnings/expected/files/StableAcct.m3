@@ -41,21 +41,19 @@ PROCEDURE Log_note(self: T; n_arg: Acct.Note) RAISES {} =
     END
   END Log_note;
 
-PROCEDURE Log_deposit(self: T; amount_arg: INTEGER; 
-    r_arg: REF RECORD a: INTEGER:= 3; c: CHAR:= VAL(120, CHAR); d: [5..9]:= 7 END; 
-    named_arg: Acct.Named) RAISES {Acct.Failed} = 
+PROCEDURE Log_deposit(self: T; amount_arg: INTEGER; named_arg: Acct.Named)
+     RAISES {Acct.Failed} = 
   BEGIN
     IF self.lm = NIL THEN
-      Acct.T.deposit(self, amount_arg, r_arg, named_arg)
+      Acct.T.deposit(self, amount_arg, named_arg)
     ELSE
       TRY
         StableAcctRep.ReOpenLog(self);
         StableLog.OutCall(self.log, ORD(Methods.deposit));
         StableLog.OutInteger(self.log, amount_arg);
-        StableLog.OutRef(self.log, r_arg);
         StableLog.OutRef(self.log, named_arg);
         TRY
-          Acct.T.deposit(self, amount_arg, r_arg, named_arg)
+          Acct.T.deposit(self, amount_arg, named_arg)
         FINALLY
           StableLog.OutCallEndMark(self.log);
           IF self.forceToDisk THEN self.flushLog() END
@@ -100,17 +98,15 @@ PROCEDURE Replay_note(self: T; log: Rd.T) RAISES {StableLog.Error}=
 PROCEDURE Replay_deposit(self: T; log: Rd.T) RAISES {StableLog.Error}=
   VAR
     amount_arg: INTEGER;
-    r_arg: REF RECORD a: INTEGER:= 3; c: CHAR:= VAL(120, CHAR); d: [5..9]:= 7 END;
     named_arg: Acct.Named;
   BEGIN
     amount_arg := StableLog.InInteger(log);
-    r_arg := StableLog.InRef(log);
     named_arg := StableLog.InRef(log);
     IF NOT StableLog.CheckCallEndMark(log) THEN
       RAISE StableLog.Error
     END;
     TRY
-      Acct.T.deposit(self, amount_arg, r_arg, named_arg)
+      Acct.T.deposit(self, amount_arg, named_arg)
     EXCEPT ELSE
     END
   END Replay_deposit;
