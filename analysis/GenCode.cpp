@@ -17,9 +17,12 @@ namespace {
 
 // Every generated module imports these, after the interfaces its types need.
 constexpr std::string_view kFixedImports[] = {"StableError", "StableLog", "Rd"};
-// The methods of a stable object that its implementation provides.
+// The methods of a stable object that its implementation provides, and the
+// fields of the representation's Public that the module reads (an override
+// of one of those would name a field).
 constexpr std::string_view kReservedNames[] = {
-    "init", "dispose", "flushLog", "freeLog", "writeCheckpoint", "readCheckpoint", "replayLog"};
+    "init", "dispose", "flushLog", "freeLog", "writeCheckpoint", "readCheckpoint", "replayLog",
+    "lm",   "log",     "forceToDisk", "nm"};
 
 constexpr int kWidth = 75;
 

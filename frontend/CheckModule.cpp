@@ -92,6 +92,11 @@ void Overrides(Ctx& c, ObjectType* o) {
       Fits(c, o, found.method, ov.value);
       continue;
     }
+    // The nearest declaration of the name hides any method further up.
+    if (found.field != nullptr) {
+      c.Error(ov.name.pos, Quoted(ov.name.sym) + " is a field of the supertype, not a method: it cannot be overridden");
+      continue;
+    }
     // The interface checker could not see past an opaque supertype.
     Method* known = nullptr;
     if (Check::HasMethod(c.s, o, ov.name.sym, &known) && known == nullptr)

@@ -88,8 +88,25 @@ TEST(BuildMethods, AnyWithoutMethodsGivesAnEmptyList) {
 }
 
 TEST(BuildMethods, UnlistedReservedNamesAreSkipped) {
-  Type::Object* t = Obj(Type::root, {Meth("init"), Meth("replayLog"), Meth("m")});
+  Type::Object* t = Obj(Type::root, {Meth("init"), Meth("replayLog"), Meth("log"), Meth("m")});
   EXPECT_EQ(Order(GenCode::BuildMethods(t, Names({"m"}))), std::vector<std::string>{"m"});
+}
+
+// The fields of the representation's Public that the module uses: an
+// override by that name would name a field.
+TEST(BuildMethods, TheRepresentationsFieldsAreReservedWhenSelected) {
+  for (const char* field : {"lm", "log", "forceToDisk", "nm"}) {
+    Type::Object* t = Obj(Type::root, {Meth("m"), Meth(field)});
+    const std::string expected = std::string(field) +
+                                 " is a reserved method name in stable objects. Must not be an "
+                                 "update method.";
+    EXPECT_EQ(ErrorOf(t, Names({"m", field})), expected);
+    EXPECT_EQ(ErrorOf(t, Names({"ANY"})), expected);
+  }
+  // Only the exact names: case counts, and longer names are free.
+  Type::Object* t = Obj(Type::root, {Meth("Log"), Meth("logs"), Meth("nm2")});
+  EXPECT_EQ(Order(GenCode::BuildMethods(t, Names({"ANY"}))),
+            (std::vector<std::string>{"Log", "logs", "nm2"}));
 }
 
 TEST(BuildMethods, AMethodDeclaredAtTwoLevelsIsRejected) {

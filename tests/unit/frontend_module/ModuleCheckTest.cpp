@@ -210,3 +210,27 @@ TEST(ModuleCheck, DamagedModulesGiveErrors) {
 }
 
 }  // namespace
+
+// The nearest declaration of an overridden name decides: a field of the
+// supertype hides a method of the same name further up, as the runtime's
+// log field hides an update method named log.
+TEST(ModuleCheck, AnOverrideOfAFieldIsRefused) {
+  const std::map<std::string, std::string> files = {
+      {"Obj.i3", "INTERFACE Obj; TYPE T = OBJECT METHODS log(n: INTEGER); put(n: INTEGER); END; END Obj.\n"},
+      {"Rep.i3", "INTERFACE Rep; IMPORT Obj; TYPE Public = Obj.T OBJECT log: REFANY; END; END Rep.\n"},
+      {"M.i3", "INTERFACE M; IMPORT Rep; TYPE T <: Rep.Public; END M.\n"},
+      {"M.m3", R"(MODULE M;
+IMPORT Rep;
+REVEAL T = Rep.Public BRANDED OBJECT
+  OVERRIDES
+    put := P;
+    log := P;
+  END;
+PROCEDURE P(self: T; n: INTEGER) = BEGIN EVAL self; EVAL n END P;
+BEGIN
+END M.
+)"},
+  };
+  auto c = Compile(files, {"M.m3"});
+  ExpectErrors(*c, {"M.m3:6:5: 'log' is a field of the supertype, not a method: it cannot be overridden"});
+}
