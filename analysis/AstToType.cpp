@@ -14,18 +14,20 @@ namespace {
 // One conversion: the nodes converted so far, the revelations it sees and
 // the arena that owns what it makes.
 struct Table : FRefRefTbl::Default {
-  Table(Arena& a, const M3::RevelationView& v) : arena(a), view(v) {}
+  Table(Arena& a, Atom::Table& at, const M3::RevelationView& v) : arena(a), atoms(at), view(v) {}
+  Atom::T A(std::string_view text) { return atoms.FromText(text); }
   template <class C, class... Args>
   C* New(Args&&... args) {
     return arena.New<C>(std::forward<Args>(args)...);
   }
   Arena& arena;
+  Atom::Table& atoms;
   const M3::RevelationView& view;
 };
 
 Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
 
-Atom::T UnitAtom(const M3::TypeNode* node) { return Atom::FromText(node->unit->name.sym->text); }
+Atom::T UnitAtom(Table& tbl, const M3::TypeNode* node) { return tbl.A(node->unit->name.sym->text); }
 
 // The model's object for a standard type; LONGINT and WIDECHAR have none.
 Type::T* Predefined(M3::Predef which) {
@@ -65,7 +67,7 @@ void AddToTable(Table& tbl, M3::TypeNode* node, Type::T* t) {
   if (t == nullptr || t->name != nullptr) return;
   const M3::Symbol* sym = node->props.Find<M3::Symbol>();
   if (sym == nullptr) return;
-  t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(node), Atom::FromText(sym->text)});
+  t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(tbl, node), tbl.A(sym->text)});
 }
 
 Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
@@ -181,7 +183,7 @@ std::vector<Type::Field*> ProcessFields(Table& tbl, const M3::List<M3::FieldGrou
   for (const M3::FieldGroup& g : groups) {
     for (const M3::Ident& id : g.names) {
       auto* f = tbl.New<Type::Field>();
-      f->name = Atom::FromText(id.sym->text);
+      f->name = tbl.A(id.sym->text);
       f->type = GroupType(tbl, g);
       if (g.dflt != nullptr) f->default_ = ProcessExp(tbl, g.dflt, f->type);
       fields.push_back(f);
@@ -204,8 +206,8 @@ Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
     Internal::Fail("the exception " + item.name.item.sym->text +
                          " has no declaration");
   auto* e = tbl.New<Type::Exception>();
-  e->qid = tbl.New<Type::Qid>(Type::Qid{Atom::FromText(item.decl->unit->name.sym->text),
-                                          Atom::FromText(item.name.item.sym->text)});
+  e->qid = tbl.New<Type::Qid>(Type::Qid{tbl.A(item.decl->unit->name.sym->text),
+                                          tbl.A(item.name.item.sym->text)});
   e->arg = ProcessM3Type(tbl, item.decl->arg);
   return e;
 }
@@ -216,7 +218,7 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
   for (const M3::FormalGroup& g : node->formals) {
     for (const M3::Ident& id : g.names) {
       auto* f = tbl.New<Type::Formal>();
-      f->name = Atom::FromText(id.sym->text);
+      f->name = tbl.A(id.sym->text);
       f->type = GroupType(tbl, g);
       f->mode = ModeOf(g.mode);
       sig.formals.push_back(f);
@@ -248,7 +250,7 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
     if (proc == nullptr)
       Internal::Fail("the method " + m.name.sym->text + " has no signature");
     auto* method = tbl.New<Type::Method>();
-    method->name = Atom::FromText(m.name.sym->text);
+    method->name = tbl.A(m.name.sym->text);
     method->sig = proc->sig;
     methods.push_back(method);
   }
@@ -257,18 +259,18 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
 
 // ------------------------------------------------------------ type kinds
 
-void SetBrand(Type::Reference* r, const M3::Brand& brand) {
+void SetBrand(Table& tbl, Type::Reference* r, const M3::Brand& brand) {
   r->branded = brand.present;
   if (brand.text != nullptr)
     r->brand =
-        Atom::FromText(M3::ConstEval::Text(ConstantOf(brand.text, M3::ConstValue::Kind::Text, "brand")));
+        tbl.A(M3::ConstEval::Text(ConstantOf(brand.text, M3::ConstValue::Kind::Text, "brand")));
 }
 
 // Entered before its referent, so recursive declarations close on it.
 Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
   auto* r = tbl.New<Type::Ref>();
   r->traced = !node->untraced;
-  SetBrand(r, node->brand);
+  SetBrand(tbl, r, node->brand);
   AddToTable(tbl, node, r);
   r->target = ProcessM3Type(tbl, node->target);
   return r;
@@ -277,7 +279,7 @@ Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
 Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand) {
   auto* o = tbl.New<Type::Object>();
   AddToTable(tbl, node, o);
-  SetBrand(o, brand);
+  SetBrand(tbl, o, brand);
   o->super = ReferencePart(ProcessM3Type(tbl, node->super), "supertype");
   o->fields = ProcessFields(tbl, node->fields);
   o->methods = ProcessMethods(tbl, node->methods);
@@ -289,7 +291,7 @@ Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand)
 Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
   if (M3::TypeNode* concrete = M3::FullRevelation(tbl.view, node)) {
     Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
-    if (r != nullptr) r->revIntf = UnitAtom(concrete);
+    if (r != nullptr) r->revIntf = UnitAtom(tbl, concrete);
     return r;
   }
   auto* o = tbl.New<Type::Opaque>();
@@ -329,7 +331,7 @@ Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
 
 Type::T* ProcessEnum(Table& tbl, M3::EnumType* node) {
   auto* e = tbl.New<Type::UserDefined>();
-  for (const M3::Ident& id : node->elements) e->elements.push_back(Atom::FromText(id.sym->text));
+  for (const M3::Ident& id : node->elements) e->elements.push_back(tbl.A(id.sym->text));
   return e;
 }
 
@@ -431,8 +433,9 @@ Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
 
 }  // namespace
 
-Type::T* Convert(Arena& arena, const M3::RevelationView& view, M3::TypeNode* expr) {
-  Table tbl(arena, view);
+Type::T* Convert(Arena& arena, Atom::Table& atoms, const M3::RevelationView& view,
+                 M3::TypeNode* expr) {
+  Table tbl(arena, atoms, view);
   InitAstTable(tbl);
   return ProcessM3Type(tbl, expr);
 }

@@ -65,11 +65,10 @@ class Scanner {
 namespace ParsePragmaImpl {
 
 void Add(MethodNames& names, std::string_view name) {
-  Atom::T a = Atom::FromText(name);
-  if (names.Contains(a))
+  if (names.Contains(name))
     throw DurastubError::E("duplicate entry " + std::string(name) +
                            " in STABLE UPDATE METHODS pragma");
-  names.Push(a);
+  names.Push(name);
 }
 
 }  // namespace ParsePragmaImpl
@@ -227,8 +226,8 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   // The model of T lives as long as this call: the module is written by then.
   Arena types;
   const M3::RevelationView view(first);
-  TypeDo(AstToType::Convert(types, view, typeDecl->type), object, implName, repName, names, err,
-         logFormat);
+  TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
+         names, err, logFormat);
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
@@ -267,7 +266,7 @@ ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames&
   Selection sel;
   sel.names = &names;
   int counter = static_cast<int>(names.Size());
-  if (names.Contains(Atom::FromText("ANY"))) {
+  if (names.Contains(std::string_view("ANY"))) {
     if (names.Size() > 1) throw DurastubError::E("STABLE UPDATE METHODS ANY used with other methods");
     sel.all = true;
     counter = 0;
@@ -298,9 +297,10 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
     record = LogFormat::Check(format, logFormat.file, logFormat.accept, err);
   }
   ImportList::T imports = ImportList::FromType(type, methods);
-  for (std::string_view a : kFixedImports) ImportList::Add(imports, Atom::FromText(a));
+  Atom::Table fixed;  // the import list compares names by text
+  for (std::string_view a : kFixedImports) ImportList::Add(imports, fixed.FromText(a));
   ImportList::Add(imports, object.intf);
-  ImportList::Add(imports, Atom::FromText(repName));
+  ImportList::Add(imports, fixed.FromText(repName));
   ImportList::AddWritten(imports, methods);
   OutputFile::T file(implName + ".m3");
   PrettyPrinter::T pp(file, kWidth);

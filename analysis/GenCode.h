@@ -22,20 +22,23 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
         const LogFormat::Request& logFormat = {});
 
 // The update-method names of the STABLE pragmas (possibly the one name
-// "ANY"); the hash set keeps duplicate and membership tests constant-time.
+// "ANY"), by text, so that they match the names of any run's atoms; the hash
+// set keeps duplicate and membership tests constant-time.
 class MethodNames {
  public:
-  bool Contains(Atom::T name) const { return present_.contains(name); }
-  std::size_t Size() const { return list_.size(); }
-  bool Empty() const { return list_.empty(); }
-  void Push(Atom::T name) {
-    list_.push_back(name);
-    present_.insert(name);
+  bool Contains(std::string_view name) const { return present_.contains(std::string(name)); }
+  bool Contains(Atom::T name) const { return present_.contains(Atom::ToText(name)); }
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  void Push(std::string_view name) {
+    ++size_;
+    present_.emplace(name);
   }
+  void Push(Atom::T name) { Push(std::string_view(Atom::ToText(name))); }
 
  private:
-  std::vector<Atom::T> list_;
-  std::unordered_set<Atom::T> present_;
+  std::size_t size_ = 0;
+  std::unordered_set<std::string> present_;
 };
 
 // Adds the names of one pragma, given the text after the word STABLE.

@@ -279,7 +279,7 @@ void AddWritten(T& set, const MethodList& methods) {
 }
 
 void T::Add(Atom::T name) {
-  if (present_.insert(name).second) order_.push_back(name);
+  if (present_.insert(Atom::ToText(name)).second) order_.push_back(name);
 }
 
 T FromType(const Type::Object* t, const MethodList& methods) {

@@ -26,7 +26,8 @@ class T {
 
  private:
   std::vector<Atom::T> order_;
-  std::unordered_set<Atom::T> present_;
+  // By text: the fixed names and the type model's may be atoms of two tables.
+  std::unordered_set<std::string> present_;
 };
 
 T FromType(const Type::Object* t, const MethodList& methods);

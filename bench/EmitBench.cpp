@@ -30,7 +30,8 @@ class DiscardWriter : public PrettyPrinter::Writer {
   std::size_t bytes = 0;
 };
 
-Atom::T A(const std::string& text) { return Atom::FromText(text); }
+Atom::Table atoms;
+Atom::T A(const std::string& text) { return atoms.FromText(text); }
 
 // The model of the benchmark's object type, for the whole (child) process.
 Arena types;

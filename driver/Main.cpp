@@ -71,7 +71,7 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
     compile.errors = &err;
     if (M3::Compile(ctx, compile) < 0) throw DurastubError::E("errors in object declaration");
     TypeNames::Preprocess(ctx);
-    const Type::Qid object{Atom::FromText(options.object), Atom::FromText("T")};
+    const Type::Qid object{ctx.atoms.FromText(options.object), ctx.atoms.FromText("T")};
     const LogFormat::Request logFormat{options.logFormat, options.acceptLogFormat,
                                        options.describeLogFormat ? &out : nullptr};
     if (options.dependencyFile && !options.describeLogFormat)

@@ -479,16 +479,17 @@ PrettyPrinter::Multiline DeclaredTypeText(const Type::T* t) {
 // The signature of every replay procedure: (log: Rd.T) RAISES {StableLog.Error}.
 // Only its text is needed, so its parts live on the stack of ReplayStubs.
 struct ReplaySignature {
-  Type::Qid rdName{Atom::FromText("Rd"), Atom::FromText("T")};
+  Atom::Table atoms;
+  Type::Qid rdName{atoms.FromText("Rd"), atoms.FromText("T")};
   Type::Object rd;
   Type::Formal log;
-  Type::Qid errorName{Atom::FromText("StableLog"), Atom::FromText("Error")};
+  Type::Qid errorName{atoms.FromText("StableLog"), atoms.FromText("Error")};
   Type::Exception error{&errorName, nullptr};
   Type::Signature sig;
 
   ReplaySignature() {
     rd.name = &rdName;
-    log.name = Atom::FromText("log");
+    log.name = atoms.FromText("log");
     log.type = &rd;
     sig.formals = {&log};
     sig.raises = std::vector<Type::Exception*>{&error};

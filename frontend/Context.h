@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Arena.h"
+#include "base/Atom.h"
 #include "frontend/Ast.h"
 #include "frontend/Scope.h"
 #include "frontend/Source.h"
@@ -24,6 +25,7 @@ class Context {
 
   Sources sources;
   SymbolTable symbols{Scope::PredeclaredNames()};
+  Atom::Table atoms;  // the names of the run's type model
   Arena arena;
   std::vector<Unit*> units;  // every interface read, imported ones included, in reading order
   std::vector<Unit*> modules;  // the modules listed, in order

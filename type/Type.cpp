@@ -18,7 +18,7 @@ struct Predefineds {
   template <class C>
   struct Named : C {
     Qid qid;
-    explicit Named(const char* item) : qid{Atom::FromText(""), Atom::FromText(item)} {
+    explicit Named(const char* item) : qid{Atom::Constant(""), Atom::Constant(item)} {
       this->name = &qid;
     }
   };
@@ -48,7 +48,7 @@ struct Predefineds {
     cardinal.base = &integer;
     cardinal.min = &zero;
     cardinal.max = &maxInteger;
-    boolean.elements = {Atom::FromText("FALSE"), Atom::FromText("TRUE")};
+    boolean.elements = {Atom::Constant("FALSE"), Atom::Constant("TRUE")};
     refany.traced = true;
     root.traced = true;
     // TEXT is an opaque object type: its class interface reveals it.
@@ -64,7 +64,7 @@ Predefineds& Std() {
 
 }  // namespace
 
-const Atom::T emptyAtom = Atom::FromText("");
+const Atom::T emptyAtom = Atom::Constant("");
 Subrange* const integer = &Std().integer;
 Subrange* const cardinal = &Std().cardinal;
 UserDefined* const boolean = &Std().boolean;

@@ -147,7 +147,7 @@ TEST(Conversion, SubrangesPackedTypesAndBrands) {
   EXPECT_TRUE(branded->branded);
   EXPECT_EQ(branded->brand, nullptr);
   EXPECT_TRUE(withText->branded);
-  EXPECT_EQ(withText->brand, Atom::FromText("nb"));
+  EXPECT_EQ(withText->brand, src.Atom("nb"));
   EXPECT_FALSE(untraced->traced);
   EXPECT_TRUE(branded->traced);
 }
@@ -282,7 +282,7 @@ TEST(Conversion, OpaqueTypesWithAndWithoutAVisibleRevelation) {
   auto* object = dyn_cast<Type::Object>(revealed.Convert("I", "T"));
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(NameOf(object), "I.T");
-  EXPECT_EQ(object->revIntf, Atom::FromText("R"));
+  EXPECT_EQ(object->revIntf, revealed.Atom("R"));
   EXPECT_TRUE(object->branded);
   EXPECT_EQ(FieldsOf(object).size(), 1u);
 }

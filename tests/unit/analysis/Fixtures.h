@@ -12,7 +12,7 @@
 
 namespace Fixtures {
 
-inline Atom::T A(const std::string& text) { return Atom::FromText(text); }
+inline Atom::T A(const std::string& text) { return TestHeap::Atoms().FromText(text); }
 
 inline Type::Qid* Name(const std::string& intf, const std::string& item) {
   return TestHeap::New<Type::Qid>(Type::Qid{A(intf), A(item)});

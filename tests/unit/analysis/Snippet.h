@@ -31,6 +31,8 @@ class Snippet {
   }
 
   M3::Context& Ctx() { return ctx_; }
+  // The atom of text in the snippet's run, as its conversions make them.
+  Atom::T Atom(const std::string& text) { return ctx_.atoms.FromText(text); }
   bool Ok() const { return status_ >= 0 && first_ != nullptr; }
   std::string Errors() const { return errors_.str(); }
 
@@ -45,7 +47,7 @@ class Snippet {
   Type::T* Convert(const std::string& unit, const std::string& name) {
     M3::TypeDecl* d = Decl(unit, name);
     if (d == nullptr) return nullptr;
-    return AstToType::Convert(types_, M3::RevelationView(first_), d->type);
+    return AstToType::Convert(types_, ctx_.atoms, M3::RevelationView(first_), d->type);
   }
 
  private:

@@ -176,15 +176,32 @@ TEST_F(PredefinedTest, MayBeRefAnyFollowsOpaqueSupertypes) {
 }
 
 TEST(AtomTest, EqualTextsGiveOnePointerThatStaysValid) {
-  const Atom::T first = Atom::FromText("deposit");
+  Atom::Table atoms;
+  const Atom::T first = atoms.FromText("deposit");
   std::vector<Atom::T> many;
-  for (int i = 0; i < 5000; ++i) many.push_back(Atom::FromText("name" + std::to_string(i)));
-  EXPECT_EQ(Atom::FromText(std::string("depo") + "sit"), first);
+  for (int i = 0; i < 5000; ++i) many.push_back(atoms.FromText("name" + std::to_string(i)));
+  EXPECT_EQ(atoms.FromText(std::string("depo") + "sit"), first);
   EXPECT_EQ(Atom::ToText(first), "deposit");
-  EXPECT_NE(Atom::FromText("Deposit"), first);
-  EXPECT_EQ(Atom::FromText("name4999"), many.back());
+  EXPECT_NE(atoms.FromText("Deposit"), first);
+  EXPECT_EQ(atoms.FromText("name4999"), many.back());
   EXPECT_EQ(Atom::ToText(many[17]), "name17");
-  EXPECT_NE(Atom::FromText(""), nullptr);
+  EXPECT_NE(atoms.FromText(""), nullptr);
+}
+
+// Each run has its own atoms, but the predefined names are the same in all:
+// a run's INTEGER is the predefined type's own name.
+TEST(AtomTest, RunsShareOnlyThePredefinedNames) {
+  Atom::Table one, two;
+  EXPECT_NE(one.FromText("deposit"), two.FromText("deposit"));
+  EXPECT_EQ(Atom::ToText(one.FromText("deposit")), Atom::ToText(two.FromText("deposit")));
+  for (const Type::T* t : {static_cast<const Type::T*>(Type::integer),
+                           static_cast<const Type::T*>(Type::untracedRoot),
+                           static_cast<const Type::T*>(Type::text)}) {
+    EXPECT_EQ(one.FromText(Atom::ToText(t->name->item)), t->name->item);
+    EXPECT_EQ(two.FromText(Atom::ToText(t->name->item)), t->name->item);
+  }
+  EXPECT_EQ(one.FromText(""), Type::emptyAtom);
+  EXPECT_EQ(one.FromText("TRUE"), Type::boolean->elements[1]);
 }
 
 }  // namespace

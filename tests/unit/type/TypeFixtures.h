@@ -15,7 +15,7 @@
 
 namespace Fixture {
 
-inline Atom::T A(const char* text) { return Atom::FromText(text); }
+inline Atom::T A(const char* text) { return TestHeap::Atoms().FromText(text); }
 
 inline Type::Qid* Name(const char* intf, const char* item) {
   return TestHeap::New<Type::Qid>(Type::Qid{A(intf), A(item)});
@@ -100,7 +100,7 @@ inline Type::Signature Sig(std::vector<Type::Formal*> formals, Type::T* result,
   Type::Signature sig;
   sig.formals = std::move(formals);
   sig.result = result;
-  sig.raises = std::move(raises);
+  if (raises) sig.raises = std::move(*raises);  // absent: RAISES ANY, as made
   return sig;
 }
 
@@ -111,10 +111,10 @@ inline Type::Procedure* Proc(std::vector<Type::Formal*> formals, Type::T* result
   return p;
 }
 
-inline Type::Method* MethodOf(const char* name, Type::Signature sig) {
+inline Type::Method* MethodOf(const char* name, const Type::Signature& sig) {
   auto* m = TestHeap::New<Type::Method>();
   m->name = A(name);
-  m->sig = std::move(sig);
+  m->sig = sig;
   return m;
 }
 
