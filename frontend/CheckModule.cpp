@@ -59,7 +59,7 @@ void Fits(Ctx& c, TypeNode* object, Method* m, Expr* value) {
   const ConstValue* v = value->value;
   if (v == nullptr || v->kind == ConstValue::Kind::Null) return;
   if (v->kind != ConstValue::Kind::Procedure) {
-    c.Error(value->pos, "method " + Quoted(m->name.sym) + " needs a procedure, found " + Check::DescribeNamed(value->type));
+    c.Error(value->pos, "method " + Quoted(m->name.sym) + " needs a procedure, found " + Check::Describe(value->type));
     return;
   }
   auto* p = dyn_cast<ProcedureType>(Check::Resolved(value->type));
@@ -73,7 +73,7 @@ void Fits(Ctx& c, TypeNode* object, Method* m, Expr* value) {
   } else if (formals[0].group->mode != Mode::Value) {
     why = "its first formal must be a value formal";
   } else if (!TypeRelations::Subtype(c.s, object, TypeRelations::GroupType(*formals[0].group), &c.visible)) {
-    why = "its first formal has type " + Check::DescribeNamed(TypeRelations::GroupType(*formals[0].group)) +
+    why = "its first formal has type " + Check::Describe(TypeRelations::GroupType(*formals[0].group)) +
           ", which the object type is not a subtype of";
   } else {
     why = TypeRelations::Covers(c.s, p, MethodProcedure(c, object, m), &c.visible, 1);
@@ -124,7 +124,7 @@ void RevealedFits(Ctx& c, Revelation* r) {
     if (!p->full && (c.visible.count(p->unit) != 0)) bounds.push_back(Check::Resolved(p->type));
   for (TypeNode* b : bounds) {
     if (b != nullptr && !TypeRelations::Subtype(c.s, type, b, &c.visible)) {
-      c.Error(r->type->pos, "the revealed type must be a subtype of " + Check::DescribeNamed(b));
+      c.Error(r->type->pos, "the revealed type must be a subtype of " + Check::Describe(b));
       return;
     }
   }
@@ -216,7 +216,7 @@ void Condition(Ctx& c, Expr* e, const char* what) {
   Check::Range r;
   if (t != nullptr && !(Check::Ordinal(c.s, TypeRelations::Concrete(t, &c.visible), &r) &&
                         r.base == Standard(Predef::Boolean)))
-    c.Error(e->pos, std::string("the condition of ") + what + " must be BOOLEAN, found " + Check::DescribeNamed(t));
+    c.Error(e->pos, std::string("the condition of ") + what + " must be BOOLEAN, found " + Check::Describe(t));
 }
 
 void Assign(Ctx& c, AssignStmt* st) {
@@ -258,8 +258,8 @@ void For(Ctx& c, ForStmt* st) {
     ordinals = Check::Ordinal(c.s, TypeRelations::Concrete(from, &c.visible), &a) &&
                Check::Ordinal(c.s, TypeRelations::Concrete(to, &c.visible), &b) && a.base == b.base;
     if (!ordinals)
-      c.Error(st->to->pos, "the bounds of FOR must be ordinals of one type, found " + Check::DescribeNamed(from) + " and " +
-                               Check::DescribeNamed(to));
+      c.Error(st->to->pos, "the bounds of FOR must be ordinals of one type, found " + Check::Describe(from) + " and " +
+                               Check::Describe(to));
     else
       base = a.base;
   }
@@ -268,7 +268,7 @@ void For(Ctx& c, ForStmt* st) {
     Check::Range r;
     if (by != nullptr && !(Check::Ordinal(c.s, TypeRelations::Concrete(by, &c.visible), &r) &&
                            (r.base == Standard(Predef::Integer) || r.base == Standard(Predef::Longint))))
-      c.Error(st->by->pos, "the step of FOR must be an integer, found " + Check::DescribeNamed(by));
+      c.Error(st->by->pos, "the step of FOR must be an integer, found " + Check::Describe(by));
   }
   OneName name(Bind(st->var, base, false));
   Enter scope(c, &name.table);
@@ -281,7 +281,7 @@ void Case(Ctx& c, CaseStmt* st) {
   TypeNode* t = Value(c, st->selector);
   Check::Range sel;
   bool ordinal = t == nullptr || Check::Ordinal(c.s, TypeRelations::Concrete(t, &c.visible), &sel);
-  if (!ordinal) c.Error(st->selector->pos, "the selector of CASE must be ordinal, found " + Check::DescribeNamed(t));
+  if (!ordinal) c.Error(st->selector->pos, "the selector of CASE must be ordinal, found " + Check::Describe(t));
   std::vector<std::tuple<std::int64_t, std::int64_t, Pos>> seen;
   for (CaseArm& arm : st->arms) {
     for (CaseLabel& label : arm.labels) {
@@ -299,7 +299,7 @@ void Case(Ctx& c, CaseStmt* st) {
             !Check::Ordinal(c.s, TypeRelations::Concrete(ends[k]->type, &c.visible), &r) ||
             (t != nullptr && ordinal && r.base != sel.base)) {
           if (t != nullptr && ordinal)
-            c.Error(ends[k]->pos, "a CASE label must be a constant of the selector's type " + Check::DescribeNamed(t) +
+            c.Error(ends[k]->pos, "a CASE label must be a constant of the selector's type, " + Check::DescribeNamed(t) +
                                       ", found " + Check::DescribeNamed(ends[k]->type));
           ok = false;
           continue;
@@ -323,7 +323,7 @@ void Case(Ctx& c, CaseStmt* st) {
 void Typecase(Ctx& c, TypecaseStmt* st) {
   TypeNode* t = Value(c, st->selector);
   if (t != nullptr && !Check::IsReference(TypeRelations::Concrete(t, &c.visible)))
-    c.Error(st->selector->pos, "the selector of TYPECASE must be a reference, found " + Check::DescribeNamed(t));
+    c.Error(st->selector->pos, "the selector of TYPECASE must be a reference, found " + Check::Describe(t));
   for (TypecaseArm& arm : st->arms) {
     TypeNode* first = nullptr;
     for (std::size_t i = 0; i < arm.types.size(); ++i) {
@@ -331,8 +331,8 @@ void Typecase(Ctx& c, TypecaseStmt* st) {
       Check::Drain(c.s);
       if (i == 0) first = a;
       if (a != nullptr && t != nullptr && !TypeRelations::Subtype(c.s, a, t, &c.visible))
-        c.Error(arm.types[i]->pos, "a TYPECASE arm's type must be a subtype of the selector's " + Check::DescribeNamed(t) +
-                                       ", found " + Check::DescribeNamed(a));
+        c.Error(arm.types[i]->pos, "a TYPECASE arm's type must be a subtype of the selector's type, " +
+                                       Check::DescribeNamed(t) + ", found " + Check::DescribeNamed(a));
     }
     if (arm.var != nullptr && arm.types.size() > 1)
       c.Error(arm.var->pos, "an arm that binds a name must name one type");
@@ -377,7 +377,7 @@ void Raise(Ctx& c, RaiseStmt* st) {
   if (e->arg == nullptr && st->arg != nullptr)
     c.Error(st->arg->pos, "exception " + Quoted(e->name.sym) + " takes no argument");
   else if (e->arg != nullptr && st->arg == nullptr)
-    c.Error(st->pos, "exception " + Quoted(e->name.sym) + " takes an argument of " + Check::DescribeNamed(Check::Resolved(e->arg)));
+    c.Error(st->pos, "exception " + Quoted(e->name.sym) + " takes an argument of " + Check::Describe(Check::Resolved(e->arg)));
   else if (st->arg != nullptr)
     ExpectAssignable(c, arg, Check::Resolved(e->arg), st->arg);
 }
@@ -407,7 +407,7 @@ void With(Ctx& c, WithStmt* st) {
 void Lock(Ctx& c, LockStmt* st) {
   TypeNode* t = Value(c, st->mutex);
   if (t != nullptr && !TypeRelations::Subtype(c.s, t, Standard(Predef::Mutex), &c.visible))
-    c.Error(st->mutex->pos, "LOCK needs a MUTEX, found " + Check::DescribeNamed(t));
+    c.Error(st->mutex->pos, "LOCK needs a MUTEX, found " + Check::Describe(t));
   Stmts(c, st->body);
 }
 
