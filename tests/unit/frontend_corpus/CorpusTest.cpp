@@ -1,5 +1,6 @@
-// Runs the front end over the interface corpus in tests/data/m3 (see its
-// README): every accepted interface must compile without a word, every error
+// Runs the front end over the corpus of interfaces and modules in
+// tests/data/m3 (see its README): every accepted unit must compile without a
+// word, every error
 // case must report exactly the errors its ERROR comments announce, and
 // damaged or generated input must end in errors or success, never in a
 // crash or a hang.
@@ -42,8 +43,13 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 bool IsUnitFile(const fs::path& path) {
-  return path.extension() == ".i3" || path.extension() == ".ig";
+  return path.extension() == ".i3" || path.extension() == ".ig" || path.extension() == ".m3" ||
+         path.extension() == ".mg";
 }
+
+// Files compiled by themselves: interfaces and modules; generic units are
+// read through their instances.
+bool IsListedFile(const fs::path& path) { return path.extension() == ".i3" || path.extension() == ".m3"; }
 
 std::vector<fs::path> SortedEntries(const fs::path& dir) {
   std::vector<fs::path> entries;
@@ -57,7 +63,7 @@ struct Outcome {
   std::string messages;
 };
 
-// Compiles one interface file the way the tool does, with its own folder
+// Compiles one interface or module file the way the tools do, with its own folder
 // as the only search directory.
 Outcome CompileFile(const fs::path& file) {
   M3::Context ctx;
@@ -74,9 +80,11 @@ Outcome CompileFile(const fs::path& file) {
 
 using TestSupport::TempDir;
 
-// "classes/ByteSrc.i3" -> "classes_ByteSrc": a name gtest accepts.
+// "classes/ByteSrc.i3" -> "classes_ByteSrc", "lists/List.m3" ->
+// "lists_List_m3": a name gtest accepts.
 std::string CaseName(const fs::path& relative) {
   std::string name = (relative.parent_path() / relative.stem()).generic_string();
+  if (relative.extension() == ".m3") name += "_m3";
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
@@ -89,7 +97,7 @@ std::vector<fs::path> AcceptedInterfaces() {
   for (const fs::path& folder : SortedEntries(kCorpus / "accept"))
     if (fs::is_directory(folder))
       for (const fs::path& file : SortedEntries(folder))
-        if (file.extension() == ".i3") files.push_back(file);
+        if (IsListedFile(file)) files.push_back(file);
   return files;
 }
 
@@ -321,8 +329,8 @@ std::vector<Reported> ReportedErrors(const std::string& messages) {
   return reported;
 }
 
-// A case is a file errors/X.i3, or a folder errors/<label>-X whose main
-// interface is X.i3 and whose other files it imports.
+// A case is a file errors/X.i3 or errors/X.m3, or a folder errors/<label>-X
+// whose main unit is X.m3 or else X.i3, and whose other files it imports.
 struct ErrorCase {
   fs::path main;
   std::vector<fs::path> files;
@@ -336,11 +344,12 @@ std::vector<ErrorCase> ErrorCases() {
   for (const fs::path& entry : SortedEntries(kCorpus / "errors")) {
     if (fs::is_directory(entry)) {
       std::string name = entry.filename().string();
-      ErrorCase c{entry / (name.substr(name.rfind('-') + 1) + ".i3"), {}};
+      fs::path main = entry / name.substr(name.rfind('-') + 1);
+      ErrorCase c{fs::exists(main.string() + ".m3") ? main.string() + ".m3" : main.string() + ".i3", {}};
       for (const fs::path& file : SortedEntries(entry))
         if (IsUnitFile(file)) c.files.push_back(file);
       cases.push_back(c);
-    } else if (entry.extension() == ".i3") {
+    } else if (IsListedFile(entry)) {
       cases.push_back({entry, {entry}});
     }
   }
@@ -451,13 +460,14 @@ std::vector<Damage> Damages(const std::string& text, const std::string& name, un
   return damages;
 }
 
-// The interface to compile when `file` is damaged: the file itself, or for
-// a generic one of its instances in the same folder.
+// The unit to compile when `file` is damaged: the file itself, or for a
+// generic one of its instances in the same folder.
 fs::path Probe(const fs::path& file) {
-  if (file.extension() == ".i3") return file;
+  if (IsListedFile(file)) return file;
   std::string instance = "=" + file.stem().string() + "(";
+  const char* listed = file.extension() == ".mg" ? ".m3" : ".i3";
   for (const fs::path& other : SortedEntries(file.parent_path())) {
-    if (other.extension() != ".i3") continue;
+    if (other.extension() != listed) continue;
     std::string text = ReadFile(other);
     text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; }), text.end());
     if (text.find(instance) != std::string::npos) return other;
@@ -465,7 +475,7 @@ fs::path Probe(const fs::path& file) {
   return {};
 }
 
-TEST(Damaged, AcceptedInterfacesEndInErrorsOrSuccess) {
+TEST(Damaged, AcceptedUnitsEndInErrorsOrSuccess) {
   constexpr int kTimeoutSeconds = 20;
   constexpr auto kBudget = std::chrono::minutes(4);
   Clock::time_point start = Clock::now();
@@ -503,6 +513,71 @@ TEST(Damaged, AcceptedInterfacesEndInErrorsOrSuccess) {
             << " accepted, in " << elapsed.count() << " s\n";
   EXPECT_GT(rejected, 0);
   EXPECT_LT(elapsed, kBudget);
+}
+
+// Where a token may end: after a run of letters and digits, a run of blanks,
+// or any other single character (inside literals and comments too, which
+// cuts those as well).
+std::vector<std::size_t> TokenBoundaries(const std::string& text) {
+  auto cls = [](unsigned char c) { return std::isalnum(c) || c == '_' ? 1 : std::isspace(c) ? 2 : 3; };
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (cls(static_cast<unsigned char>(text[i])) != cls(static_cast<unsigned char>(text[i - 1])) ||
+        cls(static_cast<unsigned char>(text[i])) == 3)
+      cuts.push_back(i);
+  return cuts;
+}
+
+// Modules cut at every token boundary before their closing "END M.", and
+// with the character after every fifth boundary dropped, end in located
+// errors or success (a cut one always fails). Run in
+// this process, for speed: a crash ends the program, and the input that
+// caused it is left in the scratch folder named first.
+TEST(Damaged, ModulesCutAtEveryToken) {
+  struct Case {
+    const char* group;
+    const char* file;      // damaged
+    const char* compiled;  // the unit compiled (an instance for a generic module)
+  } cases[] = {
+      {"programs", "Main.m3", "Main.m3"},
+      {"lists", "Table.mg", "TextIntTbl.m3"},
+      {"textproc", "Words.m3", "Words.m3"},
+      {"shapes", "Drawing.m3", "Drawing.m3"},
+  };
+  TempDir scratch;
+  std::cout << "damaged modules are written in " << scratch.path() << "\n";
+  int variants = 0;
+  for (const Case& k : cases) {
+    fs::path copy = scratch.path() / k.group;
+    fs::copy(kCorpus / "accept" / k.group, copy);
+    fs::path damaged = copy / k.file;
+    fs::path compiled = copy / k.compiled;
+    std::string text = ReadFile(damaged);
+    std::string stem = damaged.stem().string();
+    std::size_t end = text.rfind("END " + stem + ".");
+    ASSERT_NE(end, std::string::npos) << k.file;
+    auto expectLocated = [&](const std::string& what, const Outcome& outcome) {
+      bool located = outcome.messages.find(".m3:") != std::string::npos ||
+                     outcome.messages.find(".mg:") != std::string::npos ||
+                     outcome.messages.find(".i3:") != std::string::npos;
+      EXPECT_TRUE(outcome.status < 0 && located) << k.file << " " << what << ":\n" << outcome.messages.substr(0, 2000);
+    };
+    std::vector<std::size_t> cuts = TokenBoundaries(text);
+    for (std::size_t i = 0; i < cuts.size() && cuts[i] <= end + stem.size() + 4; ++i) {
+      std::size_t at = cuts[i];
+      WriteFile(damaged, text.substr(0, at));
+      expectLocated("cut at " + std::to_string(at), CompileFile(compiled));
+      ++variants;
+      if (i % 5 != 0) continue;
+      std::string dropped = std::string(text).erase(at, 1);
+      WriteFile(damaged, dropped);
+      Outcome outcome = CompileFile(compiled);
+      if (outcome.status < 0) expectLocated("without byte " + std::to_string(at), outcome);
+      ++variants;
+    }
+    WriteFile(damaged, text);
+  }
+  std::cout << variants << " damaged modules compiled\n";
 }
 
 // -------------------------------------------------------------- generated

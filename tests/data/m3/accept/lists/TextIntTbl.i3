@@ -1,0 +1,1 @@
+INTERFACE TextIntTbl = Table(Txt, Integer) END TextIntTbl.

@@ -1,0 +1,1 @@
+MODULE TextIntTbl = Table(Txt, Integer) END TextIntTbl.

@@ -1,0 +1,1 @@
+MODULE TextList = List(Txt) END TextList.

@@ -1,0 +1,6 @@
+INTERFACE Locks;
+
+PROCEDURE Guarded(r: REFANY): INTEGER;
+PROCEDURE Unsafe(p: ADDRESS): ADDRESS;
+
+END Locks.

@@ -1,0 +1,1 @@
+INTERFACE PlainTbl = Table(Plain, Integer) END PlainTbl.

@@ -1,0 +1,1 @@
+MODULE PlainTbl = Table(Plain, Integer) END PlainTbl.
