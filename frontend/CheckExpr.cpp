@@ -132,6 +132,13 @@ bool IsText(Ctx& c, TypeNode* t) { return TypeRelations::Subtype(c.s, t, Standar
 
 bool OrdinalConstantFits(Ctx& c, Expr* e, TypeNode* to);
 
+// ADDRESS or an untraced reference, in an UNSAFE module: there addresses
+// take part in arithmetic and comparisons.
+bool IsUnsafeAddress(Ctx& c, TypeNode* t) {
+  return c.unit->unsafe && t != nullptr && !IsPredef(Concrete(c, t), Predef::Null) &&
+         TypeRelations::Subtype(c.s, t, Standard(Predef::Address), &c.visible);
+}
+
 // ------------------------------------------------------------------ names
 
 Meaning DeclMeaning(Ctx& c, Decl* d, Pos pos) {
@@ -311,7 +318,7 @@ Meaning Index(Ctx& c, IndexExpr* x) {
       continue;
     }
     if (a->index == nullptr ? it != nullptr && !IsInteger(c, it)
-                            : !TypeRelations::Assignable(c.s, it, Check::Resolved(a->index), &c.visible))
+                            : !Assignable(c, it, Check::Resolved(a->index)))
       c.Error(i->pos, "an index must be of the array's index type, found " + Describe(it));
     else if (a->index != nullptr)
       OrdinalConstantFits(c, i, Check::Resolved(a->index));
@@ -390,6 +397,8 @@ Meaning Binary(Ctx& c, BinaryExpr* b) {
   bool sameReal = rx != nullptr && rx == RealType(c, y);
   bool sameSet = sx != nullptr && sx == SetBase(c, y, nullptr);
   bool integers = sameOrdinal && IsInteger(c, x);
+  bool addresses = IsUnsafeAddress(c, x) && IsUnsafeAddress(c, y);
+  bool offset = IsUnsafeAddress(c, x) && IsInteger(c, y);
   switch (b->op) {
     case Op::Or:
     case Op::And:
@@ -397,14 +406,14 @@ Meaning Binary(Ctx& c, BinaryExpr* b) {
       return ValueOf(boolean);
     case Op::Eq:
     case Op::Ne:
-      if (!TypeRelations::Assignable(c.s, x, y, &c.visible) && !TypeRelations::Assignable(c.s, y, x, &c.visible))
+      if (!Assignable(c, x, y) && !Assignable(c, y, x))
         return fail("operands of one type");
       return ValueOf(boolean);
     case Op::Lt:
     case Op::Le:
     case Op::Gt:
     case Op::Ge:
-      if (!sameOrdinal && !sameReal && !sameSet) return fail("two ordinals, reals or sets of one type");
+      if (!sameOrdinal && !sameReal && !sameSet && !addresses) return fail("two ordinals, reals or sets of one type");
       return ValueOf(boolean);
     case Op::In:
       if (bx == nullptr || bx != SetBase(c, y, nullptr)) return fail("an ordinal and a set of its type");
@@ -415,6 +424,8 @@ Meaning Binary(Ctx& c, BinaryExpr* b) {
       if (integers) return ValueOf(bx);
       if (sameReal) return ValueOf(rx);
       if (sameSet) return ValueOf(x);
+      if (offset && b->op != Op::Mul) return ValueOf(Standard(Predef::Address));
+      if (addresses && b->op == Op::Sub) return ValueOf(Standard(Predef::Integer));
       return fail("two integers, reals or sets of one type");
     case Op::Slash:
       if (sameReal) return ValueOf(rx);
@@ -544,7 +555,7 @@ void Call::Actual(const TypeRelations::Formal& f, Expr* e) {
   std::string formal = "formal " + Quoted(f.name->sym);
   if (f.group->mode == Mode::Value) {
     TypeNode* t = Value(c, e);
-    if (!TypeRelations::Assignable(c.s, t, ft, &c.visible))
+    if (!Assignable(c, t, ft))
       c.Error(e->pos, formal + " can't take a value of " + Check::Mismatch(t, ft));
     else
       OrdinalConstantFits(c, e, ft);
@@ -569,7 +580,7 @@ void Call::Actual(const TypeRelations::Formal& f, Expr* e) {
                           Describe(m.type));
     return;
   }
-  if ((m.designator && fits) || TypeRelations::Assignable(c.s, m.type, ft, &c.visible)) return;
+  if ((m.designator && fits) || Assignable(c, m.type, ft)) return;
   c.Error(e->pos, Describe(m.type) + " is not assignable to READONLY " + formal + " of " + Describe(ft));
 }
 
@@ -731,7 +742,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       Meaning v = Denote(c, Arg(0));
       if (v.kind == Kind::Value && (!v.designator || !v.writable))
         c.Error(Arg(0)->pos, Named(fn) + " needs a writable designator");
-      else if (v.kind == Kind::Value && v.type != nullptr && Base(c, v.type) == nullptr)
+      else if (v.kind == Kind::Value && v.type != nullptr && Base(c, v.type) == nullptr && !IsUnsafeAddress(c, v.type))
         c.Error(Arg(0)->pos, Named(fn) + " needs an ordinal variable, found " + Describe(v.type));
       if (Count() == 2) {
         TypeNode* n = Value(c, Arg(1));
@@ -1065,8 +1076,15 @@ ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
   return p;
 }
 
+bool Assignable(Ctx& c, TypeNode* from, TypeNode* to) {
+  if (TypeRelations::Assignable(c.s, from, to, &c.visible)) return true;
+  // An UNSAFE module may assign an ADDRESS to an untraced reference.
+  return c.unit->unsafe && from != nullptr && IsPredef(Concrete(c, from), Predef::Address) &&
+         IsUnsafeAddress(c, to);
+}
+
 bool ExpectAssignable(Ctx& c, TypeNode* from, TypeNode* to, Expr* e) {
-  if (TypeRelations::Assignable(c.s, from, to, &c.visible)) return OrdinalConstantFits(c, e, to);
+  if (Assignable(c, from, to)) return OrdinalConstantFits(c, e, to);
   std::string a = Describe(from), b = Describe(to);
   c.Error(e->pos, a + " is not assignable to " + (a == b ? "the distinct " + b : b));
   return false;

@@ -72,6 +72,10 @@ Member FindMember(Ctx& c, TypeNode* object, const Symbol* name);
 // T.m as a procedure: m's signature with a first formal of type T.
 ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m);
 
+// Assignability as the module sees it (with the revelations it sees, and
+// what an UNSAFE module may assign).
+bool Assignable(Ctx& c, TypeNode* from, TypeNode* to);
+
 // "X is not assignable to Y" unless the value of e, of type from, may be
 // given to something of type to; false then. A literal or named ordinal
 // constant must be a member of an ordinal target.

@@ -543,6 +543,7 @@ TEST(Damaged, ModulesCutAtEveryToken) {
       {"lists", "Table.mg", "TextIntTbl.m3"},
       {"textproc", "Words.m3", "Words.m3"},
       {"shapes", "Drawing.m3", "Drawing.m3"},
+      {"lowmod", "Bytes.m3", "Bytes.m3"},
   };
   TempDir scratch;
   std::cout << "damaged modules are written in " << scratch.path() << "\n";
