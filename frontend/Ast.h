@@ -461,6 +461,7 @@ struct DotExpr : Expr {
 
 struct IntLit : Expr {
   std::int64_t val = 0;
+  bool wide = false;  // LONGINT
   IntLit() : Expr(NodeKind::IntLit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::IntLit; }
 };
@@ -476,6 +477,7 @@ struct RealLit : Expr {
 
 struct CharLit : Expr {
   unsigned char val = 0;
+  bool wide = false;  // WIDECHAR
   CharLit() : Expr(NodeKind::CharLit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::CharLit; }
 };

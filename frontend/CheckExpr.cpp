@@ -950,14 +950,14 @@ Meaning Denote(Ctx& c, Expr* e) {
     m = Name(c, n);
   } else if (auto* d = dyn_cast<DotExpr>(e)) {
     m = Dot(c, d);
-  } else if (isa<IntLit>(e)) {
-    m = ValueOf(Standard(Predef::Integer));
+  } else if (auto* i = dyn_cast<IntLit>(e)) {
+    m = ValueOf(Standard(i->wide ? Predef::Longint : Predef::Integer));
   } else if (auto* r = dyn_cast<RealLit>(e)) {
     m = ValueOf(Standard(r->realKind == RealKind::Real       ? Predef::Real
                          : r->realKind == RealKind::LongReal ? Predef::LongReal
                                                              : Predef::Extended));
-  } else if (isa<CharLit>(e)) {
-    m = ValueOf(Standard(Predef::Char));
+  } else if (auto* ch = dyn_cast<CharLit>(e)) {
+    m = ValueOf(Standard(ch->wide ? Predef::Widechar : Predef::Char));
   } else if (isa<TextLit>(e)) {
     m = ValueOf(Standard(Predef::Text));
   } else if (auto* u = dyn_cast<UnaryExpr>(e)) {

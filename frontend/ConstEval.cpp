@@ -888,14 +888,20 @@ const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
 
 const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
   switch (e->kind) {
-    case NodeKind::IntLit: return Ord(s, e, static_cast<IntLit*>(e)->val, Standard(Predef::Integer));
+    case NodeKind::IntLit: {
+      auto* lit = static_cast<IntLit*>(e);
+      return Ord(s, e, lit->val, Standard(lit->wide ? Predef::Longint : Predef::Integer));
+    }
     case NodeKind::RealLit: {
       auto* r = static_cast<RealLit*>(e);
       Kind k = r->realKind == RealKind::Real ? Kind::Real
                : r->realKind == RealKind::LongReal ? Kind::LongReal : Kind::Extended;
       return Real(s, e, r->val, k);
     }
-    case NodeKind::CharLit: return Ord(s, e, static_cast<CharLit*>(e)->val, Standard(Predef::Char));
+    case NodeKind::CharLit: {
+      auto* lit = static_cast<CharLit*>(e);
+      return Ord(s, e, lit->val, Standard(lit->wide ? Predef::Widechar : Predef::Char));
+    }
     case NodeKind::TextLit: {
       ConstValue* v = New(s, Kind::Text);
       v->chars = static_cast<TextLit*>(e)->val;

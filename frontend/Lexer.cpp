@@ -272,6 +272,16 @@ void Lexer::ScanIdent(Token& t) {
   bool capitals = true;
   for (; InfoOf(*p_).ident; ++p_) capitals &= InfoOf(*p_).upper;
   std::string_view word(start, static_cast<std::size_t>(p_ - start));
+  // W'c' and W"t" of later compilers: said so once, then read as the
+  // narrow literal so that the rest of the unit is still checked.
+  if (word == "W" && p_ < end_ && (*p_ == '\'' || *p_ == '"')) {
+    Error(start, *p_ == '"' ? "wide text literals are not supported" : "wide character literals are not supported");
+    t.offset = Offset(p_);
+    if (*p_ == '"') return ScanText(t);
+    ScanChar(t);
+    t.wide = true;
+    return;
+  }
   if (capitals && word.size() >= 2 && word.size() <= Keywords::kMaxLength) {
     t.kind = KeywordTable().Find(word);
     if (t.kind != Tok::Ident) return;
@@ -304,8 +314,19 @@ void Lexer::ScanNumber(Token& t) {
     return;
   }
   if (tooLarge) Error(start, "integer literal too large");
+  SkipLongSuffix(t, start);
   t.kind = Tok::Int;
   t.intVal = value;
+}
+
+// 10L and 16_FFL, the LONGINT literals of later compilers: said so, then
+// read as the INTEGER literal.
+void Lexer::SkipLongSuffix(Token& t, const char* start) {
+  if (p_ < end_ && (*p_ == 'L' || *p_ == 'l') && !(p_ + 1 < end_ && IsIdentChar(p_[1]))) {
+    Error(start, "LONGINT literals are not supported");
+    t.wide = true;
+    ++p_;
+  }
 }
 
 // The digits after "base_"; the value is a bit pattern of up to 32 bits,
@@ -323,6 +344,7 @@ void Lexer::ScanBased(Token& t, std::uint64_t base) {
   bool badDigit = false;
   while (p_ < end_ && IsIdentChar(*p_)) {
     char c = *p_;
+    if (p_ > digits && (c == 'L' || c == 'l') && !(p_ + 1 < end_ && IsIdentChar(p_[1]))) break;
     std::uint64_t d = IsDigit(c) ? static_cast<std::uint64_t>(c - '0')
                       : (c >= 'a' && c <= 'f') ? static_cast<std::uint64_t>(c - 'a' + 10)
                       : (c >= 'A' && c <= 'F') ? static_cast<std::uint64_t>(c - 'A' + 10)
@@ -342,6 +364,7 @@ void Lexer::ScanBased(Token& t, std::uint64_t base) {
     Error(start, "expected digits after '_' in integer literal");
   else if (tooLarge && !badDigit)
     Error(start, "integer literal too large");
+  SkipLongSuffix(t, start);
   t.intVal = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 

@@ -22,6 +22,7 @@ struct Token {
   std::int64_t intVal = 0;      // Int; Char: the character's code
   double realVal = 0;           // Real
   RealKind realKind = RealKind::Real;
+  bool wide = false;      // Int: a LONGINT literal (10L); Char: a WIDECHAR one (W'c')
   std::string_view text;  // Text: the decoded value, valid until the next token
 };
 
@@ -45,6 +46,7 @@ class Lexer {
   void ScanIdent(Token& t);
   void ScanNumber(Token& t);
   void ScanBased(Token& t, std::uint64_t base);
+  void SkipLongSuffix(Token& t, const char* start);
   void ScanReal(Token& t);
   void ScanChar(Token& t);
   void ScanText(Token& t);

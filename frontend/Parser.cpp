@@ -1444,6 +1444,7 @@ Expr* Parser::ParseLiteral() {
     case Tok::Int: {
       auto* lit = NewNode<IntLit>(pos);
       lit->val = cur_.intVal;
+      lit->wide = cur_.wide;
       e = lit;
       break;
     }
@@ -1457,6 +1458,7 @@ Expr* Parser::ParseLiteral() {
     case Tok::Char: {
       auto* lit = NewNode<CharLit>(pos);
       lit->val = static_cast<unsigned char>(cur_.intVal);
+      lit->wide = cur_.wide;
       e = lit;
       break;
     }
