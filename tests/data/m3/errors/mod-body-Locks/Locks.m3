@@ -9,7 +9,7 @@ PROCEDURE Guarded(r: REFANY): INTEGER =
   END Guarded;
 
 PROCEDURE Unsafe(p: ADDRESS): ADDRESS =
-  VAR q: UNTRACED REF INTEGER := p (* ERROR "ADDRESS is not assignable to a REF type" *);
+  VAR q: UNTRACED REF INTEGER := p (* ERROR "ADDRESS is not assignable to an UNTRACED REF type" *);
   BEGIN
     INC(p (* ERROR "'INC' needs an ordinal variable, found ADDRESS" *), 4);
     q := LOOPHOLE (* ERROR "'LOOPHOLE' is allowed only in UNSAFE modules" *)(p, UNTRACED REF INTEGER);

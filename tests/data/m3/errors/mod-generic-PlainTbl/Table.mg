@@ -50,7 +50,7 @@ PROCEDURE Index(tbl: T; READONLY k: Key.T): CARDINAL =
 PROCEDURE Find(tbl: T; READONLY k: Key.T): Entry =
   VAR e := tbl.buckets[Index(tbl, k)];
   BEGIN
-    WHILE e # NIL AND NOT Key.Equal(e (* ERROR "a record type is not assignable to formal 'a' of a REF type" *).key, k) DO e := e.next END;
+    WHILE e # NIL AND NOT Key.Equal(e (* ERROR "formal 'a' can't take a value of type a record type 'Plain.T', not a REF type" *).key, k) DO e := e.next END;
     RETURN e
   END Find;
 
@@ -93,7 +93,7 @@ PROCEDURE Delete(tbl: T; READONLY k: Key.T; VAR v: Value.T): BOOLEAN =
   BEGIN
     LOOP
       IF e = NIL THEN RETURN FALSE END;
-      IF Key.Equal(e (* ERROR "a record type is not assignable to formal 'a' of a REF type" *).key, k) THEN EXIT END;
+      IF Key.Equal(e (* ERROR "formal 'a' can't take a value of type a record type 'Plain.T', not a REF type" *).key, k) THEN EXIT END;
       prev := e;
       e := e.next
     END;

@@ -32,7 +32,7 @@ PROCEDURE Describe(self: T): TEXT =
 
 PROCEDURE Radius(self: T): REAL =
   BEGIN
-    self.scale(1 (* ERROR "INTEGER is not assignable to formal 'by' of REAL" *));
+    self.scale(1 (* ERROR "formal 'by' can't take a value of type INTEGER, not REAL" *));
     RETURN self.r
   END Radius;
 
