@@ -1,49 +1,96 @@
 #include "analysis/Loggable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "driver/DurastubError.h"
 
 namespace Loggable {
 namespace {
 
-enum class Refusal { None, Procedure, Untraced, TooDeep, AnonymousBrand };
+enum class Refusal { None, Procedure, Untraced, TooDeep, TooLarge, AnonymousBrand };
 
 // The generated loops nest as deep as the argument's arrays and sets. Named
 // types nest without the parser's bound, and the module's text grows with
 // the square of the nesting.
 constexpr int kMaxLoopNesting = 2000;
 
-// Looks where the argument's value is logged: a reference is logged as
-// itself, a record, array or packed value by its components; `loops` is the
-// number of loops the value is logged in.
-Refusal Check(const Type::T* t, int loops) {
-  if (t == nullptr) return Refusal::None;
-  switch (t->kind) {
-    case Type::Kind::Char:
-    case Type::Kind::UserDefined:
-    case Type::Kind::Subrange:
-    case Type::Kind::Real:
-    case Type::Kind::LongReal:
-    case Type::Kind::Extended: return Refusal::None;
-    case Type::Kind::Set: return loops < kMaxLoopNesting ? Refusal::None : Refusal::TooDeep;
-    case Type::Kind::Reference:
-    case Type::Kind::Object:
-    case Type::Kind::Ref:
-    case Type::Kind::Opaque:
-      return Type::Untraced(static_cast<const Type::Reference*>(t)) ? Refusal::Untraced
-                                                                    : Refusal::None;
-    case Type::Kind::Array:
-    case Type::Kind::OpenArray:
-      if (loops == kMaxLoopNesting) return Refusal::TooDeep;
-      return Check(static_cast<const Type::Array*>(t)->element, loops + 1);
-    case Type::Kind::Packed: return Check(static_cast<const Type::Packed*>(t)->base, loops);
-    case Type::Kind::Record:
-      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
-        if (Refusal r = Check(f->type, loops); r != Refusal::None) return r;
-      return Refusal::None;
-    case Type::Kind::Procedure: return Refusal::Procedure;
+// A record's fields are written one after the other, so records whose
+// fields share a type take statements exponential in their nesting: 30
+// levels of two fields would write a module of hundreds of gigabytes.
+constexpr std::int64_t kMaxStatements = 1000000;
+
+// What logging a value of a type takes: the first refusal among its parts,
+// the statements that write it (each loop's body once) and how deep its
+// loops nest. Kept per type, so that a type used at many places, and a
+// record whose fields share a type, are looked at once.
+struct Summary {
+  Refusal refusal = Refusal::None;
+  std::int64_t statements = 1;
+  int loops = 0;
+};
+
+class Summaries {
+ public:
+  // Looks where the value is logged: a reference is logged as itself, a
+  // record, array or packed value by its components.
+  Summary Of(const Type::T* t) {
+    if (t == nullptr) return {};
+    if (auto known = known_.find(t); known != known_.end()) return known->second;
+    Summary s = Compute(t);
+    known_.emplace(t, s);
+    return s;
   }
+
+ private:
+  Summary Compute(const Type::T* t) {
+    switch (t->kind) {
+      case Type::Kind::Char:
+      case Type::Kind::UserDefined:
+      case Type::Kind::Subrange:
+      case Type::Kind::Real:
+      case Type::Kind::LongReal:
+      case Type::Kind::Extended: return {};
+      case Type::Kind::Set: return {Refusal::None, 1, 1};
+      case Type::Kind::Reference:
+      case Type::Kind::Object:
+      case Type::Kind::Ref:
+      case Type::Kind::Opaque:
+        return {Type::Untraced(static_cast<const Type::Reference*>(t)) ? Refusal::Untraced
+                                                                       : Refusal::None,
+                1, 0};
+      case Type::Kind::Array:
+      case Type::Kind::OpenArray: {
+        Summary s = Of(static_cast<const Type::Array*>(t)->element);
+        ++s.loops;
+        return s;
+      }
+      case Type::Kind::Packed: return Of(static_cast<const Type::Packed*>(t)->base);
+      case Type::Kind::Record: {
+        Summary s{Refusal::None, 0, 0};
+        for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields) {
+          Summary field = Of(f->type);
+          if (s.refusal == Refusal::None) s.refusal = field.refusal;
+          s.statements = std::min(s.statements + field.statements, kMaxStatements + 1);
+          s.loops = std::max(s.loops, field.loops);
+        }
+        return s;
+      }
+      case Type::Kind::Procedure: return {Refusal::Procedure, 1, 0};
+    }
+    return {};
+  }
+
+  std::unordered_map<const Type::T*, Summary> known_;
+};
+
+Refusal Check(Summaries& summaries, const Type::T* t) {
+  const Summary s = summaries.Of(t);
+  if (s.refusal != Refusal::None) return s.refusal;
+  if (s.loops > kMaxLoopNesting) return Refusal::TooDeep;
+  if (s.statements > kMaxStatements) return Refusal::TooLarge;
   return Refusal::None;
 }
 
@@ -106,6 +153,9 @@ std::string Message(Refusal r) {
     case Refusal::TooDeep:
       return "Can't log an argument whose arrays and sets nest more than " +
              std::to_string(kMaxLoopNesting) + " levels deep.";
+    case Refusal::TooLarge:
+      return "Can't log an argument that takes more than " + std::to_string(kMaxStatements) +
+             " statements to write.";
     case Refusal::AnonymousBrand:
       return "Can't have an anonymous branded type in the signature of a stable object method: "
              "the generated module cannot name it. Declare the type with a name.";
@@ -116,10 +166,11 @@ std::string Message(Refusal r) {
 }  // namespace
 
 void CheckArguments(const ImportList::MethodList& methods) {
+  Summaries summaries;
   for (const ImportList::MethodEntry& m : methods) {
     const std::string where = "\n  in method " + Atom::ToText(m.name);
     for (const Type::Formal* f : m.sig.formals) {
-      Refusal r = Check(f->type, 0);
+      Refusal r = Check(summaries, f->type);
       if (r == Refusal::None && SpellsBrand(f->type)) r = Refusal::AnonymousBrand;
       if (r != Refusal::None)
         throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));

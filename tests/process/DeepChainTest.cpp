@@ -125,25 +125,41 @@ TEST_P(DeepChain, CostGrowsLinearly) {
 INSTANTIATE_TEST_SUITE_P(Process, DeepChain, testing::ValuesIn(kChains),
                          [](const testing::TestParamInfo<Chain>& info) { return std::string(info.param.name); });
 
-// Loops nest as deep as the arrays and sets of an argument; past the bound
-// the run stops with an error instead of a module that grows with the
-// square of the depth.
-TEST(LoopNesting, AtMostTwoThousandDeep) {
+// Loops nest as deep as the arrays and sets of an argument, and a record is
+// written field after field, so fields that share a type multiply the
+// statements at every level; past either bound the run stops with an error
+// instead of writing a module that grows with the square of the depth, or
+// exponentially.
+TEST(ArgumentBounds, LoopNestingAndStatements) {
+  const std::string deep = "durastub error: Can't log an argument whose arrays and sets nest more than 2000 levels deep.\n";
+  const std::string large = "durastub error: Can't log an argument that takes more than 1000000 statements to write.\n";
+  auto arrays = [](const char* element) {
+    return [element](int i) {
+      return (i == 1 ? "A0 = " + std::string(element) + ";\n  " : std::string()) + "A" + N(i) +
+             " = ARRAY [0..1] OF A" + N(i - 1) + ";";
+    };
+  };
+  auto pairs = [](int i) { return (i == 1 ? "A0 = INTEGER;\n  " : "") + std::string("A") + N(i) + " = RECORD f, g: A" + N(i - 1) + " END;"; };
   struct Case {
-    int arrays;
-    const char* element;
-    int status;
-  } cases[] = {{2000, "INTEGER", 0}, {2001, "INTEGER", 1}, {1999, "SET OF [0..7]", 0}, {2000, "SET OF [0..7]", 1}};
+    const char* what;
+    std::function<std::string(int)> line;
+    int levels;
+    std::string err;  // empty: the module is written
+  } cases[] = {
+      {"arrays of INTEGER", arrays("INTEGER"), 2000, ""},
+      {"arrays of INTEGER", arrays("INTEGER"), 2001, deep},
+      {"arrays of a set", arrays("SET OF [0..7]"), 1999, ""},
+      {"arrays of a set", arrays("SET OF [0..7]"), 2000, deep},
+      {"records of two fields", pairs, 12, ""},
+      {"records of two fields", pairs, 20, large},
+      {"records of two fields", pairs, 1000, large},
+  };
   for (const Case& c : cases) {
-    std::string decls = "TYPE A0 = " + std::string(c.element) + ";\n" +
-                        Lines(c.arrays, [](int i) { return "A" + N(i) + " = ARRAY [0..1] OF A" + N(i - 1) + ";"; });
-    TestSupport::RunResult r = RunOn("INTERFACE D;\n<* STABLE UPDATE METHODS m *>\n" + decls +
-                                  "TYPE T = OBJECT METHODS m(x: A" + N(c.arrays) + "); END;\nEND D.\n");
-    EXPECT_EQ(r.status, c.status) << c.arrays << " arrays of " << c.element << ": " << r.err;
-    if (c.status == 1) {
-      EXPECT_EQ(r.err,
-                "durastub error: Can't log an argument whose arrays and sets nest more than 2000 levels deep.\n"
-                "  in method m, formal x\n");
+    TestSupport::RunResult r = RunOn("INTERFACE D;\n<* STABLE UPDATE METHODS m *>\nTYPE\n" + Lines(c.levels, c.line) +
+                                     "TYPE T = OBJECT METHODS m(x: A" + N(c.levels) + "); END;\nEND D.\n");
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.levels << " levels of " << c.what << ": " << r.err;
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err + "  in method m, formal x\n") << c.levels << " levels of " << c.what;
     }
   }
 }
