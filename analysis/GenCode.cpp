@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "analysis/AstToType.h"
+#include "analysis/ImportList.h"
 #include "analysis/Loggable.h"
 #include "base/Internal.h"
 #include "driver/DurastubError.h"

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analysis/ImportList.h"
+#include "analysis/GenCodeMethods.h"
 #include "analysis/LogFormat.h"
 #include "type/Type.h"
 #include "frontend/FrontEnd.h"

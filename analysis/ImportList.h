@@ -1,21 +1,14 @@
-// The update-method list and the set of interfaces the generated module imports.
+// The set of interfaces the generated module imports.
 #pragma once
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/GenCodeMethods.h"
 #include "type/Type.h"
 
 namespace ImportList {
-
-struct MethodEntry {
-  Atom::T name = nullptr;
-  Type::Signature sig;
-};
-
-// In supertype-chain order: methods of the type nearest the root first.
-using MethodList = std::vector<MethodEntry>;
 
 // A set of interface names; iteration follows the order of first addition,
 // so the generated IMPORT line is reproducible.

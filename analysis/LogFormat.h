@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/ImportList.h"
+#include "analysis/GenCodeMethods.h"
 #include "type/Type.h"
 
 namespace LogFormat {

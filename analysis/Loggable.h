@@ -9,7 +9,7 @@
 // the generated procedures could not have the method's signature.
 #pragma once
 
-#include "analysis/ImportList.h"
+#include "analysis/GenCodeMethods.h"
 
 namespace Loggable {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "analysis/ImportList.h"
 #include "../InternalError.h"
 
 namespace {
