@@ -127,6 +127,28 @@ bool ComputeBrands(Type::T* t, std::ostream& err) {
   Internal::Fail("the brand check met a type of unknown kind");
 }
 
+// ------------------------------------------------------ module scope
+
+// The names the module declares at its top, besides T from the interface
+// it exports; the update method whose procedure a name is, or NIL.
+constexpr std::string_view kDeclaredNames[] = {"Methods", "T", "ReplayLog", "Checkpoint"};
+
+bool Declares(std::string_view name, const ImportList::MethodList& methods, Atom::T& method) {
+  method = nullptr;
+  for (std::string_view d : kDeclaredNames)
+    if (d == name) return true;
+  for (std::string_view prefix : {std::string_view("Log_"), std::string_view("Replay_")}) {
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    for (const ImportList::MethodEntry& m : methods)
+      if (Atom::ToText(m.name) == rest) {
+        method = m.name;
+        return true;
+      }
+  }
+  return false;
+}
+
 // -------------------------------------------------------- method list
 
 struct Selection {
@@ -243,6 +265,39 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
   GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat);
 }
 
+// The module imports `others` and the representation module's interface,
+// exports the interface named after it, and declares Methods, T, ReplayLog,
+// Checkpoint and the Log_ and Replay_ procedures: one name for two of these
+// does not compile.
+void CheckNames(const Type::Qid& object, const std::string& implName, const std::string& repName,
+                const ImportList::MethodList& methods, const ImportList::T& others) {
+  if (repName == implName)
+    throw DurastubError::E("the implementation module " + implName +
+                           " has the name of an interface it imports");
+  for (Atom::T i : others.Members()) {
+    if (Text(i) == implName)
+      throw DurastubError::E("the implementation module " + implName +
+                             " has the name of an interface it imports");
+    if (Text(i) == repName)
+      throw DurastubError::E("the representation module " + repName +
+                             " has the name of another interface the module imports");
+  }
+  for (std::string_view fixed : kFixedImports)
+    if (fixed != "Rd" && fixed == Text(object.intf))
+      throw DurastubError::E("the object interface " + Text(object.intf) +
+                             " has the name of a runtime interface the module imports");
+  std::vector<std::string_view> imported;
+  for (Atom::T i : others.Members()) imported.push_back(Atom::ToText(i));
+  imported.push_back(repName);
+  for (std::string_view i : imported) {
+    Atom::T method = nullptr;
+    if (!Declares(i, methods, method)) continue;
+    throw DurastubError::E("the module declares " + std::string(i) +
+                           (method == nullptr ? "" : " for update method " + Text(method)) +
+                           " and imports an interface of that name; rename the interface");
+  }
+}
+
 // A type with no model (NIL) cannot be made stable either.
 bool CheckStableType(const Type::T* type) { return isa<Type::Object>(type); }
 
@@ -297,12 +352,22 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
     }
     record = LogFormat::Check(format, logFormat.file, logFormat.accept, err);
   }
-  ImportList::T imports = ImportList::FromType(type, methods);
+  ImportList::T others = ImportList::FromType(type, methods);
   Atom::Table fixed;  // the import list compares names by text
-  for (std::string_view a : kFixedImports) ImportList::Add(imports, fixed.FromText(a));
-  ImportList::Add(imports, object.intf);
-  ImportList::Add(imports, fixed.FromText(repName));
-  ImportList::AddWritten(imports, methods);
+  for (std::string_view a : kFixedImports) ImportList::Add(others, fixed.FromText(a));
+  ImportList::Add(others, object.intf);
+  const std::size_t repAt = others.Members().size();
+  ImportList::AddWritten(others, methods);
+  CheckNames(object, implName, repName, methods, others);
+  // The representation module's interface comes after the object's.
+  ImportList::T imports;
+  const Atom::T rep = fixed.FromText(repName);
+  const std::vector<Atom::T>& members = others.Members();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i == repAt) ImportList::Add(imports, rep);
+    ImportList::Add(imports, members[i]);
+  }
+  if (repAt == members.size()) ImportList::Add(imports, rep);
   OutputFile::T file(implName + ".m3");
   PrettyPrinter::T pp(file, kWidth);
   GenModuleCode::Module(pp, object, implName, repName, methods, imports);

@@ -48,6 +48,12 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
             const LogFormat::Request& logFormat = {});
 bool CheckStableType(const Type::T* type);
+
+// Raises DurastubError::E when two of the module's names at its top are one:
+// the module, the representation module, the interfaces it imports
+// (`others`, the representation's apart), the names it declares.
+void CheckNames(const Type::Qid& object, const std::string& implName, const std::string& repName,
+                const ImportList::MethodList& methods, const ImportList::T& others);
 // Warns on err once per branded reference type without a brand text
 // reachable from type; TRUE when there is none.
 bool CheckBrands(Type::T* type, std::ostream& err);

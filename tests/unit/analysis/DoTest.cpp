@@ -1,5 +1,6 @@
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,73 @@ TEST(Do, TheFirstListedInterfaceMustBeCompiled) {
     } catch (const DurastubError::E& e) {
       EXPECT_EQ(e.Message(), c.message);
     }
+  }
+}
+
+// The module's top scope holds its imports (the representation module's
+// among them) and the names it declares; the module and the interfaces
+// named alike are another clash.
+TEST(CheckNames, TwoOfTheModulesNamesMayNotBeOne) {
+  struct Case {
+    std::string object, impl, rep;
+    std::vector<const char*> imports;  // besides the object's and the runtime's
+    std::string message;               // empty: accepted
+  } cases[] = {
+      {"Acct", "StableAcct", "StableAcctRep", {"Money", "Log_other", "Replay"}, ""},
+      {"Acct", "Methods", "StableAcctRep", {}, ""},
+      {"Acct", "T", "StableAcctRep", {}, ""},
+      {"Rd", "StableRd", "StableRdRep", {}, ""},
+      {"Methods", "StableMethods", "StableMethodsRep", {},
+       "the module declares Methods and imports an interface of that name; rename the interface"},
+      {"Acct", "StableAcct", "StableAcctRep", {"T"},
+       "the module declares T and imports an interface of that name; rename the interface"},
+      {"Acct", "StableAcct", "StableAcctRep", {"ReplayLog"},
+       "the module declares ReplayLog and imports an interface of that name; rename the interface"},
+      {"Acct", "StableAcct", "Checkpoint", {},
+       "the module declares Checkpoint and imports an interface of that name; rename the "
+       "interface"},
+      {"Acct", "StableAcct", "StableAcctRep", {"Money", "Log_deposit"},
+       "the module declares Log_deposit for update method deposit and imports an interface of "
+       "that name; rename the interface"},
+      {"Replay_deposit", "S", "SRep", {},
+       "the module declares Replay_deposit for update method deposit and imports an interface "
+       "of that name; rename the interface"},
+      {"StableLog", "StableStableLog", "StableStableLogRep", {},
+       "the object interface StableLog has the name of a runtime interface the module imports"},
+      {"StableError", "S", "SRep", {},
+       "the object interface StableError has the name of a runtime interface the module "
+       "imports"},
+      {"Acct", "Acct", "StableAcctRep", {},
+       "the implementation module Acct has the name of an interface it imports"},
+      {"Acct", "Money", "StableAcctRep", {"Money"},
+       "the implementation module Money has the name of an interface it imports"},
+      {"Acct", "Rd", "StableAcctRep", {},
+       "the implementation module Rd has the name of an interface it imports"},
+      {"Acct", "StableAcct", "StableAcct", {},
+       "the implementation module StableAcct has the name of an interface it imports"},
+      {"Acct", "StableAcct", "Acct", {},
+       "the representation module Acct has the name of another interface the module imports"},
+      {"Acct", "StableAcct", "StableLog", {},
+       "the representation module StableLog has the name of another interface the module "
+       "imports"},
+      {"Acct", "StableAcct", "Money", {"Money"},
+       "the representation module Money has the name of another interface the module imports"},
+  };
+  ImportList::MethodList methods = {{Fixtures::A("deposit"), Fixtures::Sig({})},
+                                    {Fixtures::A("withdraw"), Fixtures::Sig({})}};
+  for (const Case& c : cases) {
+    ImportList::T others;
+    for (const char* i : {"StableError", "StableLog", "Rd"}) ImportList::Add(others, Fixtures::A(i));
+    ImportList::Add(others, Fixtures::A(c.object));
+    for (const char* i : c.imports) ImportList::Add(others, Fixtures::A(i));
+    std::string message;
+    try {
+      GenCode::CheckNames(Type::Qid{Fixtures::A(c.object), Fixtures::A("T")}, c.impl, c.rep,
+                          methods, others);
+    } catch (const DurastubError::E& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, c.message) << c.object << " " << c.impl << " " << c.rep;
   }
 }
 
