@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/GenCodeMethods.h"
+#include "analysis/ImportList.h"
 #include "analysis/LogFormat.h"
 #include "type/Type.h"
 #include "frontend/FrontEnd.h"
