@@ -212,7 +212,9 @@ Tok Lexer::ScanOperator() {
 // character: the inner loops stop at the end without testing for it.
 bool Lexer::SkipBlanks() {
   for (;;) {
-    while (ClassOf(*p_) == kBlank) ++p_;
+    const char* q = p_;
+    while (ClassOf(*q) == kBlank) ++q;
+    p_ = q;
     if (end_ - p_ < 2) return true;
     if (p_[0] == '(' && p_[1] == '*') {
       if (!SkipComment()) return false;
@@ -268,10 +270,14 @@ bool Lexer::ScanPragma() {
 }
 
 void Lexer::ScanIdent(Token& t) {
+  // A local cursor: a store through p_ could be a char the loop reads, so
+  // the member would go back to memory at every step.
   const char* start = p_;
+  const char* q = p_;
   bool capitals = true;
-  for (; InfoOf(*p_).ident; ++p_) capitals &= InfoOf(*p_).upper;
-  std::string_view word(start, static_cast<std::size_t>(p_ - start));
+  for (; InfoOf(*q).ident; ++q) capitals &= InfoOf(*q).upper;
+  p_ = q;
+  std::string_view word(start, static_cast<std::size_t>(q - start));
   // W'c' and W"t" of later compilers: said so once, then read as the
   // narrow literal so that the rest of the unit is still checked.
   if (word == "W" && p_ < end_ && (*p_ == '\'' || *p_ == '"')) {
