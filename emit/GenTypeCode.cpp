@@ -7,6 +7,11 @@
 namespace GenTypeCode {
 namespace {
 
+// The generated module spells procedure types and object methods as the
+// model does, with their full signatures: "PROCEDURE" alone, or bare method
+// names, would not compile where an anonymous one occurs in a signature.
+constexpr Type::TextStyle kCode{"GenTypeCode.ToText", Type::SignatureText, Type::MethodsText};
+
 // Every formal follows "self: T", so each one, the first too, starts with "; ".
 void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
              std::string_view suffix, const std::vector<std::string>* prefixes) {
@@ -43,7 +48,7 @@ void Raises(PrettyPrinter::T& pp, const std::optional<std::vector<Type::Exceptio
 }  // namespace
 
 std::string ToText(const Type::T* t, bool byName) {
-  return Type::ToText(t, byName, Type::TextStyle::Code);
+  return Type::ToText(t, byName, kCode);
 }
 
 std::string_view CodeText(const Type::T* t) {
@@ -68,7 +73,7 @@ void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signatu
   pp.EndBlock();
   if (sig.result != nullptr) {
     pp.Break(0, 1, true);
-    pp.Put(": ", PrettyPrinter::Multiline{Type::ResultText(sig.result, Type::TextStyle::Code)});
+    pp.Put(": ", PrettyPrinter::Multiline{Type::ResultText(sig.result, kCode)});
   }
   Raises(pp, sig.raises);
   pp.EndBlock();

@@ -127,17 +127,19 @@ std::string_view ModeText(Mode m) {
 
 namespace {
 
-[[noreturn]] void Internal(TextStyle style, const std::string& what) {
-  const char* printer = style == TextStyle::Model ? "Type.ToText" : "GenTypeCode.ToText";
-  Internal::Fail(std::string("") + printer + " met " + what);
+[[noreturn]] void Internal(const TextStyle& style, const std::string& what) {
+  Internal::Fail(std::string(style.printer) + " met " + what);
 }
+
+// Type's own text, as Type::ToText(t, byName) gives it.
+constexpr TextStyle kModel{"Type.ToText", SignatureText, MethodsText};
 
 std::string DefaultText(const Value::T* value, const T* type) {
   return value == nullptr ? "" : ":= " + ValueProc::ToText(value, type);
 }
 
-std::string FieldsToText(const std::vector<Field*>& fields, TextStyle style) {
-  return TextJoin::Join(fields, "; ", [style](const Field* f) {
+std::string FieldsToText(const std::vector<Field*>& fields, const TextStyle& style) {
+  return TextJoin::Join(fields, "; ", [&style](const Field* f) {
     return Atom::ToText(f->name) + ": " + ToText(f->type, true, style) +
            DefaultText(f->default_, f->type);
   });
@@ -157,11 +159,6 @@ std::string RaisesText(const std::optional<std::vector<Exception*>>& raises) {
          TextJoin::Join(*raises, ", ", [](const Exception* e) { return QidToText(e->qid); }) + "}";
 }
 
-std::string SigToText(const Signature& sig) {
-  return "(" + FormalsToText(sig.formals) + ")" +
-         (sig.result == nullptr ? "" : ": " + ResultText(sig.result, TextStyle::Model)) +
-         RaisesText(sig.raises);
-}
 
 // Whether the spelled-out text of t ends in a procedure signature.
 bool EndsInSignature(const T* t) {
@@ -198,18 +195,10 @@ std::string MethodDefaultText(const MethodDefault* d) {
       return ":= " + ToText(d2->obType, true) + "." + Atom::ToText(d2->method);
     }
   }
-  Internal(TextStyle::Model, "a method default of unknown class");
+  Internal(kModel, "a method default of unknown class");
 }
 
-// Both printers give methods their full signatures: a method declaration
-// needs one to be Modula-3.
-std::string MethodsToText(const std::vector<Method*>& methods) {
-  return TextJoin::Join(methods, ";\n", [](const Method* m) {
-    return Atom::ToText(m->name) + SigToText(m->sig) + MethodDefaultText(m->default_);
-  });
-}
-
-std::string ElementText(const UserDefined* e, std::int32_t ord, TextStyle style) {
+std::string ElementText(const UserDefined* e, std::int32_t ord, const TextStyle& style) {
   if (ord < 0 || static_cast<std::size_t>(ord) >= e->elements.size()) {
     Internal(style, "a subrange bound outside its enumeration");
   }
@@ -217,7 +206,7 @@ std::string ElementText(const UserDefined* e, std::int32_t ord, TextStyle style)
 }
 
 // INTEGER is tested first: it is its own base.
-std::string SubrangeText(const Subrange* s, TextStyle style) {
+std::string SubrangeText(const Subrange* s, const TextStyle& style) {
   if (s == integer) return "INTEGER";
   const std::int32_t lo = s->min->ord;
   const std::int32_t hi = s->max->ord;
@@ -240,20 +229,20 @@ std::string BrandText(const Reference* r) {
                              : "BRANDED " + ValueProc::TextLiteral(Atom::ToText(r->brand)) + " ";
 }
 
-std::string ObjectText(const Object* o, TextStyle style) {
+std::string ObjectText(const Object* o, const TextStyle& style) {
   return ToText(o->super, true, style) + " " + BrandText(o) + "OBJECT\n" +
-         FieldsToText(o->fields, style) + "\nMETHODS\n" + MethodsToText(o->methods) + "\nEND";
+         FieldsToText(o->fields, style) + "\nMETHODS\n" + style.methods(o->methods) + "\nEND";
 }
 
-std::string RefText(const Ref* r, TextStyle style) {
+std::string RefText(const Ref* r, const TextStyle& style) {
   return (r->traced ? "" : "UNTRACED ") + BrandText(r) + "REF " + ToText(r->target, true, style);
 }
 
-std::string ArrayText(const Array* a, TextStyle style) {
+std::string ArrayText(const Array* a, const TextStyle& style) {
   return "ARRAY " + ToText(a->index, true, style) + " OF " + ToText(a->element, true, style);
 }
 
-std::string Spelled(const T* t, TextStyle style) {
+std::string Spelled(const T* t, const TextStyle& style) {
   switch (t->kind) {
     case Kind::Char:
       return "CHAR";
@@ -289,22 +278,34 @@ std::string Spelled(const T* t, TextStyle style) {
     case Kind::Set:
       return "SET OF " + ToText(static_cast<const Set*>(t)->range, true, style);
     case Kind::Procedure:
-      return "PROCEDURE" + SigToText(static_cast<const Procedure*>(t)->sig);
+      return "PROCEDURE" + style.signature(static_cast<const Procedure*>(t)->sig);
   }
   Internal(style, "a type of unknown class");
 }
 
 }  // namespace
 
-std::string ToText(const T* t, bool byName, TextStyle style) {
+std::string ToText(const T* t, bool byName, const TextStyle& style) {
   if (t == nullptr) return "";
   if (t->name != nullptr && byName) return QidToText(t->name);
   return Spelled(t, style);
 }
 
-std::string ToText(const T* t, bool byName) { return ToText(t, byName, TextStyle::Model); }
+std::string ToText(const T* t, bool byName) { return ToText(t, byName, kModel); }
 
-std::string ResultText(const T* result, TextStyle style) {
+std::string SignatureText(const Signature& sig) {
+  return "(" + FormalsToText(sig.formals) + ")" +
+         (sig.result == nullptr ? "" : ": " + ResultText(sig.result, kModel)) +
+         RaisesText(sig.raises);
+}
+
+std::string MethodsText(const std::vector<Method*>& methods) {
+  return TextJoin::Join(methods, ";\n", [](const Method* m) {
+    return Atom::ToText(m->name) + SignatureText(m->sig) + MethodDefaultText(m->default_);
+  });
+}
+
+std::string ResultText(const T* result, const TextStyle& style) {
   const std::string text = ToText(result, true, style);
   return EndsInSignature(result) ? "(" + text + ")" : text;
 }

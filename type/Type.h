@@ -295,14 +295,27 @@ bool Untraced(const Reference* r);
 // The Modula-3 text of a type: its name when byName and named, else spelled out.
 std::string ToText(const T* t, bool byName);
 
-// Whom a type text is for: the model's own text, or a type written into the
-// generated module; the two read alike, and internal errors name the printer.
-enum class TextStyle : std::uint8_t { Model, Code };
-std::string ToText(const T* t, bool byName, TextStyle style);
+// A printer of type text. Type's own ToText and the generated module's
+// (GenTypeCode, which defines its style there) share the walk over the model;
+// a style names its printer in internal errors and spells the two parts in
+// which printers of Modula-3 type text may differ.
+struct TextStyle {
+  std::string_view printer;
+  // What follows "PROCEDURE" in a procedure type.
+  std::string (*signature)(const Signature& sig);
+  // The part between "METHODS" and "END" of an object type.
+  std::string (*methods)(const std::vector<Method*>& methods);
+};
+std::string ToText(const T* t, bool byName, const TextStyle& style);
+
+// The model's spelling of the two parts: the full signature, and each method
+// with its signature and default, as a Modula-3 declaration needs them.
+std::string SignatureText(const Signature& sig);
+std::string MethodsText(const std::vector<Method*>& methods);
 
 // The text of a signature's result type, in parentheses when it ends in a
 // procedure signature: a RAISES clause behind it would belong to that one.
-std::string ResultText(const T* result, TextStyle style);
+std::string ResultText(const T* result, const TextStyle& style);
 
 // "Intf.Item", or the item alone for a predefined name.
 std::string QidToText(const Qid* q);
