@@ -149,6 +149,54 @@ bool Declares(std::string_view name, const ImportList::MethodList& methods, Atom
   return false;
 }
 
+// The generated procedures take self, log and the _arg variables of the
+// method's formals; an interface of one of those names, written inside
+// them, would be hidden: the object's in every body, the representation's
+// in the surrogates and in Checkpoint(o), those of a formal's type in the
+// replay procedure (its declarations and statements; the surrogate names
+// no more of them).
+bool FormalArg(std::string_view name, const ImportList::MethodEntry& m) {
+  const std::string_view suffix = "_arg";
+  if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
+    return false;
+  for (const Type::Formal* f : m.sig.formals)
+    if (Atom::ToText(f->name) == name.substr(0, name.size() - suffix.size())) return true;
+  return false;
+}
+
+[[noreturn]] void Hidden(std::string_view intf, std::string_view what, const ImportList::MethodEntry* m) {
+  throw DurastubError::E("the module imports " + std::string(what) + " " + std::string(intf) +
+                         ", which a name of the generated procedures hides" +
+                         (m == nullptr ? "" : " (update method " + Text(m->name) + ")") +
+                         "; rename the interface");
+}
+
+void LocalNames(const Type::Qid& object, const std::string& repName,
+                const ImportList::MethodList& methods, const ImportList::T& others) {
+  bool suspect = false;
+  for (Atom::T i : others.Members()) {
+    const std::string& t = Text(i);
+    suspect = suspect || t == "self" || t == "log" ||
+              (t.size() > 4 && t.compare(t.size() - 4, 4, "_arg") == 0);
+  }
+  const std::string_view intf = Text(object.intf);
+  if (intf == "self" || intf == "log") Hidden(intf, "the object interface", nullptr);
+  if (repName == "self" || repName == "o") Hidden(repName, "the representation module", nullptr);
+  for (const ImportList::MethodEntry& m : methods) {
+    if (FormalArg(intf, m)) Hidden(intf, "the object interface", &m);
+    if (FormalArg(repName, m)) Hidden(repName, "the representation module", &m);
+  }
+  if (!suspect) return;
+  for (const ImportList::MethodEntry& m : methods) {
+    ImportList::T written;
+    for (const Type::Formal* f : m.sig.formals) ImportList::AddReplayed(written, f->type);
+    for (Atom::T i : written.Members()) {
+      const std::string& t = Text(i);
+      if (t == "self" || t == "log" || FormalArg(t, m)) Hidden(t, "the interface", &m);
+    }
+  }
+}
+
 // -------------------------------------------------------- method list
 
 struct Selection {
@@ -286,6 +334,7 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
     if (fixed != "Rd" && fixed == Text(object.intf))
       throw DurastubError::E("the object interface " + Text(object.intf) +
                              " has the name of a runtime interface the module imports");
+  LocalNames(object, repName, methods, others);
   std::vector<std::string_view> imported;
   for (Atom::T i : others.Members()) imported.push_back(Atom::ToText(i));
   imported.push_back(repName);

@@ -269,6 +269,11 @@ void NamesMarshalled(T& set, const Type::T* t, bool write) {
 
 }  // namespace
 
+void AddReplayed(T& set, const Type::T* t) {
+  NamesOfText(set, t);
+  NamesMarshalled(set, t, false);
+}
+
 void AddWritten(T& set, const MethodList& methods) {
   for (const MethodEntry& m : methods) {
     NamesOfSig(set, m.sig);

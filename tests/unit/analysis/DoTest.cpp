@@ -46,6 +46,7 @@ TEST(CheckNames, TwoOfTheModulesNamesMayNotBeOne) {
     std::string object, impl, rep;
     std::vector<const char*> imports;  // besides the object's and the runtime's
     std::string message;               // empty: accepted
+    const char* formal = nullptr;      // imported too: withdraw's formal p1 has a type of it
   } cases[] = {
       {"Acct", "StableAcct", "StableAcctRep", {"Money", "Log_other", "Replay"}, ""},
       {"Acct", "Methods", "StableAcctRep", {}, ""},
@@ -86,14 +87,49 @@ TEST(CheckNames, TwoOfTheModulesNamesMayNotBeOne) {
        "imports"},
       {"Acct", "StableAcct", "Money", {"Money"},
        "the representation module Money has the name of another interface the module imports"},
+      // Names of the generated procedures' formals and variables.
+      {"self", "S", "SRep", {},
+       "the module imports the object interface self, which a name of the generated procedures "
+       "hides; rename the interface"},
+      {"log", "S", "SRep", {},
+       "the module imports the object interface log, which a name of the generated procedures "
+       "hides; rename the interface"},
+      {"p0_arg", "S", "SRep", {},
+       "the module imports the object interface p0_arg, which a name of the generated "
+       "procedures hides (update method deposit); rename the interface"},
+      {"o", "S", "SRep", {}, ""},
+      {"Acct", "S", "o", {},
+       "the module imports the representation module o, which a name of the generated "
+       "procedures hides; rename the interface"},
+      {"Acct", "S", "self", {},
+       "the module imports the representation module self, which a name of the generated "
+       "procedures hides; rename the interface"},
+      {"Acct", "S", "log", {}, ""},
+      {"Acct", "S", "err", {}, ""},
+      // An interface of a formal's type is written in the replay procedure;
+      // one only of a result or an exception is not.
+      {"Acct", "S", "SRep", {},
+       "the module imports the interface log, which a name of the generated procedures hides "
+       "(update method withdraw); rename the interface", "log"},
+      {"Acct", "S", "SRep", {"self"}, "", "Money"},
+      {"Acct", "S", "SRep", {},
+       "the module imports the interface p0_arg, which a name of the generated procedures hides "
+       "(update method withdraw); rename the interface", "p0_arg"},
+      {"Acct", "S", "SRep", {}, "", "p2_arg"},
   };
-  ImportList::MethodList methods = {{Fixtures::A("deposit"), Fixtures::Sig({})},
-                                    {Fixtures::A("withdraw"), Fixtures::Sig({})}};
+  auto named = [](const char* intf) {
+    return Fixtures::Named(TestHeap::New<Type::Char>(), intf, "C");
+  };
   for (const Case& c : cases) {
+    const char* formal = c.formal != nullptr ? c.formal : "Money";
+    ImportList::MethodList methods = {
+        {Fixtures::A("deposit"), Fixtures::Sig({Type::integer})},
+        {Fixtures::A("withdraw"), Fixtures::Sig({Type::integer, named(formal)})}};
     ImportList::T others;
     for (const char* i : {"StableError", "StableLog", "Rd"}) ImportList::Add(others, Fixtures::A(i));
     ImportList::Add(others, Fixtures::A(c.object));
     for (const char* i : c.imports) ImportList::Add(others, Fixtures::A(i));
+    ImportList::Add(others, Fixtures::A(formal));
     std::string message;
     try {
       GenCode::CheckNames(Type::Qid{Fixtures::A(c.object), Fixtures::A("T")}, c.impl, c.rep,
