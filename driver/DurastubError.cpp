@@ -24,6 +24,10 @@ void Fatal(std::string_view message) {
   throw Internal::Error("durastub (warning): ", std::string(message));
 }
 
+void Report(std::ostream& err, const E& error) {
+  for (const std::string& line : error.Lines()) Failure(err, line);
+}
+
 void Report(std::ostream& err, const Internal::Error& error) {
   err << error.Label() << error.Message() << "\n" << "durastub: aborted\n ";
   err.flush();

@@ -44,6 +44,9 @@ void Failure(std::ostream& err, std::string_view message);
 // and the message); ends the run like any internal error.
 [[noreturn]] void Fatal(std::string_view message);
 
+// Writes the report of a user-level error: each of its lines through Failure.
+void Report(std::ostream& err, const E& error);
+
 // Writes the report of an internal error: its label, the message, a line
 // end, and the abort line "durastub: aborted\n " (no line end after the blank).
 void Report(std::ostream& err, const Internal::Error& error);

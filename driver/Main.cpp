@@ -85,7 +85,7 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
       DependencyFile::Write(*options.dependencyFile, options.implName + ".m3", ctx.files);
     return 0;
   } catch (const DurastubError::E& e) {
-    for (const std::string& line : e.Lines()) DurastubError::Failure(err, line);
+    DurastubError::Report(err, e);
     return 1;
   }
 }

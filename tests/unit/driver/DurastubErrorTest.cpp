@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,10 +21,23 @@ TEST(DurastubError, WarningAndFailureWriteOneLineEach) {
   EXPECT_EQ(Captured(DurastubError::Warning, "two\nlines"), "durastub (warning): two\nlines\n");
 }
 
-TEST(DurastubError, ExceptionCarriesTheBareMessage) {
-  DurastubError::E e("invalid parameter");
-  EXPECT_EQ(e.Message(), "invalid parameter");
-  EXPECT_STREQ(e.what(), "invalid parameter");
+std::string Reported(const DurastubError::E& e) {
+  std::ostringstream err;
+  DurastubError::Report(err, e);
+  return err.str();
+}
+
+// What the user reads for a user-level error: every finding on a line of its
+// own with the prefix; a finding's own second line (where it is) unprefixed.
+TEST(DurastubError, AUserErrorIsReportedLineByLine) {
+  EXPECT_EQ(Reported(DurastubError::E("invalid parameter")), "durastub error: invalid parameter\n");
+  EXPECT_EQ(Reported(DurastubError::E(std::vector<std::string>{"first finding", "second finding"})),
+            "durastub error: first finding\ndurastub error: second finding\n");
+  EXPECT_EQ(Reported(DurastubError::E(std::vector<std::string>{"bad type\n  in A.i3:3:5", "more"})),
+            "durastub error: bad type\n  in A.i3:3:5\ndurastub error: more\n");
+  // The exception's text, for whoever else reads it, is the bare message.
+  const DurastubError::E two(std::vector<std::string>{"one", "two"});
+  EXPECT_STREQ(two.what(), "one\ntwo");
 }
 
 // Fatal is the internal error whose report the diagnostics fix: the warning
