@@ -102,10 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool written = fs::exists(files[1]);
   if (status == 1 && written) Finding("a failed run wrote a module", err.str());
   if (status == 0 && !written) Finding("a run reported success without a module", err.str());
-  // A branded type without a brand text has no stable name in the module;
-  // the run warns, and its module is known not to check.
-  if (written && err.str().find("Branded type with no explicit brand") == std::string::npos)
-    CheckModule(intf, err.str());
+  if (written) CheckModule(intf, err.str());
   for (const std::string& f : files) std::remove(f.c_str());
   return 0;
 }
