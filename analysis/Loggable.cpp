@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "driver/DurastubError.h"
 
@@ -94,19 +95,23 @@ Refusal Check(Summaries& summaries, const Type::T* t) {
   return Refusal::None;
 }
 
-bool SpellsBrand(const Type::T* t);
+// The anonymous types already walked: a type shared by fields (a, b: T)
+// is walked once, and one met again spells no brand, or the walk had ended.
+using Walked = std::unordered_set<const Type::T*>;
 
-bool SigSpellsBrand(const Type::Signature& sig) {
+bool SpellsBrand(const Type::T* t, Walked& walked);
+
+bool SigSpellsBrand(const Type::Signature& sig, Walked& walked) {
   for (const Type::Formal* f : sig.formals)
-    if (SpellsBrand(f->type)) return true;
-  return SpellsBrand(sig.result);
+    if (SpellsBrand(f->type, walked)) return true;
+  return SpellsBrand(sig.result, walked);
 }
 
 // Whether the text of t in the module spells out a branded type: each such
 // text is a type of its own, so a procedure written with it cannot have the
 // method's signature. A named type is written by its name.
-bool SpellsBrand(const Type::T* t) {
-  if (t == nullptr || t->name != nullptr) return false;
+bool SpellsBrand(const Type::T* t, Walked& walked) {
+  if (t == nullptr || t->name != nullptr || !walked.insert(t).second) return false;
   switch (t->kind) {
     case Type::Kind::Char:
     case Type::Kind::UserDefined:
@@ -119,25 +124,25 @@ bool SpellsBrand(const Type::T* t) {
     case Type::Kind::Opaque: return false;
     case Type::Kind::Ref: {
       const auto* r = static_cast<const Type::Ref*>(t);
-      return r->branded || SpellsBrand(r->target);
+      return r->branded || SpellsBrand(r->target, walked);
     }
     case Type::Kind::Object: {
       const auto* o = static_cast<const Type::Object*>(t);
-      if (o->branded || SpellsBrand(o->super)) return true;
+      if (o->branded || SpellsBrand(o->super, walked)) return true;
       for (const Type::Field* f : o->fields)
-        if (SpellsBrand(f->type)) return true;
+        if (SpellsBrand(f->type, walked)) return true;
       for (const Type::Method* m : o->methods)
-        if (SigSpellsBrand(m->sig)) return true;
+        if (SigSpellsBrand(m->sig, walked)) return true;
       return false;
     }
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return SpellsBrand(static_cast<const Type::Array*>(t)->element);
-    case Type::Kind::Packed: return SpellsBrand(static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::OpenArray: return SpellsBrand(static_cast<const Type::Array*>(t)->element, walked);
+    case Type::Kind::Packed: return SpellsBrand(static_cast<const Type::Packed*>(t)->base, walked);
     case Type::Kind::Record:
       for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
-        if (SpellsBrand(f->type)) return true;
+        if (SpellsBrand(f->type, walked)) return true;
       return false;
-    case Type::Kind::Procedure: return SigSpellsBrand(static_cast<const Type::Procedure*>(t)->sig);
+    case Type::Kind::Procedure: return SigSpellsBrand(static_cast<const Type::Procedure*>(t)->sig, walked);
   }
   return false;
 }
@@ -167,15 +172,16 @@ std::string Message(Refusal r) {
 
 void CheckArguments(const ImportList::MethodList& methods) {
   Summaries summaries;
+  Walked walked;
   for (const ImportList::MethodEntry& m : methods) {
     const std::string where = "\n  in method " + Atom::ToText(m.name);
     for (const Type::Formal* f : m.sig.formals) {
       Refusal r = Check(summaries, f->type);
-      if (r == Refusal::None && SpellsBrand(f->type)) r = Refusal::AnonymousBrand;
+      if (r == Refusal::None && SpellsBrand(f->type, walked)) r = Refusal::AnonymousBrand;
       if (r != Refusal::None)
         throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));
     }
-    if (SpellsBrand(m.sig.result))
+    if (SpellsBrand(m.sig.result, walked))
       throw DurastubError::E(Message(Refusal::AnonymousBrand) + where + ", result");
   }
 }

@@ -171,6 +171,16 @@ TEST(Loggable, AnonymousBrandedTypesInSignaturesAreRefused) {
   EXPECT_EQ(ErrorOf({Untraced(Type::integer)}, branded), kUntraced + "\n  in method m, formal p0");
 }
 
+// A type shared by the fields of a group (a, b: T) is looked into once: 64
+// levels of such records, with or without a brand at the bottom.
+TEST(Loggable, SharedAnonymousTypesAreWalkedOnce) {
+  for (bool branded : {false, true}) {
+    Type::T* t = RefTo(Type::integer, branded);
+    for (int level = 0; level < 64; ++level) t = Rec({Fld("a", t), Fld("b", t)});
+    EXPECT_EQ(ErrorOf({}, t), branded ? kBrand + "\n  in method m, result" : "");
+  }
+}
+
 // Results are not logged: a procedure or an untraced result is fine.
 TEST(Loggable, ResultsMayBeOfAnyType) {
   EXPECT_EQ(ErrorOf({Type::integer}, Proc()), "");
