@@ -179,7 +179,7 @@ void LocalNames(const Type::Qid& object, const std::string& repName,
     suspect = suspect || t == "self" || t == "log" ||
               (t.size() > 4 && t.compare(t.size() - 4, 4, "_arg") == 0);
   }
-  const std::string_view intf = Text(object.intf);
+  const std::string intf = Text(object.intf);
   if (intf == "self" || intf == "log") Hidden(intf, "the object interface", nullptr);
   if (repName == "self" || repName == "o") Hidden(repName, "the representation module", nullptr);
   for (const ImportList::MethodEntry& m : methods) {
