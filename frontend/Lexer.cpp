@@ -143,10 +143,7 @@ Token Lexer::Next() {
 void Lexer::Next(Token& t) {
   for (;;) {
     t = Token{};
-    if (nulFound_) {
-      nulFound_ = false;
-      return Stop(t, "file is not text");
-    }
+    if (nulFound_) return NotText(t);
     if (stopped_ || !SkipBlanks()) {
       t.kind = Tok::Stop;
       t.offset = Offset(p_);
@@ -158,7 +155,7 @@ void Lexer::Next(Token& t) {
     switch (ClassOf(c)) {
       case kLetter: return ScanIdent(t);
       case kDigit: return ScanNumber(t);
-      case kIllegal: return Stop(t, "illegal character '" + Hex(static_cast<unsigned char>(c)) + "'");
+      case kIllegal: return Illegal(t);
       case kBlank:
       case kOther: break;
     }
@@ -166,10 +163,22 @@ void Lexer::Next(Token& t) {
     if (c == '"') return ScanText(t);
     t.kind = ScanOperator();
     if (t.kind != Tok::Eof) return;
-    // A stray printable character: report it and read on.
-    Error(p_, std::string("illegal character '") + c + "'");
-    ++p_;
+    Stray();
   }
+}
+
+// The messages of Next stay out of its frame: it runs once per token.
+void Lexer::NotText(Token& t) {
+  nulFound_ = false;
+  Stop(t, "file is not text");
+}
+
+void Lexer::Illegal(Token& t) { Stop(t, "illegal character '" + Hex(static_cast<unsigned char>(*p_)) + "'"); }
+
+// A stray printable character: report it and read on.
+void Lexer::Stray() {
+  Error(p_, std::string("illegal character '") + *p_ + "'");
+  ++p_;
 }
 
 // The operator or delimiter at p_, moved past; Eof when there is none.
@@ -280,20 +289,21 @@ void Lexer::ScanIdent(Token& t) {
   std::string_view word(start, static_cast<std::size_t>(q - start));
   // W'c' and W"t" of later compilers: said so once, then read as the
   // narrow literal so that the rest of the unit is still checked.
-  if (word == "W" && p_ < end_ && (*p_ == '\'' || *p_ == '"')) {
-    Error(start, *p_ == '"' ? "wide text literals are not supported" : "wide character literals are not supported");
-    t.offset = Offset(p_);
-    if (*p_ == '"') return ScanText(t);
-    ScanChar(t);
-    t.wide = true;
-    return;
-  }
+  if (word == "W" && p_ < end_ && (*p_ == '\'' || *p_ == '"')) return ScanWide(t, start);
   if (capitals && word.size() >= 2 && word.size() <= Keywords::kMaxLength) {
     t.kind = KeywordTable().Find(word);
     if (t.kind != Tok::Ident) return;
   }
   t.kind = Tok::Ident;
   t.sym = symbols_.Intern(word);
+}
+
+void Lexer::ScanWide(Token& t, const char* start) {
+  Error(start, *p_ == '"' ? "wide text literals are not supported" : "wide character literals are not supported");
+  t.offset = Offset(p_);
+  if (*p_ == '"') return ScanText(t);
+  ScanChar(t);
+  t.wide = true;
 }
 
 // Number = Digits | Digits "_" BasedDigits | Digits "." Digits [Exponent] .

@@ -44,6 +44,10 @@ class Lexer {
   bool SkipComment();
   bool ScanPragma();
   void ScanIdent(Token& t);
+  [[gnu::cold]] [[gnu::noinline]] void ScanWide(Token& t, const char* start);
+  [[gnu::cold]] [[gnu::noinline]] void NotText(Token& t);
+  [[gnu::cold]] [[gnu::noinline]] void Illegal(Token& t);
+  [[gnu::cold]] [[gnu::noinline]] void Stray();
   void ScanNumber(Token& t);
   void ScanBased(Token& t, std::uint64_t base);
   void SkipLongSuffix(Token& t, const char* start);

@@ -81,7 +81,8 @@ class SymbolTable {
     return static_cast<std::uint32_t>((h ^ (h >> 29)) >> 32) | 1;
   }
 
-  const Symbol* Insert(Slot& slot, std::uint32_t tag, std::string_view text) {
+  // Out of line: a look-up, inlined into the lexer, mostly finds the text.
+  [[gnu::noinline]] const Symbol* Insert(Slot& slot, std::uint32_t tag, std::string_view text) {
     if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Symbol[]>(kChunk));
     Symbol& sym = chunks_.back()[count_ % kChunk];
     sym.text = text;
