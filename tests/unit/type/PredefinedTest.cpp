@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TypeFixtures.h"
+#include "../analysis/Snippet.h"
 #include "analysis/GenCode.h"
 #include "emit/GenTypeCode.h"
 
@@ -15,39 +16,57 @@ using Type::Kind;
 
 class PredefinedTest : public TypeTest {};
 
-TEST_F(PredefinedTest, EachIsNamedInTheEmptyInterfaceAndPrintsItsName) {
+// Each standard name as an interface spells it, converted by the front end
+// as a run converts it: it must come out as the one predefined object the
+// tool's checks compare with, of the kind the language gives it, printed by
+// both printers as the name the source wrote.
+TEST_F(PredefinedTest, EachStandardNameConvertsToItsPredefinedTypeAndPrintsAsWritten) {
   struct Case {
+    const char* spelled;
     const Type::T* type;
-    const char* item;
     Kind kind;
   };
   const std::vector<Case> cases = {
-      {Type::integer, "INTEGER", Kind::Subrange},
-      {Type::cardinal, "CARDINAL", Kind::Subrange},
-      {Type::boolean, "BOOLEAN", Kind::UserDefined},
-      {Type::char_, "CHAR", Kind::Char},
-      {Type::real, "REAL", Kind::Real},
-      {Type::longreal, "LONGREAL", Kind::LongReal},
-      {Type::extended, "EXTENDED", Kind::Extended},
-      {Type::refany, "REFANY", Kind::Reference},
-      {Type::address, "ADDRESS", Kind::Reference},
-      {Type::root, "ROOT", Kind::Object},
-      {Type::untracedRoot, "UNTRACED ROOT", Kind::Object},
-      {Type::null, "NULL", Kind::Reference},
-      {Type::text, "TEXT", Kind::Opaque},
-      {Type::mutex, "MUTEX", Kind::Opaque},
+      {"INTEGER", Type::integer, Kind::Subrange},
+      {"CARDINAL", Type::cardinal, Kind::Subrange},
+      {"BOOLEAN", Type::boolean, Kind::UserDefined},
+      {"CHAR", Type::char_, Kind::Char},
+      {"REAL", Type::real, Kind::Real},
+      {"LONGREAL", Type::longreal, Kind::LongReal},
+      {"EXTENDED", Type::extended, Kind::Extended},
+      {"REFANY", Type::refany, Kind::Reference},
+      {"ADDRESS", Type::address, Kind::Reference},
+      {"ROOT", Type::root, Kind::Object},
+      {"UNTRACED ROOT", Type::untracedRoot, Kind::Object},
+      {"NULL", Type::null, Kind::Reference},
+      {"TEXT", Type::text, Kind::Opaque},
+      {"MUTEX", Type::mutex, Kind::Opaque},
   };
-  ASSERT_EQ(Atom::ToText(Type::emptyAtom), "");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
-    ASSERT_NE(c.type, nullptr);
-    EXPECT_EQ(c.type->kind, c.kind);
-    EXPECT_EQ(c.type->name->intf, Type::emptyAtom);
-    EXPECT_EQ(c.type->name->item, A(c.item));
-    EXPECT_TRUE(Type::NamedType(c.type));
-    EXPECT_EQ(Type::ToText(c.type, true), c.item);
-    EXPECT_FALSE(c.type->brandsChecked);
-    EXPECT_TRUE(c.type->brandsOK);
+  std::string fields;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    fields += "f" + std::to_string(i) + ": " + cases[i].spelled + "; ";
+  Snippet src({{"I", "INTERFACE I;\nTYPE T = RECORD " + fields + "END;\nEND I.\n"}}, "I");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  const auto* record = dyn_cast<Type::Record>(src.Convert("I", "T"));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->fields.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.spelled);
+    const Type::T* t = record->fields[i]->type;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t, c.type);
+    EXPECT_TRUE(Type::Predefined(t));
+    EXPECT_EQ(t->kind, c.kind);
+    ASSERT_NE(t->name, nullptr);
+    EXPECT_EQ(t->name->intf, Type::emptyAtom);
+    EXPECT_EQ(Atom::ToText(t->name->intf), "");
+    EXPECT_TRUE(Type::NamedType(t));
+    EXPECT_EQ(Type::ToText(t, true), c.spelled);
+    EXPECT_EQ(GenTypeCode::ToText(t), c.spelled);
+    EXPECT_EQ(GenTypeCode::CodeText(t), c.spelled);
+    EXPECT_FALSE(t->brandsChecked);
+    EXPECT_TRUE(t->brandsOK);
   }
 }
 
