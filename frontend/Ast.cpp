@@ -272,4 +272,29 @@ class Walker {
 
 void Walk(Node* root, NodeVisitor& visitor) { Walker(visitor).Walk(root); }
 
+const char* OpText(Op op) {
+  switch (op) {
+    case Op::Or: return "OR";
+    case Op::And: return "AND";
+    case Op::Not: return "NOT";
+    case Op::Eq: return "=";
+    case Op::Ne: return "#";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::In: return "IN";
+    case Op::Add: return "+";
+    case Op::Sub: return "-";
+    case Op::Concat: return "&";
+    case Op::Mul: return "*";
+    case Op::Slash: return "/";
+    case Op::Div: return "DIV";
+    case Op::Mod: return "MOD";
+    case Op::Plus: return "+";
+    case Op::Minus: return "-";
+  }
+  return "?";
+}
+
 }  // namespace M3

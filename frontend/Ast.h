@@ -496,6 +496,9 @@ enum class Op : std::uint8_t {
   Plus, Minus,  // unary
 };
 
+// The operator as it is spelled in the source, for messages.
+const char* OpText(Op op);
+
 struct UnaryExpr : Expr {
   Op op = Op::Not;
   Expr* operand = nullptr;

@@ -340,30 +340,6 @@ Meaning Deref(Ctx& c, DerefExpr* d) {
 
 // --------------------------------------------------------------- operators
 
-const char* OpText(Op op) {
-  switch (op) {
-    case Op::Or: return "OR";
-    case Op::And: return "AND";
-    case Op::Not: return "NOT";
-    case Op::Eq: return "=";
-    case Op::Ne: return "#";
-    case Op::Lt: return "<";
-    case Op::Le: return "<=";
-    case Op::Gt: return ">";
-    case Op::Ge: return ">=";
-    case Op::In: return "IN";
-    case Op::Add: return "+";
-    case Op::Sub: return "-";
-    case Op::Concat: return "&";
-    case Op::Mul: return "*";
-    case Op::Slash: return "/";
-    case Op::Div: return "DIV";
-    case Op::Mod: return "MOD";
-    case Op::Plus: return "+";
-    case Op::Minus: return "-";
-  }
-  return "?";
-}
 
 Meaning Unary(Ctx& c, UnaryExpr* u) {
   TypeNode* t = Value(c, u->operand);

@@ -246,30 +246,6 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
 
 // -------------------------------------------------------------- operators
 
-const char* OpText(Op op) {
-  switch (op) {
-    case Op::Or: return "OR";
-    case Op::And: return "AND";
-    case Op::Not: return "NOT";
-    case Op::Eq: return "=";
-    case Op::Ne: return "#";
-    case Op::Lt: return "<";
-    case Op::Le: return "<=";
-    case Op::Gt: return ">";
-    case Op::Ge: return ">=";
-    case Op::In: return "IN";
-    case Op::Add: return "+";
-    case Op::Sub: return "-";
-    case Op::Concat: return "&";
-    case Op::Mul: return "*";
-    case Op::Slash: return "/";
-    case Op::Div: return "DIV";
-    case Op::Mod: return "MOD";
-    case Op::Plus: return "+";
-    case Op::Minus: return "-";
-  }
-  return "?";
-}
 
 const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
   const ConstValue* v = ConstEval::Value(s, u->operand, unit);
