@@ -1,4 +1,4 @@
-#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,6 +6,7 @@
 
 #include "driver/DurastubError.h"
 #include "Fixtures.h"
+#include "tests/unit/Growth.h"
 
 namespace {
 
@@ -119,20 +120,22 @@ TEST(BuildMethods, AMethodDeclaredAtTwoLevelsIsRejected) {
   EXPECT_EQ(Order(GenCode::BuildMethods(acct, Names({"other"}))), std::vector<std::string>{"other"});
 }
 
-TEST(BuildMethods, TwentyThousandMethodsInLinearTime) {
-  std::vector<Type::Method*> methods;
-  GenCode::MethodNames names;
-  for (int i = 0; i < 20000; ++i) {
-    methods.push_back(Meth("m" + std::to_string(i)));
-    names.Push(A("m" + std::to_string(19999 - i)));
-  }
-  Type::Object* t = Obj(Type::root, methods);
-  auto start = std::chrono::steady_clock::now();
-  ImportList::MethodList list = GenCode::BuildMethods(t, names);
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(list.size(), 20000u);
-  EXPECT_EQ(Atom::ToText(list.back().name), "m19999");
-  EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+TEST(BuildMethods, ManyMethodsInLinearTime) {
+  auto setup = [](int n) -> std::function<void()> {
+    std::vector<Type::Method*> methods;
+    GenCode::MethodNames names;
+    for (int i = 0; i < n; ++i) {
+      methods.push_back(Meth("m" + std::to_string(i)));
+      names.Push(A("m" + std::to_string(n - 1 - i)));
+    }
+    Type::Object* t = Obj(Type::root, methods);
+    return [t, names, n] {
+      ImportList::MethodList list = GenCode::BuildMethods(t, names);
+      ASSERT_EQ(list.size(), static_cast<std::size_t>(n));
+      EXPECT_EQ(Atom::ToText(list.back().name), "m" + std::to_string(n - 1));
+    };
+  };
+  EXPECT_LT(Growth::Ratio(setup), Growth::kLinearBound);
 }
 
 }  // namespace

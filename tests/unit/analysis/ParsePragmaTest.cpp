@@ -1,4 +1,4 @@
-#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,6 +6,7 @@
 
 #include "driver/DurastubError.h"
 #include "Fixtures.h"
+#include "tests/unit/Growth.h"
 
 namespace {
 
@@ -71,15 +72,17 @@ TEST(ParsePragma, SeveralPragmasShareOneListAndItsDuplicateCheck) {
   }
 }
 
-TEST(ParsePragma, TwentyThousandNamesInLinearTime) {
-  std::string text = " UPDATE METHODS m0";
-  for (int i = 1; i < 20000; ++i) text += ", m" + std::to_string(i);
-  GenCode::MethodNames names;
-  auto start = std::chrono::steady_clock::now();
-  GenCode::ParsePragma(text, names);
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(names.Size(), 20000u);
-  EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+TEST(ParsePragma, ManyNamesInLinearTime) {
+  auto setup = [](int n) -> std::function<void()> {
+    std::string text = " UPDATE METHODS m0";
+    for (int i = 1; i < n; ++i) text += ", m" + std::to_string(i);
+    return [text, n] {
+      GenCode::MethodNames names;
+      GenCode::ParsePragma(text, names);
+      EXPECT_EQ(names.Size(), static_cast<std::size_t>(n));
+    };
+  };
+  EXPECT_LT(Growth::Ratio(setup), Growth::kLinearBound);
 }
 
 }  // namespace
