@@ -26,28 +26,6 @@ std::string Trim(const std::string& line) {
   return line.substr(b, e - b + 1);
 }
 
-// Reads a whole file; false with the reason when it cannot be read.
-bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    why = "it is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    why = "it cannot be opened";
-    return false;
-  }
-  std::streamoff size = in.tellg();
-  in.seekg(0);
-  text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (size < 0 || !in.read(text.data(), size)) {
-    why = "reading failed";
-    return false;
-  }
-  return true;
-}
-
 std::string Join(const std::string& dir, const std::string& file) {
   return dir == "." ? file : (fs::path(dir) / file).string();
 }
@@ -343,6 +321,27 @@ void ReadTable(Loader& l, const std::string& path) {
 }
 
 }  // namespace
+
+bool ReadFile(const std::string& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "it is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    why = "it cannot be opened";
+    return false;
+  }
+  std::streamoff size = in.tellg();
+  in.seekg(0);
+  text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size < 0 || !in.read(text.data(), size)) {
+    why = "reading failed";
+    return false;
+  }
+  return true;
+}
 
 void Configure(Loader& l, const CompileOptions& options) {
   l.dirs = options.includeDirs;

@@ -37,4 +37,7 @@ void ReadListed(Loader& l, const std::string& element);
 // Binds the names of FROM X IMPORT once every unit has been read.
 void BindFromImports(Loader& l);
 
+// Reads a whole file; false with the reason when it cannot be read.
+bool ReadFile(const std::string& path, std::string& text, std::string& why);
+
 }  // namespace M3::Units

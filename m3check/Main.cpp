@@ -8,9 +8,7 @@
 // located diagnostics of the units, 2 for a command line that is not
 // understood (with the usage).
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"
 #include "frontend/Parser.h"
+#include "frontend/Units.h"
 
 namespace M3Check {
 namespace {
@@ -88,15 +87,12 @@ bool Parse(const std::vector<std::string>& args, Command& c) {
 // A generic unit cannot be checked without its actuals; on its own it is
 // read for its syntax and its heading. Its instances check the rest.
 bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& diags) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec)) {
+  std::string text, why;
+  if (!M3::Units::ReadFile(file, text, why)) {
     diags.Error(M3::Pos{}, "cannot read '" + file + "'");
     return false;
   }
-  std::uint32_t source = ctx.sources.Add(file, text.str());
+  std::uint32_t source = ctx.sources.Add(file, std::move(text));
   M3::Unit* u = M3::ParseUnit(ctx, source, diags);
   if (u == nullptr) return false;
   const bool isInterface = HasSuffix(file, ".ig");

@@ -23,9 +23,6 @@
 
 namespace TestSupport {
 
-// The reader's former name here, for tests written against it.
-inline std::string ReadWhole(const std::filesystem::path& path) { return ReadFile(path); }
-
 struct RunResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
   int signal = 0;   // the signal that ended it, else 0
