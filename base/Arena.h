@@ -1,6 +1,8 @@
 // A bump allocator that owns objects for the whole run. Objects are never
 // freed one by one; destructors of non-trivial objects run when the arena
-// itself is destroyed, so containers inside nodes do not leak.
+// itself is destroyed, so containers inside nodes do not leak. Objects that
+// hold only arena memory (see Copy) are trivially destructible and cost no
+// finalizer.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,18 @@ class Arena {
       finalizers_.push_back({object, [](void* p) { static_cast<T*>(p)->~T(); }});
     }
     return object;
+  }
+
+  // A copy of n objects in one arena array; NIL when n is 0. The objects
+  // are never destroyed, so they must not own anything.
+  template <class T>
+  T* Copy(const T* first, std::size_t n) {
+    static_assert(std::is_trivially_destructible_v<T>, "arena arrays are never destroyed");
+    static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned type");
+    if (n == 0) return nullptr;
+    T* array = static_cast<T*>(Allocate(n * sizeof(T), alignof(T)));
+    std::uninitialized_copy_n(first, n, array);
+    return array;
   }
 
  private:

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   std::size_t tokens = 0;
   double lex = BestSeconds(5, [&] {
     M3::Diagnostics diags(ctx.sources, messages);
-    M3::List<M3::Pragma> pragmas;
+    std::vector<M3::Pragma> pragmas;
     M3::Lexer lexer(ctx.sources, ctx.symbols, file, diags, &pragmas);
     tokens = 0;
     while (lexer.Next().kind != M3::Tok::Eof) ++tokens;

@@ -7,20 +7,53 @@
 // that each abstract class covers a contiguous range (see classof).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "base/Arena.h"
 #include "base/Casting.h"
 #include "frontend/Source.h"
 #include "frontend/Symbols.h"
 
 namespace M3 {
 
-// The lists inside nodes; the arena that owns a node frees its lists too.
+// The lists inside nodes: an array in the arena that owns the node, made
+// once when the list is complete (Arena::Copy), so that a node owns no
+// memory and needs no destructor. Elements may be changed, the length not.
 template <class T>
-using List = std::vector<T>;
+class List {
+  static_assert(std::is_trivially_destructible_v<T>, "list elements live in the arena");
+
+ public:
+  List() = default;
+  List(T* data, std::size_t size) : data_(data), size_(size) {}
+  // A copy of [first, first + n) in the arena.
+  static List Copy(Arena& arena, const T* first, std::size_t n) { return {arena.Copy(first, n), n}; }
+
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
+  std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& front() { return data_[0]; }
+  const T& front() const { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 
 struct Ident {
@@ -35,16 +68,19 @@ struct QualId {
 };
 
 // A property list on type nodes: values are found again by their class.
+// The entries live in the arena, so the list owns nothing.
 class PropertyList {
  public:
   template <class C>
-  void Add(const C* value) {
-    entries_.push_back({Tag<C>(), value});
+  void Add(Arena& arena, const C* value) {
+    Entry** last = &first_;
+    while (*last != nullptr) last = &(*last)->next;
+    *last = arena.New<Entry>(Entry{Tag<C>(), value, nullptr});
   }
   template <class C>
   const C* Find() const {
-    for (const Entry& e : entries_)
-      if (e.cls == Tag<C>()) return static_cast<const C*>(e.value);
+    for (const Entry* e = first_; e != nullptr; e = e->next)
+      if (e->cls == Tag<C>()) return static_cast<const C*>(e->value);
     return nullptr;
   }
 
@@ -52,13 +88,14 @@ class PropertyList {
   struct Entry {
     const void* cls;
     const void* value;
+    Entry* next;
   };
   template <class C>
   static const void* Tag() {
     static const char tag = 0;
     return &tag;
   }
-  std::vector<Entry> entries_;
+  Entry* first_ = nullptr;
 };
 
 enum class NodeKind : std::uint8_t {
@@ -341,7 +378,7 @@ struct Revelation;
 struct OpaqueType : TypeNode {
   TypeNode* bound = nullptr;
   TypeDecl* decl = nullptr;
-  List<Revelation*> revelations;  // checker: every revelation of it, in reading order
+  std::vector<Revelation*> revelations;  // checker: every revelation of it, in reading order
   OpaqueType() : TypeNode(NodeKind::OpaqueType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::OpaqueType; }
 };
@@ -483,7 +520,7 @@ struct CharLit : Expr {
 };
 
 struct TextLit : Expr {
-  std::string val;  // escapes already decoded
+  std::string_view val;  // escapes already decoded; the characters are in the arena
   TextLit() : Expr(NodeKind::TextLit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::TextLit; }
 };
@@ -631,14 +668,14 @@ class NameTable {
   }
   void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
   void Rehash(std::size_t size) {
-    List<std::pair<const Symbol*, T*>> old(size);
+    std::vector<std::pair<const Symbol*, T*>> old(size);
     old.swap(slots_);
     count_ = 0;
     for (const auto& [sym, node] : old)
       if (sym != nullptr) Insert(sym, node);
   }
 
-  List<std::pair<const Symbol*, T*>> slots_;  // size a power of two
+  std::vector<std::pair<const Symbol*, T*>> slots_;  // size a power of two
   std::size_t count_ = 0;
 };
 
@@ -836,15 +873,15 @@ struct Unit : Node {
   List<FromImport> fromImports;
   List<Decl*> decls;
   List<Revelation*> revelations;
-  List<Pragma> pragmas;  // in source order
+  std::vector<Pragma> pragmas;  // in source order, as the lexer finds them
   std::uint32_t file = 0;
   DeclTable scope;  // checker: own declarations
   // checker: the names imports bring in. `interfaces`: IMPORT X, IMPORT X AS Y
   // and the formals of a generic, by the name used; `imported`: FROM X IMPORT a.
   NameTable<Unit> interfaces;
   NameTable<Decl> imported;
-  List<Unit*> importedUnits;  // checker: every interface imported directly
-  List<Unit*> exportedUnits;  // checker: the interfaces a module exports
+  std::vector<Unit*> importedUnits;  // checker: every interface imported directly
+  std::vector<Unit*> exportedUnits;  // checker: the interfaces a module exports
   Block* body = nullptr;      // a module's main body (its declarations are the unit's)
   Unit() : Node(NodeKind::Unit) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::Unit; }

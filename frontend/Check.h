@@ -50,7 +50,7 @@ struct State {
   // The ordinal values 0 .. kSharedOrdinals - 1, made once (see ConstEval).
   static constexpr std::size_t kSharedOrdinals = 1024;
   std::vector<const ConstValue*> ordinals = std::vector<const ConstValue*>(kSharedOrdinals);
-  List<Ident> memberStack;  // the member names of the types being checked
+  std::vector<Ident> memberStack;  // the member names of the types being checked
   // Name -> position indexes of large enumerations and records.
   std::unordered_map<const Node*, std::unordered_map<const Symbol*, int>> members;
   std::unordered_set<const Symbol*> undeclared;  // names already reported as undeclared

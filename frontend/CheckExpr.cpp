@@ -1040,14 +1040,17 @@ ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
   p = c.s.arena.New<ProcedureType>();
   p->pos = m->name.pos;
   p->unit = m->sig->unit;
-  FormalGroup& self = p->formals.emplace_back();
+  FormalGroup self;
   self.pos = m->name.pos;
-  self.names.push_back(Ident{c.s.symbols.Intern("self"), m->name.pos});
+  Ident selfName{c.s.symbols.Intern("self"), m->name.pos};
+  self.names = List<Ident>::Copy(c.s.arena, &selfName, 1);
   self.derived = object;
-  for (const FormalGroup& g : m->sig->formals) p->formals.push_back(g);
+  std::vector<FormalGroup> formals{self};
+  formals.insert(formals.end(), m->sig->formals.begin(), m->sig->formals.end());
+  p->formals = List<FormalGroup>::Copy(c.s.arena, formals.data(), formals.size());
   p->result = m->sig->result;
   p->raisesKind = m->sig->raisesKind;
-  p->raises = m->sig->raises;
+  p->raises = List<RaisesItem>::Copy(c.s.arena, m->sig->raises.begin(), m->sig->raises.size());
   p->mark = Check::kDone;
   return p;
 }

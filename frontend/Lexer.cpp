@@ -112,7 +112,7 @@ constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 }  // namespace
 
 Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
-             List<Pragma>* pragmas)
+             std::vector<Pragma>* pragmas)
     : symbols_(symbols), file_(file), diags_(diags), pragmas_(pragmas) {
   const std::string& text = sources.File(file).text;
   begin_ = text.data();

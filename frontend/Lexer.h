@@ -31,7 +31,7 @@ class Lexer {
   // Reads file of sources, interning identifiers in symbols. Errors go to
   // diags; pragmas are appended to *pragmas (may be NIL).
   Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
-        List<Pragma>* pragmas);
+        std::vector<Pragma>* pragmas);
 
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
@@ -65,7 +65,7 @@ class Lexer {
   SymbolTable& symbols_;
   std::uint32_t file_;
   Diagnostics& diags_;
-  List<Pragma>* pragmas_;
+  std::vector<Pragma>* pragmas_;
   const char* begin_;
   const char* p_;
   const char* end_;

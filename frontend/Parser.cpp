@@ -1,7 +1,10 @@
 #include "frontend/Parser.h"
 
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "base/Internal.h"
 #include "frontend/Lexer.h"
 
 namespace M3 {
@@ -100,11 +103,79 @@ std::string KindName(Tok kind) {
   return IsOperator(kind) ? Quoted(Spelling(kind)) : std::string(Spelling(kind));
 }
 
+// The elements of the lists being read, one stack per element type. The
+// list being read is a run at the top of its type's stack; a list nested in
+// it (a record inside a record's field) stacks above it and is complete
+// before the outer list goes on, so the runs never mix.
+template <class T>
+struct ListStack {
+  std::vector<T> items;
+  std::size_t top = 0;  // where the innermost list being read begins
+};
+
+template <class... T>
+struct ListStacks {
+  std::tuple<ListStack<T>...> stacks;
+  template <class U>
+  ListStack<U>& Of() {
+    return std::get<ListStack<U>>(stacks);
+  }
+};
+
+using ParserStacks = ListStacks<Ident, QualId, ImportItem, FromImport, Decl*, Revelation*, Stmt*, IfArm,
+                                CaseLabel, CaseArm, TypeNode*, TypecaseArm, Handler, WithBinding,
+                                FieldGroup, Method, Override, FormalGroup, RaisesItem, Expr*, Actual,
+                                ConsElt>;
+
+// One list being read: its elements gather on the stack and are copied into
+// the arena once, when it is complete, so that no list grows in the arena
+// and nothing is allocated per list but its array. Elements are pushed
+// whole, after any list inside them is complete, since a nested list may
+// move the stack.
+template <class T>
+class Gather {
+ public:
+  Gather(ParserStacks& stacks, Arena& arena)
+      : stack_(stacks.Of<T>()), arena_(arena), mark_(stack_.items.size()), outer_(stack_.top) {
+    stack_.top = mark_;
+  }
+  ~Gather() {
+    Truncate();
+    stack_.top = outer_;
+  }
+  Gather(const Gather&) = delete;
+  Gather& operator=(const Gather&) = delete;
+
+  void push_back(const T& value) {
+    if (stack_.top != mark_) Internal::Fail("parser: an outer list grows while an inner one is read");
+    stack_.items.push_back(value);
+  }
+  const T* begin() const { return stack_.items.data() + mark_; }
+  const T* end() const { return stack_.items.data() + stack_.items.size(); }
+  std::size_t size() const { return stack_.items.size() - mark_; }
+  bool empty() const { return size() == 0; }
+  const T& back() const { return stack_.items.back(); }
+
+  // The list read so far, in the arena; the gathering starts again empty.
+  List<T> Done() {
+    List<T> list = List<T>::Copy(arena_, begin(), size());
+    Truncate();
+    return list;
+  }
+
+ private:
+  void Truncate() { stack_.items.erase(stack_.items.begin() + static_cast<std::ptrdiff_t>(mark_), stack_.items.end()); }
+
+  ListStack<T>& stack_;
+  Arena& arena_;
+  std::size_t mark_;
+  std::size_t outer_;
+};
+
 class Parser {
  public:
   Parser(Context& ctx, std::uint32_t file, Diagnostics& diags)
       : arena_(ctx.arena), file_(file), diags_(diags), unit_(ctx.arena.New<Unit>()),
-        decls_(&unit_->decls), revelations_(&unit_->revelations),
         lexer_(ctx.sources, ctx.symbols, file, diags, &unit_->pragmas) {
     unit_->file = file;
   }
@@ -162,6 +233,10 @@ class Parser {
     n->pos = pos;
     return n;
   }
+  template <class T>
+  Gather<T> Gathering() {
+    return Gather<T>(stacks_, arena_);
+  }
   template <class D>
   D* NewDecl(Ident name) {
     D* d = NewNode<D>(name.pos);
@@ -189,6 +264,7 @@ class Parser {
   bool External(Pos at) const;
   [[gnu::noinline]] void ParseRevelation();
   [[gnu::noinline]] List<Ident> ParseIdList();
+  [[gnu::noinline]] void ParseIds(Gather<Ident>& ids);
   [[gnu::noinline]] QualId ParseQualId();
 
   // ---- blocks and statements (modules)
@@ -233,11 +309,11 @@ class Parser {
   [[gnu::noinline]] Brand ParseBrand();
   template <class Group>
   [[gnu::noinline]] void ParseFieldGroup(Group& g);
-  [[gnu::noinline]] void ParseFields(List<FieldGroup>& fields);
-  [[gnu::noinline]] void ParseMethods(List<Method>& methods);
-  [[gnu::noinline]] void ParseOverrides(List<Override>& overrides);
+  [[gnu::noinline]] List<FieldGroup> ParseFields();
+  [[gnu::noinline]] List<Method> ParseMethods();
+  [[gnu::noinline]] List<Override> ParseOverrides();
   [[gnu::noinline]] ProcedureType* ParseSignature(Pos pos);
-  [[gnu::noinline]] void ParseFormals(List<FormalGroup>& formals);
+  [[gnu::noinline]] List<FormalGroup> ParseFormals();
   [[gnu::noinline]] void ParseRaises(ProcedureType* sig);
 
   // ---- expressions
@@ -256,9 +332,12 @@ class Parser {
   std::uint32_t file_;
   Diagnostics& diags_;
   Unit* unit_;
+  ParserStacks stacks_;
   // Where declarations go: the unit's lists, or those of the block being read.
-  List<Decl*>* decls_;
-  List<Revelation*>* revelations_;
+  Gather<Decl*>* decls_ = nullptr;
+  Gather<Revelation*>* revelations_ = nullptr;
+  Gather<ImportItem>* imports_ = nullptr;
+  Gather<FromImport>* fromImports_ = nullptr;
   bool module_ = false;  // reading a module: declarations end at BEGIN, procedures have bodies
   int open_ = 0;         // statements begun whose END (or UNTIL) has not been read
   Lexer lexer_;
@@ -357,12 +436,24 @@ bool Parser::AtUnitEnd() {
 // completed before it, so that they can still be checked; without a name
 // there is no unit at all.
 Unit* Parser::Run() {
+  auto decls = Gathering<Decl*>();
+  auto revelations = Gathering<Revelation*>();
+  auto imports = Gathering<ImportItem>();
+  auto fromImports = Gathering<FromImport>();
+  decls_ = &decls;
+  revelations_ = &revelations;
+  imports_ = &imports;
+  fromImports_ = &fromImports;
   try {
     Next();
     ParseUnitText();
   } catch (GiveUp&) {
   } catch (SyntaxError&) {
   }
+  unit_->decls = decls.Done();
+  unit_->revelations = revelations.Done();
+  unit_->imports = imports.Done();
+  unit_->fromImports = fromImports.Done();
   return unit_->name.sym == nullptr ? nullptr : unit_;
 }
 
@@ -475,7 +566,7 @@ void Parser::ParseImport() {
     ImportItem item;
     item.intf = ExpectIdent();
     if (Got(Tok::As)) item.alias = ExpectIdent();
-    unit_->imports.push_back(item);
+    imports_->push_back(item);
   } while (Got(Tok::Comma));
   Expect(Tok::Semi);
 }
@@ -488,7 +579,7 @@ void Parser::ParseFromImport() {
   Expect(Tok::Import);
   from.names = ParseIdList();
   Expect(Tok::Semi);
-  unit_->fromImports.push_back(std::move(from));
+  fromImports_->push_back(from);
 }
 
 // Decl = CONST {ConstDecl ";"} | TYPE {TypeDecl ";"} | EXCEPTION {ExceptionDecl ";"}
@@ -568,7 +659,8 @@ void Parser::ParseExceptionDecl() {
 
 // VarDecl = IdList (":" Type | ":=" Expr | ":" Type ":=" Expr) .
 void Parser::ParseVarDecl() {
-  List<Ident> names = ParseIdList();
+  auto names = Gathering<Ident>();
+  ParseIds(names);
   TypeNode* type = nullptr;
   Expr* init = nullptr;
   if (Got(Tok::Colon)) {
@@ -632,9 +724,14 @@ void Parser::ParseRevelation() {
 
 // IdList = Id {"," Id} .
 List<Ident> Parser::ParseIdList() {
-  List<Ident> ids{ExpectIdent()};
-  while (Got(Tok::Comma)) ids.push_back(ExpectIdent());
-  return ids;
+  auto ids = Gathering<Ident>();
+  ParseIds(ids);
+  return ids.Done();
+}
+
+void Parser::ParseIds(Gather<Ident>& ids) {
+  do ids.push_back(ExpectIdent());
+  while (Got(Tok::Comma));
 }
 
 // QualId = Id ["." Id] .
@@ -653,9 +750,10 @@ QualId Parser::ParseQualId() {
 // Points the parser's declaration lists at a block's for as long as it is read.
 class Parser::Into {
  public:
-  Into(Parser& p, Block* b) : p_(p), decls_(p.decls_), revelations_(p.revelations_) {
-    p.decls_ = &b->decls;
-    p.revelations_ = &b->revelations;
+  Into(Parser& p, Gather<Decl*>& decls, Gather<Revelation*>& revelations)
+      : p_(p), decls_(p.decls_), revelations_(p.revelations_) {
+    p.decls_ = &decls;
+    p.revelations_ = &revelations;
   }
   ~Into() {
     p_.decls_ = decls_;
@@ -666,8 +764,8 @@ class Parser::Into {
 
  private:
   Parser& p_;
-  List<Decl*>* decls_;
-  List<Revelation*>* revelations_;
+  Gather<Decl*>* decls_;
+  Gather<Revelation*>* revelations_;
 };
 
 // Block = {Declaration} BEGIN Stmts END .
@@ -675,8 +773,12 @@ Block* Parser::ParseBlock() {
   Depth depth(*this);
   auto* b = NewNode<Block>(Here());
   {
-    Into into(*this, b);
+    auto decls = Gathering<Decl*>();
+    auto revelations = Gathering<Revelation*>();
+    Into into(*this, decls, revelations);
     ParseDecls();
+    b->decls = decls.Done();
+    b->revelations = revelations.Done();
   }
   if (cur_.kind != Tok::Begin) Fail("BEGIN");
   Open();
@@ -718,20 +820,28 @@ bool EndsStmts(Tok kind) {
 }
 
 // Stmts = [Stmt {";" Stmt} [";"]] .  A statement with a syntax error is
-// skipped up to its ";" or to what ends the list.
+// skipped up to its ";" or to what ends the list. When the parse gives up,
+// the list keeps the statements read, as the unit keeps its declarations.
 void Parser::ParseStmts(StmtList& list) {
-  while (!EndsStmts(cur_.kind)) {
-    int open = open_;
-    try {
-      list.push_back(ParseStmt());
-    } catch (SyntaxError&) {
-      int depth = open_ - open;
-      open_ = open;
-      if (RecoverStmt(depth)) continue;
-      return;
+  auto stmts = Gathering<Stmt*>();
+  try {
+    while (!EndsStmts(cur_.kind)) {
+      int open = open_;
+      try {
+        stmts.push_back(ParseStmt());
+      } catch (SyntaxError&) {
+        int depth = open_ - open;
+        open_ = open;
+        if (RecoverStmt(depth)) continue;
+        break;
+      }
+      if (!Got(Tok::Semi)) break;
     }
-    if (!Got(Tok::Semi)) return;
+  } catch (GiveUp&) {
+    list = stmts.Done();
+    throw;
   }
+  list = stmts.Done();
 }
 
 // Skips to the ";" that ends the broken statement (consumed: true) or to a
@@ -876,12 +986,15 @@ Stmt* Parser::ParseSimpleStmt() {
 Stmt* Parser::ParseIf() {
   auto* st = NewNode<IfStmt>(Here());
   Open();
+  auto arms = Gathering<IfArm>();
   do {
-    IfArm& arm = st->arms.emplace_back();
+    IfArm arm;
     arm.cond = ParseExpr();
     Expect(Tok::Then);
     ParseStmts(arm.body);
+    arms.push_back(arm);
   } while (Got(Tok::Elsif));
+  st->arms = arms.Done();
   if (Got(Tok::Else)) ParseStmts(st->orElse);
   Close(Tok::End);
   return st;
@@ -924,19 +1037,25 @@ Stmt* Parser::ParseCase() {
   st->selector = ParseExpr();
   Expect(Tok::Of);
   bool bar = Got(Tok::Bar);
+  auto arms = Gathering<CaseArm>();
   while (bar || (cur_.kind != Tok::Else && cur_.kind != Tok::End)) {
-    CaseArm& arm = st->arms.emplace_back();
+    CaseArm arm;
     arm.pos = Here();
+    auto labels = Gathering<CaseLabel>();
     do {
-      CaseLabel& label = arm.labels.emplace_back();
+      CaseLabel label;
       label.lo = ParseExpr();
       if (Got(Tok::DotDot)) label.hi = ParseExpr();
+      labels.push_back(label);
     } while (Got(Tok::Comma));
+    arm.labels = labels.Done();
     Expect(Tok::Arrow);
     ParseStmts(arm.body);
+    arms.push_back(arm);
     bar = Got(Tok::Bar);
     if (!bar) break;
   }
+  st->arms = arms.Done();
   if ((st->hasElse = Got(Tok::Else))) ParseStmts(st->orElse);
   Close(Tok::End);
   return st;
@@ -950,17 +1069,22 @@ Stmt* Parser::ParseTypecase() {
   st->selector = ParseExpr();
   Expect(Tok::Of);
   bool bar = Got(Tok::Bar);
+  auto arms = Gathering<TypecaseArm>();
   while (bar || (cur_.kind != Tok::Else && cur_.kind != Tok::End)) {
-    TypecaseArm& arm = st->arms.emplace_back();
+    TypecaseArm arm;
     arm.pos = Here();
-    do arm.types.push_back(ParseType());
+    auto types = Gathering<TypeNode*>();
+    do types.push_back(ParseType());
     while (Got(Tok::Comma));
+    arm.types = types.Done();
     arm.var = ParseBoundName(LocalDecl::Origin::Typecase);
     Expect(Tok::Arrow);
     ParseStmts(arm.body);
+    arms.push_back(arm);
     bar = Got(Tok::Bar);
     if (!bar) break;
   }
+  st->arms = arms.Done();
   if ((st->hasElse = Got(Tok::Else))) ParseStmts(st->orElse);
   Close(Tok::End);
   return st;
@@ -976,26 +1100,31 @@ Stmt* Parser::ParseTry() {
   ParseStmts(body);
   if (Got(Tok::Finally)) {
     auto* st = NewNode<TryFinallyStmt>(pos);
-    st->body = std::move(body);
+    st->body = body;
     ParseBody(st->finally);
     return st;
   }
   if (cur_.kind != Tok::Except) Fail("EXCEPT or FINALLY");
   Next();
   auto* st = NewNode<TryExceptStmt>(pos);
-  st->body = std::move(body);
+  st->body = body;
   bool bar = Got(Tok::Bar);
+  auto handlers = Gathering<Handler>();
   while (bar || cur_.kind == Tok::Ident) {
-    Handler& h = st->handlers.emplace_back();
+    Handler h;
     h.pos = Here();
-    do h.names.push_back(ParseQualId());
+    auto names = Gathering<QualId>();
+    do names.push_back(ParseQualId());
     while (Got(Tok::Comma));
+    h.names = names.Done();
     h.var = ParseBoundName(LocalDecl::Origin::Handler);
     Expect(Tok::Arrow);
     ParseStmts(h.body);
+    handlers.push_back(h);
     bar = Got(Tok::Bar);
     if (!bar) break;
   }
+  st->handlers = handlers.Done();
   if ((st->hasElse = Got(Tok::Else))) ParseStmts(st->orElse);
   Close(Tok::End);
   return st;
@@ -1005,12 +1134,15 @@ Stmt* Parser::ParseTry() {
 Stmt* Parser::ParseWith() {
   auto* st = NewNode<WithStmt>(Here());
   Open();
+  auto bindings = Gathering<WithBinding>();
   do {
-    WithBinding& b = st->bindings.emplace_back();
+    WithBinding b;
     b.var = NewLocal(ExpectIdent(), LocalDecl::Origin::With);
     Expect(Tok::Equal);
     b.value = ParseExpr();
+    bindings.push_back(b);
   } while (Got(Tok::Comma));
+  st->bindings = bindings.Done();
   Expect(Tok::Do);
   ParseBody(st->body);
   return st;
@@ -1170,7 +1302,7 @@ RefType* Parser::ParseRefType(Pos pos, bool untraced, Brand brand) {
 RecordType* Parser::ParseRecordType() {
   auto* t = NewType<RecordType>(Here());
   Expect(Tok::Record);
-  ParseFields(t->fields);
+  t->fields = ParseFields();
   Expect(Tok::End);
   return t;
 }
@@ -1184,9 +1316,9 @@ ObjectType* Parser::ParseObjectType(TypeNode* super, Pos pos, Brand brand) {
   t->super = super;
   t->brand = brand;
   Expect(Tok::Object);
-  ParseFields(t->fields);
-  if (Got(Tok::Methods)) ParseMethods(t->methods);
-  if (Got(Tok::Overrides)) ParseOverrides(t->overrides);
+  t->fields = ParseFields();
+  if (Got(Tok::Methods)) t->methods = ParseMethods();
+  if (Got(Tok::Overrides)) t->overrides = ParseOverrides();
   Expect(Tok::End);
   return t;
 }
@@ -1209,40 +1341,50 @@ void Parser::ParseFieldGroup(Group& g) {
 }
 
 // Fields = [Field {";" Field} [";"]] .
-void Parser::ParseFields(List<FieldGroup>& fields) {
+List<FieldGroup> Parser::ParseFields() {
+  auto fields = Gathering<FieldGroup>();
   while (cur_.kind == Tok::Ident) {
-    ParseFieldGroup(fields.emplace_back());
-    if (!Got(Tok::Semi)) return;
+    FieldGroup g;
+    ParseFieldGroup(g);
+    fields.push_back(g);
+    if (!Got(Tok::Semi)) break;
   }
+  return fields.Done();
 }
 
 // Methods = [Method {";" Method} [";"]] .   Method = Id Signature [":=" ConstExpr] .
-void Parser::ParseMethods(List<Method>& methods) {
+List<Method> Parser::ParseMethods() {
+  auto methods = Gathering<Method>();
   while (cur_.kind == Tok::Ident) {
-    Method& m = methods.emplace_back();
+    Method m;
     m.name = ExpectIdent();
     m.sig = ParseSignature(Here());
     if (Got(Tok::Assign)) m.dflt = ParseExpr();
-    if (!Got(Tok::Semi)) return;
+    methods.push_back(m);
+    if (!Got(Tok::Semi)) break;
   }
+  return methods.Done();
 }
 
 // Overrides = [Override {";" Override} [";"]] .   Override = Id ":=" ConstExpr .
-void Parser::ParseOverrides(List<Override>& overrides) {
+List<Override> Parser::ParseOverrides() {
+  auto overrides = Gathering<Override>();
   while (cur_.kind == Tok::Ident) {
-    Override& o = overrides.emplace_back();
+    Override o;
     o.name = ExpectIdent();
     Expect(Tok::Assign);
     o.value = ParseExpr();
-    if (!Got(Tok::Semi)) return;
+    overrides.push_back(o);
+    if (!Got(Tok::Semi)) break;
   }
+  return overrides.Done();
 }
 
 // Signature = "(" Formals ")" [":" Type] [RAISES Raises] .
 ProcedureType* Parser::ParseSignature(Pos pos) {
   auto* sig = NewType<ProcedureType>(pos);
   Expect(Tok::LParen);
-  ParseFormals(sig->formals);
+  sig->formals = ParseFormals();
   Expect(Tok::RParen);
   if (Got(Tok::Colon)) sig->result = ParseType();
   if (Got(Tok::Raises)) ParseRaises(sig);
@@ -1251,7 +1393,8 @@ ProcedureType* Parser::ParseSignature(Pos pos) {
 
 // Formals = [Formal {";" Formal} [";"]] .
 // Formal  = [VALUE | VAR | READONLY] IdList (":" Type | ":=" ConstExpr | ":" Type ":=" ConstExpr) .
-void Parser::ParseFormals(List<FormalGroup>& formals) {
+List<FormalGroup> Parser::ParseFormals() {
+  auto formals = Gathering<FormalGroup>();
   for (;;) {
     Mode mode = Mode::Value;
     Pos pos = Here();
@@ -1260,13 +1403,15 @@ void Parser::ParseFormals(List<FormalGroup>& formals) {
     else if (Got(Tok::Readonly))
       mode = Mode::Readonly;
     else if (!Got(Tok::Value) && cur_.kind != Tok::Ident)
-      return;
-    FormalGroup& g = formals.emplace_back();
+      break;
+    FormalGroup g;
     ParseFieldGroup(g);
     g.mode = mode;
     g.pos = pos;
-    if (!Got(Tok::Semi)) return;
+    formals.push_back(g);
+    if (!Got(Tok::Semi)) break;
   }
+  return formals.Done();
 }
 
 // Raises = "{" [QualId {"," QualId}] "}" | ANY .
@@ -1278,8 +1423,10 @@ void Parser::ParseRaises(ProcedureType* sig) {
   sig->raisesKind = RaisesKind::List;
   Expect(Tok::LBrace);
   if (cur_.kind != Tok::RBrace) {
-    do sig->raises.push_back({ParseQualId(), nullptr});
+    auto raises = Gathering<RaisesItem>();
+    do raises.push_back({ParseQualId(), nullptr});
     while (Got(Tok::Comma));
+    sig->raises = raises.Done();
   }
   Expect(Tok::RBrace);
 }
@@ -1354,8 +1501,10 @@ Expr* Parser::ParsePostfix() {
         auto* x = NewNode<IndexExpr>(pos);
         x->base = e;
         Next();
-        do x->indexes.push_back(ParseExpr());
+        auto indexes = Gathering<Expr*>();
+        do indexes.push_back(ParseExpr());
         while (Got(Tok::Comma));
+        x->indexes = indexes.Done();
         Expect(Tok::RBracket);
         e = x;
         break;
@@ -1399,14 +1548,17 @@ bool Parser::AsQualId(const Expr* e, QualId& name) {
 void Parser::ParseActuals(CallExpr* call) {
   Expect(Tok::LParen);
   if (cur_.kind != Tok::RParen) {
+    auto args = Gathering<Actual>();
     do {
-      Actual& a = call->args.emplace_back();
+      Actual a;
       if (cur_.kind == Tok::Ident && Peek().kind == Tok::Assign) {
         a.name = ExpectIdent();
         Next();
       }
       a.value = ParseExpr();
+      args.push_back(a);
     } while (Got(Tok::Comma));
+    call->args = args.Done();
   }
   Expect(Tok::RParen);
 }
@@ -1464,7 +1616,7 @@ Expr* Parser::ParseLiteral() {
     }
     default: {
       auto* lit = NewNode<TextLit>(pos);
-      lit->val = std::string(cur_.text);
+      lit->val = std::string_view(arena_.Copy(cur_.text.data(), cur_.text.size()), cur_.text.size());
       e = lit;
       break;
     }
@@ -1492,20 +1644,23 @@ ConstructorExpr* Parser::ParseConstructor(TypeNode* type, Pos pos) {
   auto* c = NewNode<ConstructorExpr>(pos);
   c->consType = type;
   Expect(Tok::LBrace);
+  auto elts = Gathering<ConsElt>();
   while (cur_.kind != Tok::RBrace) {
-    ConsElt& elt = c->elts.emplace_back();
+    ConsElt elt;
     if (cur_.kind == Tok::Ident && Peek().kind == Tok::Assign) {
       elt.name = ExpectIdent();
       Next();
     }
     elt.value = ParseExpr();
     if (Got(Tok::DotDot)) elt.upper = ParseExpr();
+    elts.push_back(elt);
     if (!Got(Tok::Comma)) break;
     if (Got(Tok::DotDot)) {
       c->dots = true;
       break;
     }
   }
+  c->elts = elts.Done();
   Expect(Tok::RBrace);
   return c;
 }

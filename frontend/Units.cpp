@@ -255,7 +255,7 @@ void Exports(Loader& l, Unit* u) {
       Scope::BindInterface(u, formal, Broken(l, formal.sym), l.diags);
     return;
   }
-  if (u->exports.empty()) u->exports.push_back(u->name);
+  if (u->exports.empty()) u->exports = List<Ident>::Copy(l.ctx.arena, &u->name, 1);
   for (const Ident& e : u->exports) {
     if (e.sym == nullptr) continue;
     Unit* x = Read(l, e.sym, e.pos);

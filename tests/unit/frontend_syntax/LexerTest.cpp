@@ -15,7 +15,7 @@ struct Lexed {
   std::unique_ptr<Context> ctx = std::make_unique<Context>();
   std::vector<Token> tokens;  // up to and including Eof or Stop
   std::vector<std::string> texts;  // decoded text literals, in order
-  List<Pragma> pragmas;
+  std::vector<Pragma> pragmas;
   std::string messages;
 };
 
