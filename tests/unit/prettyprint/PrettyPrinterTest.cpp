@@ -275,7 +275,64 @@ INSTANTIATE_TEST_SUITE_P(
                      pp.EndBlock();
                      pp.NewLine(0, true);
                    },
-                   "x := VAL(y, -7)\n  ; z12_-9223372036854775808\n  (0)\nd\n"}),
+                   "x := VAL(y, -7)\n  ; z12_-9223372036854775808\n  (0)\nd\n"},
+        // A break that need not start a fresh line, on a line without text:
+        // taken, it leaves an empty line.
+        LayoutCase{"BreakOnEmptyLineWithoutFreshLineTaken", 10,
+                   [](T& pp) {
+                     pp.BeginBlock(2);
+                     pp.PutText("ab");
+                     pp.NewLine(0, false);
+                     pp.Break(0, 1, false);
+                     pp.PutText("cdefghijkl");
+                     pp.EndBlock();
+                     pp.NewLine(0, true);
+                   },
+                   "ab\n\n  cdefghijkl\n"},
+        LayoutCase{"BreakOnEmptyLineWithoutFreshLineKept", 10,
+                   [](T& pp) {
+                     pp.BeginBlock(2);
+                     pp.PutText("ab");
+                     pp.NewLine(0, false);
+                     pp.Break(0, 1, false);
+                     pp.PutText("cd");
+                     pp.EndBlock();
+                     pp.NewLine(0, true);
+                   },
+                   "ab\n  cd\n"}),
+    CaseName);
+
+// Segments far longer than a line: with a width beyond the printer's buffer
+// of 128 KB, the text before a waiting break goes to the writer while its
+// segment stays, and a segment longer than the buffer is held whole.
+std::string Lines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += As(59) + "\n";
+  return text;
+}
+
+Calls LongSegment(int lines, int pieces) {
+  return [lines, pieces](T& pp) {
+    for (int i = 0; i < lines; ++i) {
+      pp.PutText(As(59));
+      pp.NewLine(0, false);
+    }
+    pp.PutText("x");
+    pp.Break(0, 1, true);
+    for (int i = 0; i < pieces; ++i) pp.PutText("bbbb");
+    pp.NewLine(0, false);
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongSegments, Layout,
+    testing::Values(
+        LayoutCase{"KeptAcrossHandOut", 100000, LongSegment(1000, 22500),
+                   Lines(1000) + "x" + std::string(90000, 'b') + "\n"},
+        LayoutCase{"TakenAfterHandOut", 100000, LongSegment(1000, 30000),
+                   Lines(1000) + "x\n" + std::string(120000, 'b') + "\n"},
+        LayoutCase{"LongerThanTheBuffer", PrettyPrinter::kNoWidth, LongSegment(1000, 50000),
+                   Lines(1000) + "x" + std::string(200000, 'b') + "\n"}),
     CaseName);
 
 // Flush decides a waiting break as if its segment ended there and hands out
