@@ -69,6 +69,18 @@ std::string CaseName(const testing::TestParamInfo<LayoutCase>& info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Boundary, Layout, testing::ValuesIn(BoundaryCases()), CaseName);
 
+Calls BreakWithoutFreshLine(std::string text) {
+  return [text](T& pp) {
+    pp.BeginBlock(2);
+    pp.PutText("ab");
+    pp.NewLine(0, false);
+    pp.Break(0, 1, false);
+    pp.PutText(text);
+    pp.EndBlock();
+    pp.NewLine(0, true);
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rules, Layout,
     testing::Values(
@@ -279,26 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A break that need not start a fresh line, on a line without text:
         // taken, it leaves an empty line.
         LayoutCase{"BreakOnEmptyLineWithoutFreshLineTaken", 10,
-                   [](T& pp) {
-                     pp.BeginBlock(2);
-                     pp.PutText("ab");
-                     pp.NewLine(0, false);
-                     pp.Break(0, 1, false);
-                     pp.PutText("cdefghijkl");
-                     pp.EndBlock();
-                     pp.NewLine(0, true);
-                   },
-                   "ab\n\n  cdefghijkl\n"},
-        LayoutCase{"BreakOnEmptyLineWithoutFreshLineKept", 10,
-                   [](T& pp) {
-                     pp.BeginBlock(2);
-                     pp.PutText("ab");
-                     pp.NewLine(0, false);
-                     pp.Break(0, 1, false);
-                     pp.PutText("cd");
-                     pp.EndBlock();
-                     pp.NewLine(0, true);
-                   },
+                   BreakWithoutFreshLine("cdefghijkl"), "ab\n\n  cdefghijkl\n"},
+        LayoutCase{"BreakOnEmptyLineWithoutFreshLineKept", 10, BreakWithoutFreshLine("cd"),
                    "ab\n  cd\n"}),
     CaseName);
 
