@@ -20,7 +20,7 @@ void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
   }
   for (std::size_t i = 0; i < formals.size(); ++i) {
     const Type::Formal* f = formals[i];
-    pp.PutText("; ");
+    pp.Put("; ");
     pp.ListBreak(0, true);
     if (prefixes != nullptr) pp.PutText((*prefixes)[i]);
     pp.Put(Type::ModeText(f->mode), Atom::ToText(f->name), suffix, ": ",
@@ -31,18 +31,18 @@ void Formals(PrettyPrinter::T& pp, const std::vector<Type::Formal*>& formals,
 void Raises(PrettyPrinter::T& pp, const std::optional<std::vector<Type::Exception*>>& raises) {
   pp.Break(0, 1, true);
   if (!raises) {
-    pp.PutText(" RAISES ANY");
+    pp.Put(" RAISES ANY");
     return;
   }
-  pp.PutText(" RAISES {");
+  pp.Put(" RAISES {");
   for (std::size_t i = 0; i < raises->size(); ++i) {
     if (i > 0) {
-      pp.PutText(", ");
+      pp.Put(", ");
       pp.Break(0, 1, true);
     }
-    pp.PutText(Type::QidToText((*raises)[i]->qid));
+    pp.Put(Type::QidToText((*raises)[i]->qid));
   }
-  pp.PutText("}");
+  pp.Put("}");
 }
 
 }  // namespace
@@ -67,13 +67,17 @@ void ProcHeader(PrettyPrinter::T& pp, std::string_view name, const Type::Signatu
   pp.BeginBlock(4);
   pp.Put("PROCEDURE ", name, "(");
   pp.ListBreak(0, true);
-  pp.PutText("self: T");
+  pp.Put("self: T");
   Formals(pp, sig.formals, suffix, prefixes);
-  pp.PutText(")");
+  pp.Put(")");
   pp.EndBlock();
   if (sig.result != nullptr) {
     pp.Break(0, 1, true);
-    pp.Put(": ", PrettyPrinter::Multiline{Type::ResultText(sig.result, kCode)});
+    // Only a type spelled out may end in a signature and want parentheses.
+    if (sig.result->name != nullptr)
+      pp.Put(": ", PrettyPrinter::Multiline{CodeText(sig.result)});
+    else
+      pp.Put(": ", PrettyPrinter::Multiline{Type::ResultText(sig.result, kCode)});
   }
   Raises(pp, sig.raises);
   pp.EndBlock();
