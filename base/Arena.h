@@ -53,19 +53,25 @@ class Arena {
   static constexpr std::size_t kChunk = 64 * 1024;
 
   // Chunks come from operator new[], aligned for any fundamental type, so
-  // aligning the offset within a chunk aligns the address.
+  // aligning the offset within a chunk aligns the address. The first call
+  // finds no room (capacity 0) and takes the first chunk.
   void* Allocate(std::size_t size, std::size_t align) {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
-    if (chunks_.empty() || start + size > capacity_) {
-      capacity_ = size > kChunk ? size : kChunk;
-      chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity_]));  // not zeroed
-      start = 0;
-    }
+    if (start + size > capacity_) return AllocateInNewChunk(size);
     used_ = start + size;
-    return chunks_.back().get() + start;
+    return chunk_ + start;
+  }
+
+  [[gnu::noinline]] void* AllocateInNewChunk(std::size_t size) {
+    capacity_ = size > kChunk ? size : kChunk;
+    chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity_]));  // not zeroed
+    chunk_ = chunks_.back().get();
+    used_ = size;
+    return chunk_;
   }
 
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::byte* chunk_ = nullptr;  // the last of chunks_
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   // A deque grows without copying what it holds.
