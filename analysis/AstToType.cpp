@@ -16,6 +16,12 @@ namespace {
 struct Table : FRefRefTbl::Default {
   Table(Arena& a, Atom::Table& at, const M3::RevelationView& v) : arena(a), atoms(at), view(v) {}
   Atom::T A(std::string_view text) { return atoms.FromText(text); }
+  // A symbol's atom is made once for the run: `atoms` is the table of the
+  // context whose symbols the tree holds.
+  Atom::T A(const M3::Symbol* sym) {
+    if (sym->atom == nullptr) sym->atom = atoms.FromText(sym->text);
+    return sym->atom;
+  }
   template <class C, class... Args>
   C* New(Args&&... args) {
     return arena.New<C>(std::forward<Args>(args)...);
@@ -27,7 +33,7 @@ struct Table : FRefRefTbl::Default {
 
 Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
 
-Atom::T UnitAtom(Table& tbl, const M3::TypeNode* node) { return tbl.A(node->unit->name.sym->text); }
+Atom::T UnitAtom(Table& tbl, const M3::TypeNode* node) { return tbl.A(node->unit->name.sym); }
 
 // The model's object for a standard type; LONGINT and WIDECHAR have none.
 Type::T* Predefined(M3::Predef which) {
@@ -67,7 +73,7 @@ void AddToTable(Table& tbl, M3::TypeNode* node, Type::T* t) {
   if (t == nullptr || t->name != nullptr) return;
   const M3::Symbol* sym = node->props.Find<M3::Symbol>();
   if (sym == nullptr) return;
-  t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(tbl, node), tbl.A(sym->text)});
+  t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(tbl, node), tbl.A(sym)});
 }
 
 Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
@@ -183,7 +189,7 @@ std::vector<Type::Field*> ProcessFields(Table& tbl, const M3::List<M3::FieldGrou
   for (const M3::FieldGroup& g : groups) {
     for (const M3::Ident& id : g.names) {
       auto* f = tbl.New<Type::Field>();
-      f->name = tbl.A(id.sym->text);
+      f->name = tbl.A(id.sym);
       f->type = GroupType(tbl, g);
       if (g.dflt != nullptr) f->default_ = ProcessExp(tbl, g.dflt, f->type);
       fields.push_back(f);
@@ -206,8 +212,7 @@ Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
     Internal::Fail("the exception " + item.name.item.sym->text +
                          " has no declaration");
   auto* e = tbl.New<Type::Exception>();
-  e->qid = tbl.New<Type::Qid>(Type::Qid{tbl.A(item.decl->unit->name.sym->text),
-                                          tbl.A(item.name.item.sym->text)});
+  e->qid = tbl.New<Type::Qid>(Type::Qid{tbl.A(item.decl->unit->name.sym), tbl.A(item.name.item.sym)});
   e->arg = ProcessM3Type(tbl, item.decl->arg);
   return e;
 }
@@ -215,10 +220,13 @@ Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
 // Formal types first, then the result, then the exceptions' argument types.
 Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
   Type::Signature sig;
+  std::size_t n = 0;
+  for (const M3::FormalGroup& g : node->formals) n += g.names.size();
+  sig.formals.reserve(n);
   for (const M3::FormalGroup& g : node->formals) {
     for (const M3::Ident& id : g.names) {
       auto* f = tbl.New<Type::Formal>();
-      f->name = tbl.A(id.sym->text);
+      f->name = tbl.A(id.sym);
       f->type = GroupType(tbl, g);
       f->mode = ModeOf(g.mode);
       sig.formals.push_back(f);
@@ -233,6 +241,7 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
     case M3::RaisesKind::Any: sig.raises.reset(); break;
     case M3::RaisesKind::List:
       sig.raises.emplace();
+      sig.raises->reserve(node->raises.size());
       for (const M3::RaisesItem& item : node->raises)
         sig.raises->push_back(ProcessException(tbl, item));
       break;
@@ -250,7 +259,7 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
     if (proc == nullptr)
       Internal::Fail("the method " + m.name.sym->text + " has no signature");
     auto* method = tbl.New<Type::Method>();
-    method->name = tbl.A(m.name.sym->text);
+    method->name = tbl.A(m.name.sym);
     method->sig = proc->sig;
     methods.push_back(method);
   }
@@ -331,7 +340,8 @@ Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
 
 Type::T* ProcessEnum(Table& tbl, M3::EnumType* node) {
   auto* e = tbl.New<Type::UserDefined>();
-  for (const M3::Ident& id : node->elements) e->elements.push_back(tbl.A(id.sym->text));
+  e->elements.reserve(node->elements.size());
+  for (const M3::Ident& id : node->elements) e->elements.push_back(tbl.A(id.sym));
   return e;
 }
 

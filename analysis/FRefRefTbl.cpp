@@ -1,5 +1,7 @@
 #include "analysis/FRefRefTbl.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace FRefRefTbl {
@@ -8,18 +10,33 @@ bool KeyEqual(Key a, Key b) { return a == b; }
 
 std::size_t KeyHash(Key key) { return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(key)); }
 
-Default::Default(std::size_t sizeHint) : map_(sizeHint) {}
+namespace {
+
+// Nodes are arena objects a few words apart: the multiply spreads their
+// addresses over the low bits the table uses.
+std::size_t Spread(Key key) { return static_cast<std::size_t>((KeyHash(key) * 0x9E3779B97F4A7C15ull) >> 32); }
+
+}  // namespace
+
+std::size_t Default::Slot::Hash() const { return Spread(key); }
+
+Default::Default(std::size_t sizeHint) : slots_(std::max<std::size_t>(64, std::bit_ceil(sizeHint * 2 + 1))) {}
 
 bool Default::Get(Key key, Type::T*& value) const {
-  auto it = map_.find(key);
-  if (it == map_.end()) return false;
-  value = it->second;
+  const Slot& s = slots_.Probe(Spread(key), [key](const Slot& o) { return KeyEqual(o.key, key); });
+  if (s.Empty()) return false;
+  value = s.value;
   return true;
 }
 
 bool Default::Put(Key key, Type::T* value) {
-  auto [it, inserted] = map_.insert_or_assign(key, value);
-  return !inserted;
+  Slot& s = slots_.Probe(Spread(key), [key](const Slot& o) { return KeyEqual(o.key, key); });
+  if (!s.Empty()) {
+    s.value = value;
+    return true;
+  }
+  slots_.Enter(s, {key, value});
+  return false;
 }
 
 }  // namespace FRefRefTbl

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
 
+#include "base/OpenTable.h"
 #include "type/Type.h"
 #include "frontend/Ast.h"
 
@@ -15,6 +15,8 @@ using Key = const M3::Node*;
 bool KeyEqual(Key a, Key b);
 std::size_t KeyHash(Key key);
 
+// A conversion enters one node per type it makes and looks nodes up far
+// more often: open addressing, so that entries allocate nothing.
 class Default {
  public:
   explicit Default(std::size_t sizeHint = 0);
@@ -24,13 +26,13 @@ class Default {
   bool Put(Key key, Type::T* value);
 
  private:
-  struct Hash {
-    std::size_t operator()(Key key) const { return KeyHash(key); }
+  struct Slot {
+    Key key = nullptr;  // NIL: empty
+    Type::T* value = nullptr;
+    bool Empty() const { return key == nullptr; }
+    std::size_t Hash() const;
   };
-  struct Equal {
-    bool operator()(Key a, Key b) const { return KeyEqual(a, b); }
-  };
-  std::unordered_map<Key, Type::T*, Hash, Equal> map_;
+  OpenTable<Slot> slots_;
 };
 
 }  // namespace FRefRefTbl

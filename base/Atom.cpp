@@ -1,6 +1,7 @@
 #include "base/Atom.h"
 
 #include <array>
+#include <functional>
 
 #include "base/Internal.h"
 
@@ -22,24 +23,32 @@ const std::array<std::string, kConstantTexts.size()>& Constants() {
   return texts;
 }
 
-T FindConstant(std::string_view text) {
-  for (const std::string& c : Constants())
-    if (c == text) return &c;
-  return nullptr;
-}
+std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 }  // namespace
 
 T Constant(std::string_view text) {
-  if (T c = FindConstant(text)) return c;
+  for (const std::string& c : Constants())
+    if (c == text) return &c;
   Internal::Fail("no constant atom for '" + std::string(text) + "'");
 }
 
 T Table::FromText(std::string_view text) {
-  if (T c = FindConstant(text)) return c;
-  auto it = texts_.find(text);
-  if (it == texts_.end()) it = texts_.emplace(text).first;
-  return &*it;
+  if (!constants_) {
+    constants_ = true;
+    for (const std::string& c : Constants()) Enter(Hash(c), &c);
+  }
+  const std::size_t hash = Hash(text);
+  Slot& s = slots_.Probe(hash, [&](const Slot& o) { return o.hash == hash && *o.atom == text; });
+  if (!s.Empty()) return s.atom;
+  T atom = &texts_.emplace_back(text);
+  slots_.Enter(s, {hash, atom});
+  return atom;
+}
+
+void Table::Enter(std::size_t hash, T atom) {
+  Slot& s = slots_.Probe(hash, [](const Slot&) { return false; });
+  slots_.Enter(s, {hash, atom});
 }
 
 }  // namespace Atom

@@ -5,9 +5,12 @@
 // as they should.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+
+#include "base/OpenTable.h"
 
 namespace Atom {
 
@@ -19,6 +22,9 @@ inline const std::string& ToText(T atom) { return *atom; }
 // predefined types and BOOLEAN's elements); an internal error for any other.
 T Constant(std::string_view text);
 
+// The slots keep each atom's hash, so a look-up hashes the text once and
+// compares texts only where the hashes agree. The constant atoms are entered
+// at the first look-up, so they need no search of their own.
 class Table {
  public:
   Table() = default;
@@ -28,12 +34,18 @@ class Table {
   T FromText(std::string_view text);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct Slot {
+    std::size_t hash = 0;
+    T atom = nullptr;  // NIL: empty
+    bool Empty() const { return atom == nullptr; }
+    std::size_t Hash() const { return hash; }
   };
-  // Node-based, so an element's address stays valid while the table grows.
-  std::unordered_set<std::string, Hash, std::equal_to<>> texts_;
+  void Enter(std::size_t hash, T atom);
+
+  OpenTable<Slot> slots_{64};
+  bool constants_ = false;  // entered yet
+  // A deque never moves what it holds: an atom stays valid while the table grows.
+  std::deque<std::string> texts_;
 };
 
 }  // namespace Atom

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Atom.h"
+
 namespace M3 {
 
 struct Symbol {
@@ -18,6 +20,9 @@ struct Symbol {
   // 1 + the position of the text among the table's reserved texts; 0 for
   // any other text.
   std::uint16_t reserved = 0;
+  // The text's atom in the context's table, made the first time the type
+  // model asks for it.
+  mutable Atom::T atom = nullptr;
 };
 
 // The interning table: open addressing over eight-byte slots that hold the

@@ -65,6 +65,43 @@ TEST(Conversion, NamesComeFromDeclarationsAndAliasesKeepThem) {
   EXPECT_NE(src.Convert("I", "T"), src.Convert("I", "T")) << "each conversion has its own table";
 }
 
+// A name's atom is the run's one for its text, whether the table made it
+// first or a conversion did, and in every later conversion; a predefined
+// name written as a field is the constant atom.
+TEST(Conversion, NamesAreTheRunsAtoms) {
+  Interface src("TYPE T = RECORD early, late: INTEGER; TRUE: BOOLEAN END; U = RECORD late: T END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  const Atom::T early = src.Atom("early");
+  Type::T* t = src.Convert("I", "T");
+  ASSERT_EQ(FieldsOf(t).size(), 3u);
+  EXPECT_EQ(FieldsOf(t)[0]->name, early);
+  EXPECT_EQ(FieldsOf(t)[1]->name, src.Atom("late"));
+  EXPECT_EQ(FieldsOf(t)[2]->name, Type::boolean->elements[1]);
+  Type::T* u = src.Convert("I", "U");
+  ASSERT_EQ(FieldsOf(u).size(), 1u);
+  EXPECT_EQ(FieldsOf(u)[0]->name, FieldsOf(t)[1]->name);
+  EXPECT_EQ(u->name->intf, t->name->intf);
+}
+
+// Enough types in one conversion that the table grows several times: each
+// one used again is the object made for it first.
+TEST(Conversion, ManyTypesKeepTheirObjects) {
+  std::string decls = "TYPE";
+  for (int i = 0; i < 300; ++i) decls += " R" + std::to_string(i) + " = REF INTEGER;";
+  decls += " T = RECORD";
+  for (int i = 0; i < 300; ++i) decls += " a" + std::to_string(i) + ": R" + std::to_string(i) + ";";
+  for (int i = 0; i < 300; ++i) decls += " b" + std::to_string(i) + ": R" + std::to_string(i) + ";";
+  decls += " END;";
+  Interface src(decls);
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  Type::T* t = src.Convert("I", "T");
+  ASSERT_EQ(FieldsOf(t).size(), 600u);
+  for (std::size_t i = 0; i < 300; ++i) {
+    EXPECT_EQ(FieldType(t, i), FieldType(t, i + 300)) << i;
+    EXPECT_EQ(NameOf(FieldType(t, i)), "I.R" + std::to_string(i));
+  }
+}
+
 TEST(Conversion, RecursiveDeclarationsCloseOnTheObjectUnderConstruction) {
   Interface src(
       "TYPE List = REF RECORD head: INTEGER; next: List END;"
