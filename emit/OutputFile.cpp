@@ -141,27 +141,77 @@ T::T(std::string path) : path_(std::move(path)), temp_(TempTemplate(path_)) {
     Throw(path_, error);
   }
   fd_ = fd;
-  buffer_.reserve(kBuffer);
+  filling_.reserve(kPiece);
 }
 
 T::~T() {
+  StopWriter();
   if (!done_) Discard();
 }
 
 void T::Fail() {
-  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  int none = 0;
+  error_.compare_exchange_strong(none, errno != 0 ? errno : EIO);
 }
 
-// Large texts bypass the buffer; small ones are gathered, so a module of many
-// megabytes takes a few hundred system calls.
+// A module of many megabytes takes a few dozen system calls.
 void T::Write(std::string_view text) {
   if (fd_ < 0 || error_ != 0) return;
-  if (buffer_.size() + text.size() > kBuffer) {
-    WriteOut(buffer_);
-    buffer_.clear();
-    if (text.size() >= kBuffer) return WriteOut(text);
+  while (!text.empty()) {
+    const std::size_t n = std::min(text.size(), kPiece - filling_.size());
+    filling_.append(text.substr(0, n));
+    text.remove_prefix(n);
+    if (filling_.size() == kPiece) HandOff();
   }
-  buffer_.append(text);
+}
+
+// Waits for the writer to finish the piece before, then gives it this one.
+void T::HandOff() {
+  if (!writer_.joinable()) {
+    try {
+      writing_.reserve(kPiece);
+      writer_ = std::thread([this] { WritePieces(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the pieces are written here.
+      WriteOut(filling_);
+      filling_.clear();
+      return;
+    }
+  }
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !full_; });
+    filling_.swap(writing_);
+    full_ = true;
+  }
+  changed_.notify_all();
+  filling_.clear();
+}
+
+// The writer thread: each piece handed off, until StopWriter.
+void T::WritePieces() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return full_ || stop_; });
+    if (!full_) return;
+    lock.unlock();
+    WriteOut(writing_);
+    lock.lock();
+    full_ = false;
+    changed_.notify_all();
+  }
+}
+
+// Returns once the writer has written every piece handed off to it.
+void T::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+  stop_ = false;
 }
 
 // Each piece written is also handed to the disk at once (without waiting),
@@ -186,9 +236,10 @@ void T::Flush() {}
 
 // The file stays open: Commit still compares it with the target.
 void T::Close() {
+  StopWriter();
   errno = 0;
-  if (fd_ >= 0 && error_ == 0) WriteOut(buffer_);
-  buffer_.clear();
+  if (fd_ >= 0 && error_ == 0) WriteOut(filling_);
+  filling_.clear();
 }
 
 void T::Commit() {
@@ -216,6 +267,7 @@ void T::Commit() {
 }
 
 void T::Discard() {
+  StopWriter();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   std::remove(temp_.c_str());

@@ -8,9 +8,13 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "prettyprint/Writer.h"
@@ -37,7 +41,9 @@ class T : public PrettyPrinter::Writer {
   ~T() override;
 
   // A failed write is remembered, not thrown (the printer may write while
-  // an exception unwinds); Commit reports it.
+  // an exception unwinds); Commit reports it. The text gathers in pieces of
+  // kPiece bytes, which a thread of the file's own writes while the next one
+  // fills: emission does not wait for the system's copy of the text.
   void Write(std::string_view text) override;
   void Flush() override;
   void Close() override;
@@ -50,17 +56,29 @@ class T : public PrettyPrinter::Writer {
  private:
   void Fail();
   void WriteOut(std::string_view text);
+  void HandOff();
+  void WritePieces();
+  void StopWriter();
   void Discard();
 
-  static constexpr std::size_t kBuffer = std::size_t{1} << 16;
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
   std::string path_;
   std::string temp_;
   int fd_ = -1;
-  std::string buffer_;  // text not yet written to fd_
-  off_t written_ = 0;   // bytes in the file
-  int error_ = 0;  // errno of the first failure
+  std::string filling_;  // text not yet handed to the writer
+  off_t written_ = 0;    // bytes in the file; the writer's while it runs
+  std::atomic<int> error_ = 0;  // errno of the first failure
   bool done_ = false;
+
+  // The writer thread, started with the first full piece, and the piece it
+  // writes: full_ while writing_ holds text for it.
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string writing_;
+  bool full_ = false;
+  bool stop_ = false;
 };
 
 }  // namespace OutputFile

@@ -68,6 +68,8 @@ TEST_F(OutputFileTest, OnlyAChangedTextReplacesTheFile) {
       {"MODULE M;\nEND M.\n\n", "MODULE M;\nEND M.\n", true},
       {std::string(200000, 'x') + "a", std::string(200000, 'x') + "b", true},  // past a chunk
       {std::string(200000, 'x'), std::string(200000, 'x'), false},
+      // past several of the pieces that the writer thread writes
+      {std::string(5000000, 'x') + "a", std::string(5000000, 'x') + "b", true},
   };
   for (const Case& c : cases) {
     Put("M.m3", c.old);
@@ -113,13 +115,14 @@ TEST_F(OutputFileTest, AMissingDirectoryIsAUserError) {
 }
 
 // A file-size limit makes the writes fail the way a full disk does.
-[[noreturn]] void WriteBeyondTheLimit(const std::string& path) {
+// Beyond a few MB, the writes fail in the file's writer thread.
+[[noreturn]] void WriteBeyondTheLimit(const std::string& path, std::size_t bytes) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{100, 100};
   setrlimit(RLIMIT_FSIZE, &limit);
   try {
     OutputFile::T file(path);
-    file.Write(std::string(100000, 'x'));
+    for (std::size_t i = 0; i < bytes; i += 1000) file.Write(std::string(1000, 'x'));
     file.Commit();
   } catch (const DurastubError::E& e) {
     std::cerr << e.Message();
@@ -129,11 +132,14 @@ TEST_F(OutputFileTest, AMissingDirectoryIsAUserError) {
 }
 
 TEST_F(OutputFileTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
-  Put("M.m3", "old text");
-  EXPECT_EXIT(WriteBeyondTheLimit(Path("M.m3")), testing::ExitedWithCode(3),
-              "cannot write .*M.m3: File too large");
-  EXPECT_EQ(Read("M.m3"), "old text");
-  EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
+  for (std::size_t bytes : {100000, 5000000}) {
+    Put("M.m3", "old text");
+    EXPECT_EXIT(WriteBeyondTheLimit(Path("M.m3"), bytes), testing::ExitedWithCode(3),
+                "cannot write .*M.m3: File too large")
+        << bytes;
+    EXPECT_EQ(Read("M.m3"), "old text");
+    EXPECT_EQ(Files(), std::set<std::string>{"M.m3"});
+  }
 }
 
 // An internal error unwinds through the file like any other failure.
