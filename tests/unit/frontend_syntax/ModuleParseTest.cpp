@@ -152,6 +152,40 @@ TEST(ModuleParse, DeepNestingIsRefused) {
   EXPECT_NE(p.messages.str().find("nesting too deep"), std::string::npos);
 }
 
+// Input that cannot be read on ends the parse; the unit keeps every import,
+// declaration and main-body statement completed before it, and nothing of
+// the one that was being read.
+TEST(ModuleParse, StoppedParseKeepsWhatWasComplete) {
+  struct Case {
+    std::string text;
+    std::size_t imports, fromImports, decls;
+    int statements;  // of the main body; -1: no body was begun
+  } cases[] = {
+      {"MODULE T;\nIMPORT A, B;\nIMPORT C \xff", 2, 0, 0, -1},
+      {"MODULE T;\nFROM X IMPORT a, b;\nFROM Y IMPORT \xff", 0, 1, 0, -1},
+      {"MODULE T;\nIMPORT A;\nVAR x, y: INTEGER;\nBEGIN\n  x := 1;\n  WHILE x = 1 DO x := 2; x := \xff END\nEND T.",
+       1, 0, 2, 1},
+      {"MODULE T;\nBEGIN\n  x := 1; BEGIN y := 2 END; z := 3;\n  w := \xff\nEND T.", 0, 0, 0, 3},
+      {"MODULE T;\nVAR x: INTEGER;\nPROCEDURE P() =\n  BEGIN\n    x := 1;\n    x := \xff\n  END P;\nBEGIN END T.",
+       0, 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    Parsed p;
+    ParseText(p, c.text);
+    EXPECT_EQ(p.errors, 1) << c.text;
+    ASSERT_NE(p.unit, nullptr) << c.text;
+    EXPECT_EQ(p.unit->imports.size(), c.imports) << c.text;
+    EXPECT_EQ(p.unit->fromImports.size(), c.fromImports) << c.text;
+    EXPECT_EQ(p.unit->decls.size(), c.decls) << c.text;
+    if (c.statements < 0) {
+      EXPECT_EQ(p.unit->body, nullptr) << c.text;
+    } else {
+      ASSERT_NE(p.unit->body, nullptr) << c.text;
+      EXPECT_EQ(p.unit->body->body.size(), static_cast<std::size_t>(c.statements)) << c.text;
+    }
+  }
+}
+
 // Every module checked in (examples and end-to-end goldens) parses.
 TEST(ModuleParse, CheckedInModules) {
   namespace fs = std::filesystem;
