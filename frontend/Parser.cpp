@@ -723,9 +723,13 @@ void Parser::ParseRevelation() {
 }
 
 // IdList = Id {"," Id} .
+// Most lists hold one name (a field, a formal): those skip the stack.
 List<Ident> Parser::ParseIdList() {
+  Ident first = ExpectIdent();
+  if (cur_.kind != Tok::Comma) return List<Ident>::Copy(arena_, &first, 1);
   auto ids = Gathering<Ident>();
-  ParseIds(ids);
+  ids.push_back(first);
+  while (Got(Tok::Comma)) ids.push_back(ExpectIdent());
   return ids.Done();
 }
 
