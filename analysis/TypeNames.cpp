@@ -30,6 +30,12 @@ class ContextClosure : public M3::UnitVisitor {
     M3::Unit* walked = M3::MapUnit(unit, kind);
     if (walked == nullptr) return;
     NodeVisitor visitor(arena_);
+    // An interface declares types at its top level only: the signatures of
+    // its methods, most of its tree, need not be walked.
+    if (!M3::IsModule(kind)) {
+      for (M3::Decl* decl : walked->decls) visitor.Visit(decl, M3::VisitMode::Entry);
+      return;
+    }
     M3::Walk(walked, visitor);
   }
 
