@@ -9,86 +9,70 @@
 namespace M3 {
 namespace {
 
-enum CharClass : std::uint8_t { kOther, kBlank, kLetter, kDigit, kIllegal };
-
-// Per byte value: its class for dispatch, and the flags the inner loops of
-// identifiers test with one look-up.
-struct CharInfo {
-  CharClass cls = kIllegal;
-  bool ident = false;  // letter, digit or "_"
-  bool upper = false;
+// How Next goes on from a byte where a token may start.
+enum Lead : std::uint8_t {
+  kEnd,      // NUL: the end, or a file that is not text
+  kBlank,
+  kLetter,
+  kDigit,
+  kSingle,   // an operator of one character: the entry's token
+  kPair,     // the entry's token, or its second token when the next byte is the entry's second
+  kLParen,   // "(" or a comment
+  kLess,     // "<", "<=", "<:" or a pragma
+  kQuote,
+  kDoubleQuote,
+  kStray,    // printable, but no token starts with it
+  kIllegal,  // a control character or a byte outside ASCII
 };
 
-// Bytes outside ASCII and control characters other than blanks cannot
-// stand outside comments and literals.
-constexpr std::array<CharInfo, 256> MakeCharInfo() {
-  std::array<CharInfo, 256> c{};
-  for (int i = 0x20; i < 0x7f; ++i) c[i].cls = kOther;
-  for (int i : {' ', '\t', '\n', '\r', '\f', '\v'}) c[i].cls = kBlank;
-  for (int i = 'a'; i <= 'z'; ++i) c[i] = {kLetter, true, false};
-  for (int i = 'A'; i <= 'Z'; ++i) c[i] = {kLetter, true, true};
-  for (int i = '0'; i <= '9'; ++i) c[i] = {kDigit, true, false};
-  c['_'].ident = true;
+struct LeadInfo {
+  Lead lead = kIllegal;
+  Tok token = Tok::Eof;
+  char second = 0;
+  Tok secondToken = Tok::Eof;
+};
+
+constexpr std::array<LeadInfo, 256> MakeLeads() {
+  std::array<LeadInfo, 256> c{};
+  for (int i = 0x20; i < 0x7f; ++i) c[i].lead = kStray;
+  c[0].lead = kEnd;
+  for (int i : {' ', '\t', '\n', '\r', '\f', '\v'}) c[i].lead = kBlank;
+  for (int i = 'a'; i <= 'z'; ++i) c[i].lead = kLetter;
+  for (int i = 'A'; i <= 'Z'; ++i) c[i].lead = kLetter;
+  for (int i = '0'; i <= '9'; ++i) c[i].lead = kDigit;
+  struct Single {
+    char c;
+    Tok token;
+  };
+  for (Single s : {Single{'+', Tok::Plus}, {'-', Tok::Minus}, {'*', Tok::Star}, {'/', Tok::Slash},
+                   {'&', Tok::Amp}, {'^', Tok::Caret}, {'#', Tok::Hash}, {',', Tok::Comma},
+                   {';', Tok::Semi}, {'|', Tok::Bar}, {')', Tok::RParen}, {'[', Tok::LBracket},
+                   {']', Tok::RBracket}, {'{', Tok::LBrace}, {'}', Tok::RBrace}})
+    c[static_cast<unsigned char>(s.c)] = {kSingle, s.token};
+  c['='] = {kPair, Tok::Equal, '>', Tok::Arrow};
+  c['>'] = {kPair, Tok::Greater, '=', Tok::GreaterEq};
+  c[':'] = {kPair, Tok::Colon, '=', Tok::Assign};
+  c['.'] = {kPair, Tok::Dot, '.', Tok::DotDot};
+  c['('].lead = kLParen;
+  c['<'].lead = kLess;
+  c['\''].lead = kQuote;
+  c['"'].lead = kDoubleQuote;
   return c;
 }
-constexpr std::array<CharInfo, 256> kCharInfo = MakeCharInfo();
+constexpr std::array<LeadInfo, 256> kLeads = MakeLeads();
 
-const CharInfo& InfoOf(char c) { return kCharInfo[static_cast<unsigned char>(c)]; }
-CharClass ClassOf(char c) { return InfoOf(c).cls; }
-bool IsIdentChar(char c) { return InfoOf(c).ident; }
-bool IsDigit(char c) { return ClassOf(c) == kDigit; }
-
-// The keyword table: open addressing over the spellings of the keyword
-// range, probed only for identifiers of capitals of keyword length. Each
-// slot holds its spelling in two words, compared without a library call.
-class Keywords {
- public:
-  static constexpr std::size_t kMaxLength = 9;
-
-  Keywords() {
-    for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k) {
-      Slot word = Pack(Spelling(static_cast<Tok>(k)));
-      std::size_t h = Hash(word);
-      while (slots_[h].kind != Tok::Eof) h = (h + 1) & kMask;
-      slots_[h] = word;
-      slots_[h].kind = static_cast<Tok>(k);
-    }
-  }
-  Tok Find(std::string_view text) const {
-    Slot word = Pack(text);
-    for (std::size_t h = Hash(word); slots_[h].kind != Tok::Eof; h = (h + 1) & kMask)
-      if (slots_[h].lo == word.lo && slots_[h].hi == word.hi) return slots_[h].kind;
-    return Tok::Ident;
-  }
-
- private:
-  struct Slot {
-    std::uint64_t lo = 0;  // the first eight characters
-    std::uint64_t hi = 0;  // the rest, and the length
-    Tok kind = Tok::Eof;
-  };
-  static constexpr std::size_t kMask = 255;
-
-  static Slot Pack(std::string_view w) {
-    Slot s;
-    for (std::size_t i = 0; i < w.size() && i < 8; ++i)
-      s.lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
-    for (std::size_t i = 8; i < w.size(); ++i)
-      s.hi |= static_cast<std::uint64_t>(static_cast<unsigned char>(w[i])) << (8 * (i - 8));
-    s.hi |= static_cast<std::uint64_t>(w.size()) << 56;
-    return s;
-  }
-  static std::size_t Hash(const Slot& w) {
-    std::uint64_t h = (w.lo ^ w.hi) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 56) & kMask;
-  }
-  std::array<Slot, kMask + 1> slots_{};
-};
-
-const Keywords& KeywordTable() {
-  static const Keywords table;
-  return table;
+// Letters, digits and "_": the bytes that go on an identifier.
+constexpr std::array<bool, 256> MakeIdentChars() {
+  std::array<bool, 256> c{};
+  for (int i = 0; i < 256; ++i) c[i] = kLeads[i].lead == kLetter || kLeads[i].lead == kDigit;
+  c['_'] = true;
+  return c;
 }
+constexpr std::array<bool, 256> kIdentChars = MakeIdentChars();
+
+bool IsIdentChar(char c) { return kIdentChars[static_cast<unsigned char>(c)]; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return kLeads[static_cast<unsigned char>(c)].lead == kBlank; }
 
 std::string Hex(unsigned char c) {
   char buf[8];
@@ -118,17 +102,19 @@ Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, D
   begin_ = text.data();
   p_ = begin_;
   end_ = begin_ + text.size();
-  // A NUL anywhere means the file is not text at all: refuse it at once.
-  if (const void* nul = std::memchr(begin_, '\0', text.size())) {
-    p_ = static_cast<const char*>(nul);
-    nulFound_ = true;
-  }
+  // A NUL anywhere means the file is not text at all: the first token
+  // starts there, and says so.
+  if (const void* nul = std::memchr(begin_, '\0', text.size())) p_ = static_cast<const char*>(nul);
 }
 
 void Lexer::Error(const char* at, const std::string& message) { diags_.Error({file_, Offset(at)}, message); }
 
 void Lexer::Stop(Token& t, const std::string& message) {
   Error(p_, message);
+  Stopped(t);
+}
+
+void Lexer::Stopped(Token& t) {
   stopped_ = true;
   t.kind = Tok::Stop;
   t.offset = Offset(p_);
@@ -140,38 +126,89 @@ Token Lexer::Next() {
   return t;
 }
 
+// One dispatch on the first byte; the file text ends in a NUL, so the byte
+// after any byte before the end can be read without a test.
 void Lexer::Next(Token& t) {
+  t = Token{};
+  if (stopped_) return Stopped(t);
+  const char* q = p_;
   for (;;) {
-    t = Token{};
-    if (nulFound_) return NotText(t);
-    if (stopped_ || !SkipBlanks()) {
-      t.kind = Tok::Stop;
-      t.offset = Offset(p_);
-      return;
+    // Blanks by a loop of their own: through the dispatch, the jump to the
+    // next token's case would be mispredicted at nearly every token.
+    while (IsBlank(*q)) ++q;
+    const LeadInfo& info = kLeads[static_cast<unsigned char>(*q)];
+    switch (info.lead) {
+      case kBlank:  // skipped by the loop above
+        continue;
+      case kLetter:
+        t.offset = Offset(q);
+        p_ = q;
+        return ScanIdent(t);
+      case kDigit:
+        t.offset = Offset(q);
+        p_ = q;
+        return ScanNumber(t);
+      case kSingle:
+        t.offset = Offset(q);
+        t.kind = info.token;
+        p_ = q + 1;
+        return;
+      case kPair: {
+        t.offset = Offset(q);
+        bool two = q[1] == info.second;
+        t.kind = two ? info.secondToken : info.token;
+        p_ = q + 1 + two;
+        return;
+      }
+      case kLParen:
+        if (q[1] == '*') {
+          p_ = q;
+          if (!SkipComment()) return Stopped(t);
+          q = p_;
+          continue;
+        }
+        t.offset = Offset(q);
+        t.kind = Tok::LParen;
+        p_ = q + 1;
+        return;
+      case kLess:
+        if (q[1] == '*') {
+          p_ = q;
+          if (!ScanPragma()) return Stopped(t);
+          q = p_;
+          continue;
+        }
+        t.offset = Offset(q);
+        t.kind = q[1] == '=' ? Tok::LessEq : q[1] == ':' ? Tok::Subtype : Tok::Less;
+        p_ = q + 1 + (t.kind != Tok::Less);
+        return;
+      case kQuote:
+        t.offset = Offset(q);
+        p_ = q;
+        return ScanChar(t);
+      case kDoubleQuote:
+        t.offset = Offset(q);
+        p_ = q;
+        return ScanText(t);
+      case kStray:
+        p_ = q;
+        Stray();
+        q = p_;
+        continue;
+      case kIllegal:
+        p_ = q;
+        return Illegal(t);
+      case kEnd:
+        p_ = q;
+        t.offset = Offset(q);
+        if (q == end_) return;
+        return NotText(t);
     }
-    t.offset = Offset(p_);
-    if (p_ == end_) return;
-    char c = *p_;
-    switch (ClassOf(c)) {
-      case kLetter: return ScanIdent(t);
-      case kDigit: return ScanNumber(t);
-      case kIllegal: return Illegal(t);
-      case kBlank:
-      case kOther: break;
-    }
-    if (c == '\'') return ScanChar(t);
-    if (c == '"') return ScanText(t);
-    t.kind = ScanOperator();
-    if (t.kind != Tok::Eof) return;
-    Stray();
   }
 }
 
 // The messages of Next stay out of its frame: it runs once per token.
-void Lexer::NotText(Token& t) {
-  nulFound_ = false;
-  Stop(t, "file is not text");
-}
+void Lexer::NotText(Token& t) { Stop(t, "file is not text"); }
 
 void Lexer::Illegal(Token& t) { Stop(t, "illegal character '" + Hex(static_cast<unsigned char>(*p_)) + "'"); }
 
@@ -181,77 +218,28 @@ void Lexer::Stray() {
   ++p_;
 }
 
-// The operator or delimiter at p_, moved past; Eof when there is none.
-Tok Lexer::ScanOperator() {
-  char c = *p_++;
-  char n = p_ < end_ ? *p_ : '\0';
-  auto two = [this](Tok kind) {
-    ++p_;
-    return kind;
-  };
-  switch (c) {
-    case '+': return Tok::Plus;
-    case '-': return Tok::Minus;
-    case '*': return Tok::Star;
-    case '/': return Tok::Slash;
-    case '&': return Tok::Amp;
-    case '^': return Tok::Caret;
-    case '#': return Tok::Hash;
-    case ',': return Tok::Comma;
-    case ';': return Tok::Semi;
-    case '|': return Tok::Bar;
-    case '(': return Tok::LParen;
-    case ')': return Tok::RParen;
-    case '[': return Tok::LBracket;
-    case ']': return Tok::RBracket;
-    case '{': return Tok::LBrace;
-    case '}': return Tok::RBrace;
-    case '=': return n == '>' ? two(Tok::Arrow) : Tok::Equal;
-    case '<': return n == '=' ? two(Tok::LessEq) : n == ':' ? two(Tok::Subtype) : Tok::Less;
-    case '>': return n == '=' ? two(Tok::GreaterEq) : Tok::Greater;
-    case ':': return n == '=' ? two(Tok::Assign) : Tok::Colon;
-    case '.': return n == '.' ? two(Tok::DotDot) : Tok::Dot;
-    default:
-      --p_;
-      return Tok::Eof;
-  }
-}
-
-// The file text ends in a NUL, which is no blank and no identifier
-// character: the inner loops stop at the end without testing for it.
-bool Lexer::SkipBlanks() {
-  for (;;) {
-    const char* q = p_;
-    while (ClassOf(*q) == kBlank) ++q;
-    p_ = q;
-    if (end_ - p_ < 2) return true;
-    if (p_[0] == '(' && p_[1] == '*') {
-      if (!SkipComment()) return false;
-    } else if (p_[0] == '<' && p_[1] == '*') {
-      if (!ScanPragma()) return false;
-    } else {
-      return true;
-    }
-  }
-}
-
-// Comments nest; anything, pragma brackets too, may stand inside.
+// Comments nest; anything, pragma brackets too, may stand inside. Only a
+// "*" can open or close one, so the scan goes from star to star; a "(" just
+// before a star opens unless it closed a comment itself.
 bool Lexer::SkipComment() {
   const char* start = p_;
-  int depth = 0;
-  while (p_ + 1 < end_) {
-    if (p_[0] == '(' && p_[1] == '*') {
+  const char* q = p_ + 2;
+  int depth = 1;
+  while (const char* star = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(end_ - q)))) {
+    if (star > q && star[-1] == '(') {
       ++depth;
-      p_ += 2;
-    } else if (p_[0] == '*' && p_[1] == ')') {
-      p_ += 2;
-      if (--depth == 0) return true;
+      q = star + 1;
+    } else if (star[1] == ')') {
+      q = star + 2;
+      if (--depth == 0) {
+        p_ = q;
+        return true;
+      }
     } else {
-      ++p_;
+      q = star + 1;
     }
   }
-  p_ = start;
-  Error(p_, "unterminated comment");
+  Error(start, "unterminated comment");
   stopped_ = true;
   return false;
 }
@@ -260,14 +248,16 @@ bool Lexer::SkipComment() {
 bool Lexer::ScanPragma() {
   const char* start = p_;
   const char* q = p_ + 2;
-  while (q + 1 < end_ && !(q[0] == '*' && q[1] == '>')) ++q;
-  if (q + 1 >= end_) {
+  while ((q = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(end_ - q)))) != nullptr &&
+         q[1] != '>')
+    ++q;
+  if (q == nullptr) {
     Error(p_, "unterminated pragma");
     stopped_ = true;
     return false;
   }
   const char* w = start + 2;
-  while (w < q && ClassOf(*w) == kBlank) ++w;
+  while (w < q && IsBlank(*w)) ++w;
   const char* r = w;
   while (r < q && IsIdentChar(*r)) ++r;
   if (pragmas_ != nullptr)
@@ -278,24 +268,22 @@ bool Lexer::ScanPragma() {
   return true;
 }
 
+// One look-up finds the word's symbol and whether it is a keyword; its key
+// is read from the file in whole words, which may run on past the word.
 void Lexer::ScanIdent(Token& t) {
   // A local cursor: a store through p_ could be a char the loop reads, so
   // the member would go back to memory at every step.
   const char* start = p_;
-  const char* q = p_;
-  bool capitals = true;
-  for (; InfoOf(*q).ident; ++q) capitals &= InfoOf(*q).upper;
+  const char* q = start + 1;
+  while (IsIdentChar(*q)) ++q;
   p_ = q;
   std::string_view word(start, static_cast<std::size_t>(q - start));
   // W'c' and W"t" of later compilers: said so once, then read as the
   // narrow literal so that the rest of the unit is still checked.
-  if (word == "W" && p_ < end_ && (*p_ == '\'' || *p_ == '"')) return ScanWide(t, start);
-  if (capitals && word.size() >= 2 && word.size() <= Keywords::kMaxLength) {
-    t.kind = KeywordTable().Find(word);
-    if (t.kind != Tok::Ident) return;
-  }
-  t.kind = Tok::Ident;
-  t.sym = symbols_.Intern(word);
+  if (word.size() == 1 && *start == 'W' && (*q == '\'' || *q == '"')) return ScanWide(t, start);
+  const Symbol* sym = symbols_.Intern(word, SymbolTable::KeyOf(word, end_ + 1));
+  t.kind = sym->token;
+  if (t.kind == Tok::Ident) t.sym = sym;
 }
 
 void Lexer::ScanWide(Token& t, const char* start) {
@@ -309,16 +297,17 @@ void Lexer::ScanWide(Token& t, const char* start) {
 // Number = Digits | Digits "_" BasedDigits | Digits "." Digits [Exponent] .
 void Lexer::ScanNumber(Token& t) {
   const char* start = p_;
+  const char* q = p_;  // local, as in ScanIdent
   std::int64_t value = 0;
   bool tooLarge = false;
-  while (p_ < end_ && IsDigit(*p_)) {
-    value = value * 10 + (*p_ - '0');
+  for (; IsDigit(*q); ++q) {
+    value = value * 10 + (*q - '0');
     if (value > kMaxInteger) {
       tooLarge = true;
       value = kMaxInteger;
     }
-    ++p_;
   }
+  p_ = q;
   if (p_ < end_ && *p_ == '_') {
     ++p_;
     ScanBased(t, tooLarge ? 0 : static_cast<std::uint64_t>(value));

@@ -15,15 +15,16 @@
 
 namespace M3 {
 
+// Small, as the parser copies one for each token it looks ahead at.
 struct Token {
   Tok kind = Tok::Eof;
+  RealKind realKind = RealKind::Real;
+  bool wide = false;  // Int: a LONGINT literal (10L); Char: a WIDECHAR one (W'c')
   std::uint32_t offset = 0;
   const Symbol* sym = nullptr;  // Ident
   std::int64_t intVal = 0;      // Int; Char: the character's code
   double realVal = 0;           // Real
-  RealKind realKind = RealKind::Real;
-  bool wide = false;      // Int: a LONGINT literal (10L); Char: a WIDECHAR one (W'c')
-  std::string_view text;  // Text: the decoded value, valid until the next token
+  std::string_view text;        // Text: the decoded value, valid until the next token
 };
 
 class Lexer {
@@ -39,8 +40,7 @@ class Lexer {
   void Next(Token& t);
 
  private:
-  // Skips blanks, comments and pragmas; false when the input must stop.
-  bool SkipBlanks();
+  // Past a comment or pragma; false when the input must stop.
   bool SkipComment();
   bool ScanPragma();
   void ScanIdent(Token& t);
@@ -56,8 +56,8 @@ class Lexer {
   void ScanText(Token& t);
   // One character of a literal, escapes decoded; false at an illegal escape.
   bool ScanLiteralChar(unsigned char& c);
-  Tok ScanOperator();
   void Stop(Token& t, const std::string& message);
+  void Stopped(Token& t);
 
   void Error(const char* at, const std::string& message);
   std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }
@@ -70,7 +70,6 @@ class Lexer {
   const char* p_;
   const char* end_;
   bool stopped_ = false;
-  bool nulFound_ = false;
   std::string buffer_;  // decoded text literal with escapes
 };
 

@@ -12,14 +12,21 @@
 #include <vector>
 
 #include "base/Atom.h"
+#include "frontend/Token.h"
 
 namespace M3 {
 
 struct Symbol {
-  std::string text;
+  // The first sixteen bytes of text, the rest zero: texts of up to sixteen
+  // bytes compare by these words and the length alone.
+  std::uint64_t head[2] = {};
+  // The keyword the text spells, Ident for any other text: the lexer finds
+  // a word's keyword and its symbol in one look-up.
+  Tok token = Tok::Ident;
   // 1 + the position of the text among the table's reserved texts; 0 for
   // any other text.
   std::uint16_t reserved = 0;
+  std::string text;
   // The text's atom in the context's table, made the first time the type
   // model asks for it.
   mutable Atom::T atom = nullptr;
@@ -34,23 +41,51 @@ struct Symbol {
 // move: the pointers handed out stay valid for the whole run.
 class SymbolTable {
  public:
-  // The reserved texts are interned first, in order (see Symbol::reserved).
+  // What a look-up compares first: the tag (hash bits, never 0) and the
+  // text's first two words.
+  struct Key {
+    std::uint32_t tag;
+    std::uint64_t head[2];
+  };
+
+  // The keywords are interned first, with their token kinds; then the
+  // reserved texts, in order (see Symbol::reserved).
   explicit SymbolTable(std::span<const std::string_view> reserved = {}) {
-    for (std::size_t i = 0; i < reserved.size(); ++i) {
-      Intern(reserved[i]);
-      chunks_[i >> kChunkBits][i & (kChunk - 1)].reserved = static_cast<std::uint16_t>(i + 1);
-    }
+    for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k)
+      Entry(Spelling(static_cast<Tok>(k))).token = static_cast<Tok>(k);
+    for (std::size_t i = 0; i < reserved.size(); ++i)
+      Entry(reserved[i]).reserved = static_cast<std::uint16_t>(i + 1);
   }
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  const Symbol* Intern(std::string_view text) {
-    std::uint32_t tag = Tag(text);
-    for (std::size_t i = Home(tag);; i = (i + 1) & Mask()) {
-      Slot s = slots_[i];
-      if (s.tag == 0) return Insert(slots_[i], tag, text);
-      if (s.tag == tag && At(s.number).text == text) return &At(s.number);
+  const Symbol* Intern(std::string_view text) { return &Entry(text); }
+
+  // The look-up of a text whose key the caller has computed with KeyOf.
+  // Inline, the first slot for a text of up to sixteen bytes; anything else
+  // out of line.
+  const Symbol* Intern(std::string_view text, const Key& key) {
+    Slot s = slots_[Home(key.tag)];
+    if (s.tag == key.tag && text.size() <= kHead) {
+      const Symbol& sym = At(s.number);
+      if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && sym.text.size() == text.size())
+        return &sym;
     }
+    return &Entry(text, key);
+  }
+
+  // The key of text, read a word at a time. readable is where the bytes
+  // that may be read end, at least the end of text: the lexer, which may
+  // read on into its file, then loads whole words past a word's end.
+  static Key KeyOf(std::string_view text, const char* readable) {
+    const char* s = text.data();
+    std::size_t n = text.size();
+    if (n > kHead || readable - s < static_cast<std::ptrdiff_t>(kHead)) return LongKey(text, readable);
+    std::uint64_t w0;
+    std::uint64_t w1;
+    std::memcpy(&w0, s, 8);
+    std::memcpy(&w1, s + 8, 8);
+    return Finish(n, Masked(w0, n), Masked(w1, n > 8 ? n - 8 : 0), n);
   }
 
  private:
@@ -60,40 +95,96 @@ class SymbolTable {
   };
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kHead = sizeof(Symbol::head);
+  static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  static constexpr std::uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
   std::size_t Mask() const { return slots_.size() - 1; }
   // The slot where a look-up of tag starts: its top bits, as many as the
   // table needs.
   std::size_t Home(std::uint32_t tag) const { return tag >> shift_; }
-  const Symbol& At(std::uint32_t number) const { return chunks_[number >> kChunkBits][number & (kChunk - 1)]; }
+  Symbol& At(std::uint32_t number) const { return chunks_[number >> kChunkBits][number & (kChunk - 1)]; }
 
-  // Eight bytes at a time, each word mixed in by a multiply and rotate;
-  // never 0, which marks an empty slot.
-  static std::uint32_t Tag(std::string_view text) {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = text.size() * kMul;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + i, 8);
-      h = (std::rotl(h, 23) ^ w) * kMul;
-    }
-    // The last bytes one by one: a memcpy of variable length is a call.
-    std::uint64_t tail = 0;
-    for (std::size_t k = text.size(); k > i; --k)
-      tail = tail << 8 | static_cast<unsigned char>(text[k - 1]);
-    h = (std::rotl(h, 23) ^ tail) * kMul;
-    return static_cast<std::uint32_t>((h ^ (h >> 29)) >> 32) | 1;
+  // Words mixed in by a rotate and multiply; the head's two by multiplies
+  // that do not wait on each other, as a short text's look-up waits on
+  // them. The tag is the high half, which the multiplies mix best, never 0
+  // (an empty slot).
+  static std::uint64_t Mix(std::uint64_t h, std::uint64_t w) { return (std::rotl(h, 23) ^ w) * kMul; }
+  static Key Finish(std::uint64_t h, std::uint64_t w0, std::uint64_t w1, std::size_t n) {
+    (void)h;
+    std::uint64_t x = Mix(n, w0) + w1 * kMul2;
+    return {static_cast<std::uint32_t>(x >> 32) | 1, {w0, w1}};
+  }
+  // The first n bytes of w; the rest zero.
+  static std::uint64_t Masked(std::uint64_t w, std::size_t n) {
+    if (n >= 8) return w;
+    if constexpr (std::endian::native == std::endian::little)
+      return w & ((std::uint64_t{1} << (8 * n)) - 1);
+    else
+      return w & ~(~std::uint64_t{0} >> (8 * n));
   }
 
-  // Out of line: a look-up, inlined into the lexer, mostly finds the text.
-  [[gnu::noinline]] const Symbol* Insert(Slot& slot, std::uint32_t tag, std::string_view text) {
+  // KeyOf for long texts and near the end of what may be read.
+  [[gnu::noinline]] static Key LongKey(std::string_view text, const char* readable) {
+    const char* s = text.data();
+    std::size_t n = text.size();
+    std::uint64_t w[2] = {};
+    for (std::size_t i = 0; i < 2; ++i) {
+      std::size_t at = 8 * i;
+      if (readable - (s + at) >= 8) {
+        std::memcpy(&w[i], s + at, 8);
+      } else {
+        // Byte by byte, as a memcpy of variable length is a call.
+        unsigned char bytes[8] = {};
+        for (std::size_t k = at; k < n && k < at + 8; ++k) bytes[k - at] = static_cast<unsigned char>(s[k]);
+        std::memcpy(&w[i], bytes, 8);
+      }
+      w[i] = Masked(w[i], n > at ? n - at : 0);
+    }
+    Key key = Finish(0, w[0], w[1], n);
+    if (n <= kHead) return key;
+    std::uint64_t h = key.tag;
+    std::size_t i = kHead;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, s + i, 8);
+      h = Mix(h, x);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = n; k > i; --k) tail = tail << 8 | static_cast<unsigned char>(s[k - 1]);
+    h = Mix(h, tail);
+    key.tag = static_cast<std::uint32_t>(h >> 32) | 1;
+    return key;
+  }
+
+  Symbol& Entry(std::string_view text) { return Entry(text, KeyOf(text, text.data() + text.size())); }
+  [[gnu::noinline]] Symbol& Entry(std::string_view text, const Key& key) {
+    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
+      Slot s = slots_[i];
+      if (s.tag == 0) return Insert(slots_[i], key, text);
+      if (s.tag == key.tag) {
+        Symbol& sym = At(s.number);
+        if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && Same(sym.text, text)) return sym;
+      }
+    }
+  }
+
+  // The texts' heads agree already.
+  static bool Same(const std::string& interned, std::string_view text) {
+    return interned.size() == text.size() &&
+           (text.size() <= kHead ||
+            std::memcmp(interned.data() + kHead, text.data() + kHead, text.size() - kHead) == 0);
+  }
+
+  Symbol& Insert(Slot& slot, const Key& key, std::string_view text) {
     if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Symbol[]>(kChunk));
     Symbol& sym = chunks_.back()[count_ % kChunk];
     sym.text = text;
-    slot = {tag, static_cast<std::uint32_t>(count_)};
+    sym.head[0] = key.head[0];
+    sym.head[1] = key.head[1];
+    slot = {key.tag, static_cast<std::uint32_t>(count_)};
     if (++count_ * 2 > slots_.size()) Grow();
-    return &sym;
+    return sym;
   }
 
   void Grow() {

@@ -181,6 +181,21 @@ TEST(Lexer, CommentsNestAndHidePragmas) {
   EXPECT_EQ(Kinds(l), "a b end of file");
   EXPECT_TRUE(l.pragmas.empty());
   EXPECT_EQ(l.messages, "");
+  // A star serves one bracket only: the one it makes first, left to right.
+  struct Case {
+    const char* text;
+    const char* kinds;
+  } cases[] = {
+      {"(*)*) b", "b end of file"},
+      {"(**) b", "b end of file"},
+      {"(*(**)*) b", "b end of file"},
+      {"(* (*) *) *) b", "b end of file"},
+      {"(***) b", "b end of file"},
+      {"(* *)*) b", "* ) b end of file"},
+      {"(*(*)", "end of input"},
+      {"(* *", "end of input"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Kinds(Lex(c.text)), c.kinds) << c.text;
 }
 
 TEST(Lexer, PragmasAreRecordedInOrderAndAreNoTokens) {
@@ -271,6 +286,26 @@ TEST(Intern, OneStablePointerPerTextAcrossGrowth) {
     EXPECT_EQ(many[static_cast<std::size_t>(i)]->text, "internName" + std::to_string(i));
   }
   EXPECT_NE(Intern("internName1"), Intern("internName10"));
+}
+
+// The lexer reads a word's bytes in whole words, past the word within the
+// file and byte by byte near its end; every way must find the one symbol
+// that interning the text gives, keyword or not.
+TEST(Lexer, WordsOfEveryLengthFindTheirSymbolAnywhereInTheFile) {
+  for (std::size_t n = 1; n <= 40; ++n) {
+    std::string word;
+    for (std::size_t i = 0; i < n; ++i) word += static_cast<char>('a' + (i * 7 + n) % 26);
+    if (word == "W") continue;
+    Lexed l = Lex(word + " " + word + "+" + word + "\n    ;" + word);
+    ASSERT_EQ(l.tokens.size(), 7u) << word;
+    const Symbol* sym = l.ctx->symbols.Intern(word);
+    for (std::size_t i : {0, 1, 3, 5}) EXPECT_EQ(l.tokens[i].sym, sym) << word << " " << i;
+  }
+  for (std::string_view keyword : {"IF", "END", "BEGIN", "EXCEPTION", "INTERFACE"}) {
+    Lexed l = Lex(std::string(keyword) + " " + std::string(keyword));
+    EXPECT_EQ(Kinds(l), std::string(keyword) + " " + std::string(keyword) + " end of file");
+    EXPECT_EQ(l.tokens[1].sym, nullptr);
+  }
 }
 
 TEST(Lexer, HugeIdentifierIsOneToken) {
