@@ -12,9 +12,7 @@ std::size_t KeyHash(Key key) { return static_cast<std::size_t>(reinterpret_cast<
 
 namespace {
 
-// Nodes are arena objects a few words apart: the multiply spreads their
-// addresses over the low bits the table uses.
-std::size_t Spread(Key key) { return static_cast<std::size_t>((KeyHash(key) * 0x9E3779B97F4A7C15ull) >> 32); }
+std::size_t Spread(Key key) { return SpreadAddress(reinterpret_cast<const void*>(KeyHash(key))); }
 
 }  // namespace
 

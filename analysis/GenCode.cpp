@@ -1,12 +1,12 @@
 #include "analysis/GenCode.h"
 
 #include <ostream>
-#include <unordered_map>
 
 #include "analysis/AstToType.h"
 #include "analysis/ImportList.h"
 #include "analysis/Loggable.h"
 #include "base/Internal.h"
+#include "base/OpenTable.h"
 #include "driver/DurastubError.h"
 #include "emit/GenModuleCode.h"
 #include "emit/GenTypeCode.h"
@@ -203,7 +203,13 @@ struct Selection {
   bool all = false;
   const MethodNames* names = nullptr;
   // Where each selected name was found, to reject a name declared twice.
-  std::unordered_map<Atom::T, const Type::Object*> declaredIn;
+  struct Declared {
+    Atom::T name = nullptr;  // NIL: empty
+    const Type::Object* in = nullptr;
+    bool Empty() const { return name == nullptr; }
+    std::size_t Hash() const { return SpreadAddress(name); }
+  };
+  OpenTable<Declared> declaredIn{64};
 
   bool Selects(Atom::T name) const { return all || names->Contains(name); }
 };
@@ -224,11 +230,13 @@ void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::
   if (m->sig.unrepresentable)
     throw DurastubError::E("Can't have LONGINT or WIDECHAR as argument or result of the stable " +
                            std::string("object method ") + Text(m->name) + ".");
-  auto [it, fresh] = sel.declaredIn.emplace(m->name, o);
-  if (!fresh)
+  Selection::Declared& declared = sel.declaredIn.Probe(
+      SpreadAddress(m->name), [m](const Selection::Declared& d) { return d.name == m->name; });
+  if (!declared.Empty())
     throw DurastubError::E("method " + Text(m->name) + " is declared in both " +
-                           GenTypeCode::ToText(it->second, true) + " and " +
+                           GenTypeCode::ToText(declared.in, true) + " and " +
                            GenTypeCode::ToText(o, true) + "; it cannot be an update method");
+  sel.declaredIn.Enter(declared, {m->name, o});
   list[index++] = ImportList::MethodEntry{m->name, m->sig};
 }
 

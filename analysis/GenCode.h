@@ -27,8 +27,8 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
 // set keeps duplicate and membership tests constant-time.
 class MethodNames {
  public:
-  bool Contains(std::string_view name) const { return present_.contains(std::string(name)); }
-  bool Contains(Atom::T name) const { return present_.contains(Atom::ToText(name)); }
+  bool Contains(std::string_view name) const { return present_.contains(name); }
+  bool Contains(Atom::T name) const { return present_.contains(std::string_view(Atom::ToText(name))); }
   std::size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
   void Push(std::string_view name) {
@@ -38,8 +38,13 @@ class MethodNames {
   void Push(Atom::T name) { Push(std::string_view(Atom::ToText(name))); }
 
  private:
+  // Looked up by string_view, with no text copied for the look-up.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::size_t size_ = 0;
-  std::unordered_set<std::string> present_;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> present_;
 };
 
 // Adds the names of one pragma, given the text after the word STABLE.

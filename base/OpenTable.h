@@ -8,7 +8,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+// A hash of an object's address for the low bits a table uses: objects a
+// few words apart would otherwise crowd into neighbouring slots.
+inline std::size_t SpreadAddress(const void* p) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> 32);
+}
 
 template <class Slot>
 class OpenTable {

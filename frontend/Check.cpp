@@ -1,6 +1,7 @@
 #include "frontend/Check.h"
 
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -107,28 +108,32 @@ class MemberNames {
     }
     s_.memberStack.push_back(id);
     std::size_t count = s_.memberStack.size() - start_;
-    if (count == kLinear + 1)
-      for (std::size_t i = start_; i < s_.memberStack.size(); ++i) index_.emplace(s_.memberStack[i].sym, i);
-    else if (count > kLinear + 1)
-      index_.emplace(id.sym, s_.memberStack.size() - 1);
+    if (count == kLinear + 1) {
+      index_.emplace();
+      for (std::size_t i = start_; i < s_.memberStack.size(); ++i) Index(i);
+    } else if (count > kLinear + 1) {
+      Index(s_.memberStack.size() - 1);
+    }
   }
 
  private:
   static constexpr std::size_t kLinear = 16;
 
+  void Index(std::size_t i) { index_->Enter(s_.memberStack[i].sym, static_cast<int>(i - start_)); }
+
   const Ident* Seen(const Symbol* sym) const {
-    if (index_.empty()) {
+    if (!index_) {
       for (std::size_t i = start_; i < s_.memberStack.size(); ++i)
         if (s_.memberStack[i].sym == sym) return &s_.memberStack[i];
       return nullptr;
     }
-    auto it = index_.find(sym);
-    return it == index_.end() ? nullptr : &s_.memberStack[it->second];
+    int i = index_->Find(sym);
+    return i < 0 ? nullptr : &s_.memberStack[start_ + static_cast<std::size_t>(i)];
   }
 
   State& s_;
   std::size_t start_;
-  std::unordered_map<const Symbol*, std::size_t> index_;
+  std::optional<NameIndex> index_;  // made once the list is long
 };
 
 // A field or formal group: its declared type, its default, and the type it
@@ -362,9 +367,9 @@ Method* OwnMethod(State& s, ObjectType* o, const Symbol* name) {
   }
   auto [it, fresh] = s.members.try_emplace(o);
   if (fresh)
-    for (std::size_t i = 0; i < ms.size(); ++i) it->second.emplace(ms[i].name.sym, static_cast<int>(i));
-  auto found = it->second.find(name);
-  return found == it->second.end() ? nullptr : &ms[static_cast<std::size_t>(found->second)];
+    for (std::size_t i = 0; i < ms.size(); ++i) it->second.Enter(ms[i].name.sym, static_cast<int>(i));
+  int i = it->second.Find(name);
+  return i < 0 ? nullptr : &ms[static_cast<std::size_t>(i)];
 }
 
 // ------------------------------------------------------ supertype chains
@@ -469,8 +474,8 @@ class FinishObjects {
         break;
       }
       if (auto* obj = dyn_cast<ObjectType>(t)) {
-        if (auto known = known_.find({obj, name}); known != known_.end()) {
-          has = known->second;
+        if (const Known& known = Look(obj, name); !known.Empty()) {
+          has = known.has;
           break;
         }
         walked_.push_back(obj);
@@ -481,20 +486,29 @@ class FinishObjects {
       }
       t = Super(t, nullptr, steps, busy);
     }
-    for (ObjectType* w : walked_) known_.emplace(Key{w, name}, has);
+    for (ObjectType* w : walked_) {
+      Known& slot = Look(w, name);
+      if (slot.Empty()) known_.Enter(slot, {w, name, has});
+    }
     walked_.clear();
     return has;
   }
 
-  using Key = std::pair<const ObjectType*, const Symbol*>;
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
-    }
+  // Whether the object type or one above it has the method.
+  struct Known {
+    const ObjectType* obj = nullptr;  // NIL: empty
+    const Symbol* name = nullptr;
+    bool has = false;
+    bool Empty() const { return obj == nullptr; }
+    std::size_t Hash() const { return Of(obj, name); }
+    static std::size_t Of(const ObjectType* o, const Symbol* n) { return SpreadAddress(o) * 31 + SpreadAddress(n); }
   };
+  Known& Look(const ObjectType* o, const Symbol* n) {
+    return known_.Probe(Known::Of(o, n), [o, n](const Known& k) { return k.obj == o && k.name == n; });
+  }
 
   State& s_;
-  std::unordered_map<Key, bool, KeyHash> known_;
+  OpenTable<Known> known_;
   std::vector<ObjectType*> walked_;
 };
 
@@ -528,10 +542,10 @@ bool IsPredef(const TypeNode* t, Predef which) {
   return p != nullptr && p->which == which;
 }
 
-Nest::Nest(State& s, Pos pos) : s_(s), ok_(++s.depth <= kMaxDepth) {
-  if (ok_ || s.tooDeep) return;
-  s.tooDeep = true;
-  Error(s, pos, "nesting too deep");
+void Nest::TooDeep(Pos pos) {
+  if (s_.tooDeep) return;
+  s_.tooDeep = true;
+  Error(s_, pos, "nesting too deep");
 }
 
 TypeNode* Resolved(TypeNode* t) {

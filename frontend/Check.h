@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Arena.h"
+#include "base/OpenTable.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Scope.h"
@@ -37,6 +38,33 @@ struct LocalScope {
   const LocalScope* up = nullptr;
 };
 
+// Names to their positions in a long list of members (an enumeration's
+// elements, a record's fields, an object's methods).
+class NameIndex {
+ public:
+  // The position entered for sym, or -1.
+  int Find(const Symbol* sym) const {
+    if (sym == nullptr) return -1;
+    return slots_.Probe(SpreadAddress(sym), [sym](const Slot& o) { return o.sym == sym; }).position;
+  }
+  // Enters sym at position unless it is entered already (a name given
+  // twice keeps its first position) or absent (NIL).
+  void Enter(const Symbol* sym, int position) {
+    if (sym == nullptr) return;
+    Slot& s = slots_.Probe(SpreadAddress(sym), [sym](const Slot& o) { return o.sym == sym; });
+    if (s.Empty()) slots_.Enter(s, {sym, position});
+  }
+
+ private:
+  struct Slot {
+    const Symbol* sym = nullptr;  // NIL: empty
+    int position = -1;
+    bool Empty() const { return sym == nullptr; }
+    std::size_t Hash() const { return SpreadAddress(sym); }
+  };
+  OpenTable<Slot> slots_{64};
+};
+
 struct State {
   State(Arena& a, SymbolTable& sy, Diagnostics& d) : arena(a), symbols(sy), diags(d) {}
   Arena& arena;
@@ -52,7 +80,7 @@ struct State {
   std::vector<const ConstValue*> ordinals = std::vector<const ConstValue*>(kSharedOrdinals);
   std::vector<Ident> memberStack;  // the member names of the types being checked
   // Name -> position indexes of large enumerations and records.
-  std::unordered_map<const Node*, std::unordered_map<const Symbol*, int>> members;
+  std::unordered_map<const Node*, NameIndex> members;
   std::unordered_set<const Symbol*> undeclared;  // names already reported as undeclared
   const Unit* localsUnit = nullptr;  // the module whose blocks `locals` are
   const LocalScope* locals = nullptr;
@@ -66,13 +94,17 @@ Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym);
 // the input nests too deep.
 class Nest {
  public:
-  Nest(State& s, Pos pos);
+  Nest(State& s, Pos pos) : s_(s), ok_(++s.depth <= kMaxDepth) {
+    if (!ok_) TooDeep(pos);
+  }
   ~Nest() { --s_.depth; }
   Nest(const Nest&) = delete;
   Nest& operator=(const Nest&) = delete;
   bool ok() const { return ok_; }
 
  private:
+  // Out of line: every check passes here.
+  [[gnu::noinline]] void TooDeep(Pos pos);
   State& s_;
   bool ok_;
 };

@@ -111,9 +111,8 @@ int MemberIndex(State& s, const Node* owner, std::size_t n, NameAt nameAt, const
   }
   auto [it, fresh] = s.members.try_emplace(owner);
   if (fresh)
-    for (std::size_t i = 0; i < n; ++i) it->second.emplace(nameAt(i), static_cast<int>(i));
-  auto found = it->second.find(name);
-  return found == it->second.end() ? -1 : found->second;
+    for (std::size_t i = 0; i < n; ++i) it->second.Enter(nameAt(i), static_cast<int>(i));
+  return it->second.Find(name);
 }
 
 // The fields of a record in order, each with its group.

@@ -115,6 +115,32 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Check, TypeChecks, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// Lists past the length where names get an index: a name given twice is
+// found wherever it stands, selections find late members, and overrides
+// find methods declared far up a long chain.
+TEST(Types, LongMemberListsAreIndexed) {
+  auto names = [](const char* prefix, int n, const char* sep) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i == 0 ? "" : sep) + std::string(prefix) + std::to_string(i);
+    return text;
+  };
+  std::string decls = "TYPE E = {" + names("e", 30, ", ") + ", e3};\n" +
+                      "R = RECORD " + names("f", 30, ", ") + ": INTEGER; f29: CHAR END;\n" +
+                      "O = OBJECT METHODS " + names("m", 30, "(); ") + "(); m7() END;\n" +
+                      "P = O OBJECT END;\nQ = P OBJECT OVERRIDES m28 := NIL; m1 := NIL; zz := NIL END;\n" +
+                      "Q2 = P OBJECT OVERRIDES m28 := NIL; yy := NIL END;\n" +
+                      "CONST Late = E.e27;\nMissing = E.zz;\nRec = R{f28 := 1, f1 := 2};\n";
+  auto c = Compile({{"A.i3", "INTERFACE A;\n" + decls + "END A.\n"}}, {"A"});
+  ExpectErrors(*c, {"A.i3:2:151: 'e3' declared twice", "A.i3:3:161: 'f29' declared twice",
+                    "A.i3:4:220: 'm7' declared twice", "A.i3:6:47: 'zz' overrides no method",
+                    "A.i3:7:37: 'yy' overrides no method", "A.i3:9:11: 'zz' is not an element",
+                    "A.i3:10:7: no value for field 'f0'"});
+  for (const char* first : {"A.i3:2:23: note: first declared here", "A.i3:3:147: note: first declared here",
+                            "A.i3:4:62: note: first declared here"})
+    EXPECT_NE(c->messages.find(first), std::string::npos) << first;
+  EXPECT_EQ(c->Const("A", "Late")->ord, 27);
+}
+
 // Chains far longer than any real interface holds end in one error, not in
 // a stack overflow; short ones are fine in either order.
 TEST(Types, LongDeclarationChainsAreBounded) {
