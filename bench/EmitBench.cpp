@@ -1,7 +1,7 @@
 // Time and peak memory of writing the generated module's sections for an
 // object with many update methods, into a writer that discards the text.
 //   cmake -S . -B build-bench -DDURASTUB_BENCH=ON -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-bench --target emit_bench && build-bench/bench/emit_bench [methods...]
+//   cmake --build build-bench --target emit_bench && build-bench/bench/emit_bench [-r rounds] [methods...]
 // Each size runs in a child process of its own, so that its peak resident
 // size is its own.
 
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,17 +112,27 @@ void Generate(const ImportList::MethodList& methods, DiscardWriter& w) {
   pp.Close();
 }
 
+// The best of a few emissions (-r, default 5), since the machine's load
+// changes by the second; -r 1 for counting instructions.
+int rounds = 5;
+
 void Measure(int n) {
   const ImportList::MethodList methods = Methods(n);
   const long before = PeakKb();
-  DiscardWriter w;
-  const auto start = std::chrono::steady_clock::now();
-  Generate(methods, w);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::size_t bytes = 0;
+  double best = 0;
+  for (int round = 0; round < rounds; ++round) {
+    DiscardWriter w;
+    const auto start = std::chrono::steady_clock::now();
+    Generate(methods, w);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (round == 0 || took.count() < best) best = took.count();
+    bytes = w.bytes;
+  }
   const long after = PeakKb();
   std::printf(
-      "%7d methods  %10zu bytes  %8.4f s  %7.1f MB/s  peak %6ld KB (%ld KB before emission)\n", n,
-      w.bytes, took.count(), static_cast<double>(w.bytes) / 1e6 / took.count(), after, before);
+      "%7d methods  %10zu bytes  %8.4f s  %7.1f MB/s  peak %6ld KB (%ld KB before emission)  best of %d\n",
+      n, bytes, best, static_cast<double>(bytes) / 1e6 / best, after, before, rounds);
   std::fflush(stdout);
 }
 
@@ -129,7 +140,12 @@ void Measure(int n) {
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-r" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else
+      sizes.push_back(std::atoi(argv[i]));
+  }
   if (sizes.empty()) sizes = {2000, 20000};
   int status = 0;
   for (int n : sizes) {
