@@ -153,7 +153,6 @@ class T {
   void OptionalBreak(int offset, bool freshLine);
   void Room(std::size_t n);
   void HandOut();
-  void OpenBlock(int indentation);
 
   // Decided text gathers in out_ and goes to the writer once about kChunk
   // bytes have gathered at a line end; a waiting break's segment stays
