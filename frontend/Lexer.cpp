@@ -120,12 +120,6 @@ void Lexer::Stopped(Token& t) {
   t.offset = Offset(p_);
 }
 
-Token Lexer::Next() {
-  Token t;
-  Next(t);
-  return t;
-}
-
 // One dispatch on the first byte; the file text ends in a NUL, so the byte
 // after any byte before the end can be read without a test.
 void Lexer::Next(Token& t) {

@@ -36,8 +36,13 @@ class Lexer {
 
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
-  Token Next();
   void Next(Token& t);
+  // Inline, so that the one out-of-line Next keeps its tail calls.
+  Token Next() {
+    Token t;
+    Next(t);
+    return t;
+  }
 
  private:
   // Past a comment or pragma; false when the input must stop.

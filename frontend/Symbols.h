@@ -2,6 +2,7 @@
 // same object. A compile's table belongs to its context.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,29 @@ struct Symbol {
   mutable Atom::T atom = nullptr;
 };
 
+namespace SymbolWords {
+
+// The first n bytes of w; the rest zero.
+constexpr std::uint64_t Masked(std::uint64_t w, std::size_t n) {
+  if (n >= 8) return w;
+  if constexpr (std::endian::native == std::endian::little)
+    return w & ((std::uint64_t{1} << (8 * n)) - 1);
+  else
+    return w & ~(~std::uint64_t{0} >> (8 * n));
+}
+
+// Per length up to a symbol's head, the masks that keep a text's bytes in
+// the two head words.
+constexpr std::size_t kHead = sizeof(Symbol::head);
+constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> MakeHeadMasks() {
+  std::array<std::array<std::uint64_t, 2>, kHead + 1> masks{};
+  for (std::size_t n = 0; n <= kHead; ++n) masks[n] = {Masked(~std::uint64_t{0}, n), Masked(~std::uint64_t{0}, n > 8 ? n - 8 : 0)};
+  return masks;
+}
+inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks = MakeHeadMasks();
+
+}  // namespace SymbolWords
+
 // The interning table: open addressing over eight-byte slots that hold the
 // high half of the text's hash and the symbol's number. The table is the
 // one random access of lexing, so it is kept small: half a slot is empty
@@ -52,26 +76,30 @@ class SymbolTable {
   // reserved texts, in order (see Symbol::reserved).
   explicit SymbolTable(std::span<const std::string_view> reserved = {}) {
     for (int k = static_cast<int>(Tok::FirstKeyword); k <= static_cast<int>(Tok::LastKeyword); ++k)
-      Entry(Spelling(static_cast<Tok>(k))).token = static_cast<Tok>(k);
+      Mutable(Spelling(static_cast<Tok>(k))).token = static_cast<Tok>(k);
     for (std::size_t i = 0; i < reserved.size(); ++i)
-      Entry(reserved[i]).reserved = static_cast<std::uint16_t>(i + 1);
+      Mutable(reserved[i]).reserved = static_cast<std::uint16_t>(i + 1);
   }
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  const Symbol* Intern(std::string_view text) { return &Entry(text); }
+  const Symbol* Intern(std::string_view text) { return Intern(text, KeyOf(text, text.data() + text.size())); }
 
   // The look-up of a text whose key the caller has computed with KeyOf.
-  // Inline, the first slot for a text of up to sixteen bytes; anything else
-  // out of line.
+  // Inline, as the lexer makes one for nearly every other token; what
+  // is rare (a text longer than the head, a new text) out of line.
   const Symbol* Intern(std::string_view text, const Key& key) {
-    Slot s = slots_[Home(key.tag)];
-    if (s.tag == key.tag && text.size() <= kHead) {
-      const Symbol& sym = At(s.number);
-      if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && sym.text.size() == text.size())
-        return &sym;
+    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
+      Slot s = slots_[i];
+      if (s.tag == key.tag) {
+        const Symbol& sym = At(s.number);
+        if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && sym.text.size() == text.size() &&
+            (text.size() <= kHead || SameTail(sym.text, text)))
+          return &sym;
+      } else if (s.tag == 0) {
+        return &Insert(slots_[i], key, text);
+      }
     }
-    return &Entry(text, key);
   }
 
   // The key of text, read a word at a time. readable is where the bytes
@@ -85,7 +113,7 @@ class SymbolTable {
     std::uint64_t w1;
     std::memcpy(&w0, s, 8);
     std::memcpy(&w1, s + 8, 8);
-    return Finish(n, Masked(w0, n), Masked(w1, n > 8 ? n - 8 : 0), n);
+    return Finish(n, w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1], n);
   }
 
  private:
@@ -95,7 +123,7 @@ class SymbolTable {
   };
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
-  static constexpr std::size_t kHead = sizeof(Symbol::head);
+  static constexpr std::size_t kHead = SymbolWords::kHead;
   static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   static constexpr std::uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
@@ -115,15 +143,6 @@ class SymbolTable {
     std::uint64_t x = Mix(n, w0) + w1 * kMul2;
     return {static_cast<std::uint32_t>(x >> 32) | 1, {w0, w1}};
   }
-  // The first n bytes of w; the rest zero.
-  static std::uint64_t Masked(std::uint64_t w, std::size_t n) {
-    if (n >= 8) return w;
-    if constexpr (std::endian::native == std::endian::little)
-      return w & ((std::uint64_t{1} << (8 * n)) - 1);
-    else
-      return w & ~(~std::uint64_t{0} >> (8 * n));
-  }
-
   // KeyOf for long texts and near the end of what may be read.
   [[gnu::noinline]] static Key LongKey(std::string_view text, const char* readable) {
     const char* s = text.data();
@@ -139,7 +158,7 @@ class SymbolTable {
         for (std::size_t k = at; k < n && k < at + 8; ++k) bytes[k - at] = static_cast<unsigned char>(s[k]);
         std::memcpy(&w[i], bytes, 8);
       }
-      w[i] = Masked(w[i], n > at ? n - at : 0);
+      w[i] = SymbolWords::Masked(w[i], n > at ? n - at : 0);
     }
     Key key = Finish(0, w[0], w[1], n);
     if (n <= kHead) return key;
@@ -157,26 +176,16 @@ class SymbolTable {
     return key;
   }
 
-  Symbol& Entry(std::string_view text) { return Entry(text, KeyOf(text, text.data() + text.size())); }
-  [[gnu::noinline]] Symbol& Entry(std::string_view text, const Key& key) {
-    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
-      Slot s = slots_[i];
-      if (s.tag == 0) return Insert(slots_[i], key, text);
-      if (s.tag == key.tag) {
-        Symbol& sym = At(s.number);
-        if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && Same(sym.text, text)) return sym;
-      }
-    }
+  // The constructor's access to a symbol it sets up; symbols are const only
+  // to the table's users.
+  Symbol& Mutable(std::string_view text) { return const_cast<Symbol&>(*Intern(text)); }
+
+  // The texts agree in their heads and lengths; the rest is compared here.
+  [[gnu::noinline]] static bool SameTail(const std::string& interned, std::string_view text) {
+    return std::memcmp(interned.data() + kHead, text.data() + kHead, text.size() - kHead) == 0;
   }
 
-  // The texts' heads agree already.
-  static bool Same(const std::string& interned, std::string_view text) {
-    return interned.size() == text.size() &&
-           (text.size() <= kHead ||
-            std::memcmp(interned.data() + kHead, text.data() + kHead, text.size() - kHead) == 0);
-  }
-
-  Symbol& Insert(Slot& slot, const Key& key, std::string_view text) {
+  [[gnu::noinline]]   Symbol& Insert(Slot& slot, const Key& key, std::string_view text) {
     if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Symbol[]>(kChunk));
     Symbol& sym = chunks_.back()[count_ % kChunk];
     sym.text = text;
