@@ -277,7 +277,7 @@ void Lexer::ScanIdent(Token& t) {
   if (word.size() == 1 && *start == 'W' && (*q == '\'' || *q == '"')) return ScanWide(t, start);
   const Symbol* sym = symbols_.Intern(word, SymbolTable::KeyOf(word, end_ + 1));
   t.kind = sym->token;
-  if (t.kind == Tok::Ident) t.sym = sym;
+  t.sym = t.kind == Tok::Ident ? sym : nullptr;
 }
 
 void Lexer::ScanWide(Token& t, const char* start) {
