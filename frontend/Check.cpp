@@ -537,21 +537,10 @@ bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
 
 std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
 
-bool IsPredef(const TypeNode* t, Predef which) {
-  const auto* p = dyn_cast<PredefType>(t);
-  return p != nullptr && p->which == which;
-}
-
 void Nest::TooDeep(Pos pos) {
   if (s_.tooDeep) return;
   s_.tooDeep = true;
   Error(s_, pos, "nesting too deep");
-}
-
-TypeNode* Resolved(TypeNode* t) {
-  if (auto* n = dyn_cast<NamedType>(t)) return n->resolved;
-  if (auto* r = dyn_cast<RootType>(t)) return Standard(r->untraced ? Predef::UntracedRoot : Predef::Root);
-  return t;
 }
 
 TypeNode* Type(State& s, TypeNode* t) {
@@ -603,16 +592,14 @@ void Objects(State& s) {
   s.objects.clear();
 }
 
-Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym) {
-  if (unit == s.localsUnit) {
-    for (const LocalScope* l = s.locals; l != nullptr; l = l->up) {
-      if (Decl* d = l->names->Find(sym)) {
-        Scope::Binding b;
-        b.kind = Scope::Binding::Kind::Decl;
-        b.decl = d;
-        b.name = sym;
-        return b;
-      }
+Scope::Binding FindInBlocks(const State& s, const Unit* unit, const Symbol* sym) {
+  for (const LocalScope* l = s.locals; l != nullptr; l = l->up) {
+    if (Decl* d = l->names->Find(sym)) {
+      Scope::Binding b;
+      b.kind = Scope::Binding::Kind::Decl;
+      b.decl = d;
+      b.name = sym;
+      return b;
     }
   }
   return Scope::Find(unit, sym);

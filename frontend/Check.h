@@ -88,7 +88,11 @@ struct State {
 
 // The meaning of an unqualified name written in unit: the local scopes of
 // the block being checked first when unit is that module.
-Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym);
+Scope::Binding FindInBlocks(const State& s, const Unit* unit, const Symbol* sym);
+inline Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym) {
+  if (unit == s.localsUnit) return FindInBlocks(s, unit, sym);
+  return Scope::Find(unit, sym);
+}
 
 // Counts one level of nesting; ok() is false (and one error reported) when
 // the input nests too deep.
@@ -133,7 +137,11 @@ bool Declaration(State& s, Decl* d, Pos use);
 
 // The node a type expression denotes, without checking: a name's target,
 // the standard node of ROOT, a constructor itself.
-TypeNode* Resolved(TypeNode* t);
+inline TypeNode* Resolved(TypeNode* t) {
+  if (auto* n = dyn_cast<NamedType>(t)) return n->resolved;
+  if (auto* r = dyn_cast<RootType>(t)) return Scope::Standard(r->untraced ? Predef::UntracedRoot : Predef::Root);
+  return t;
+}
 
 // The type of a constant declaration (declared, else its value's).
 TypeNode* ConstType(ConstDecl* d);
@@ -157,7 +165,10 @@ std::string Quoted(const Symbol* sym);
 void Undeclared(State& s, Pos pos, const Symbol* name);
 
 // Whether t is the node of the standard type `which`.
-bool IsPredef(const TypeNode* t, Predef which);
+inline bool IsPredef(const TypeNode* t, Predef which) {
+  const auto* p = dyn_cast<PredefType>(t);
+  return p != nullptr && p->which == which;
+}
 
 // BITS n FOR T is T for everything but its size.
 TypeNode* Unpacked(TypeNode* t);

@@ -5,7 +5,8 @@
 #include <string_view>
 
 namespace M3::Scope {
-namespace {
+
+namespace detail {
 
 // The standard type nodes: constants of the program, shared by every
 // compile and never changed (the checker leaves them as they are).
@@ -17,6 +18,10 @@ constinit PredefType standard[] = {
     PredefType(Predef::Text),     PredefType(Predef::Mutex),    PredefType(Predef::Longint),
     PredefType(Predef::Widechar),
 };
+
+}  // namespace detail
+
+namespace {
 
 // What each reserved text means; kNames[i] is the symbol with reserved i + 1.
 struct Meaning {
@@ -73,8 +78,6 @@ void Redeclared(Diagnostics& diags, Ident second, Pos first) {
 }
 
 }  // namespace
-
-PredefType* Standard(Predef which) { return &standard[static_cast<int>(which)]; }
 
 std::span<const std::string_view> PredeclaredNames() { return kNames; }
 

@@ -33,8 +33,12 @@ struct Binding {
   const Symbol* name = nullptr;  // the name looked up
 };
 
+namespace detail {
+extern PredefType standard[];
+}
+
 // The node of a standard type; one per Predef, a constant of the program.
-PredefType* Standard(Predef which);
+inline PredefType* Standard(Predef which) { return &detail::standard[static_cast<int>(which)]; }
 
 // The predeclared names, to be reserved in every compile's symbol table.
 std::span<const std::string_view> PredeclaredNames();
