@@ -218,8 +218,13 @@ Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
 }
 
 // Formal types first, then the result, then the exceptions' argument types.
+// Entered before its parts like a reference: the front end accepts a
+// procedure type that takes or returns itself (P = PROCEDURE (p: P): P),
+// and such a cycle must close on the object under construction.
 Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
-  Type::Signature sig;
+  auto* p = tbl.New<Type::Procedure>();
+  AddToTable(tbl, node, p);
+  Type::Signature& sig = p->sig;
   std::size_t n = 0;
   for (const M3::FormalGroup& g : node->formals) n += g.names.size();
   sig.formals.reserve(n);
@@ -246,8 +251,6 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
         sig.raises->push_back(ProcessException(tbl, item));
       break;
   }
-  auto* p = tbl.New<Type::Procedure>();
-  p->sig = std::move(sig);
   return p;
 }
 

@@ -118,6 +118,26 @@ TEST(Conversion, RecursiveDeclarationsCloseOnTheObjectUnderConstruction) {
   EXPECT_EQ(node->super, nullptr);
 }
 
+// The front end accepts recursion through a procedure type; the conversion
+// closes such a cycle on the object under construction instead of recursing
+// until the stack runs out.
+TEST(Conversion, ProcedureTypesThatNameThemselvesCloseOnTheObject) {
+  Interface src("TYPE P = PROCEDURE (p: P): P; R = RECORD f: PROCEDURE (r: R): INTEGER END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  auto* p = dyn_cast<Type::Procedure>(src.Convert("I", "P"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(NameOf(p), "I.P");
+  ASSERT_EQ(p->sig.formals.size(), 1u);
+  EXPECT_EQ(p->sig.formals[0]->type, p);
+  EXPECT_EQ(p->sig.result, p);
+  Type::T* r = src.Convert("I", "R");
+  auto* f = dyn_cast<Type::Procedure>(FieldType(r, 0));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->sig.formals.size(), 1u);
+  EXPECT_EQ(NameOf(f->sig.formals[0]->type), "I.R");
+  EXPECT_EQ(FieldType(f->sig.formals[0]->type, 0), f) << "the inner record closes on the procedure";
+}
+
 TEST(Conversion, ArraysOneObjectPerDimension) {
   Interface src("TYPE A = ARRAY [0 .. 1], [0 .. 2] OF INTEGER; O = ARRAY OF ARRAY OF CHAR;");
   ASSERT_TRUE(src.Ok()) << src.Errors();

@@ -38,6 +38,23 @@ TEST(Do, TheFirstListedInterfaceMustBeCompiled) {
   }
 }
 
+// A procedure type that takes itself is converted and checked to the end:
+// as an update method's argument it is refused like any procedure.
+TEST(Do, ASelfReferentialProcedureTypeIsRefusedAsAnArgument) {
+  Snippet src({{"I", "INTERFACE I;\n<* STABLE UPDATE METHODS m *>\n"
+                     "TYPE P = PROCEDURE (p: P): P;\nT = OBJECT f: P; METHODS m(p: P): P; END;\nEND I.\n"}},
+              "I");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  std::ostringstream err;
+  try {
+    GenCode::Do(src.Ctx(), Type::Qid{Fixtures::A("I"), Fixtures::A("T")}, "I", "StableI", "StableIRep", err);
+    ADD_FAILURE() << "no error";
+  } catch (const DurastubError::E& e) {
+    EXPECT_EQ(e.Message(), "Can't have a procedure as argument or result of a stable object method.\n"
+                           "  in method m, formal p");
+  }
+}
+
 // The module's top scope holds its imports (the representation module's
 // among them) and the names it declares; the module and the interfaces
 // named alike are another clash.
