@@ -157,10 +157,10 @@ bool Instantiate(Loader& l, Unit* u) {
                                       std::to_string(actuals));
     return false;
   }
-  u->imports = std::move(copy->imports);
-  u->fromImports = std::move(copy->fromImports);
-  u->decls = std::move(copy->decls);
-  u->revelations = std::move(copy->revelations);
+  u->imports = copy->imports;
+  u->fromImports = copy->fromImports;
+  u->decls = copy->decls;
+  u->revelations = copy->revelations;
   u->body = copy->body;
   u->pragmas.insert(u->pragmas.end(), copy->pragmas.begin(), copy->pragmas.end());
   Adopt adopt(u);
