@@ -262,8 +262,7 @@ bool Lexer::ScanPragma() {
   return true;
 }
 
-// One look-up finds the word's symbol and whether it is a keyword; its key
-// is read from the file in whole words, which may run on past the word.
+// One look-up finds the word's symbol and whether it is a keyword.
 void Lexer::ScanIdent(Token& t) {
   // A local cursor: a store through p_ could be a char the loop reads, so
   // the member would go back to memory at every step.
@@ -275,7 +274,16 @@ void Lexer::ScanIdent(Token& t) {
   // W'c' and W"t" of later compilers: said so once, then read as the
   // narrow literal so that the rest of the unit is still checked.
   if (word.size() == 1 && *start == 'W' && (*q == '\'' || *q == '"')) return ScanWide(t, start);
-  const Symbol* sym = symbols_.Intern(word, SymbolTable::KeyOf(word, end_ + 1));
+  const Symbol* sym = symbols_.Find(word, end_ + 1);
+  if (sym == nullptr) return InternWord(t, word);
+  SetWord(t, sym);
+}
+
+// A new word, or one too long for Find: out of line, so that ScanIdent
+// makes no call that would need its registers kept.
+void Lexer::InternWord(Token& t, std::string_view word) { SetWord(t, symbols_.Intern(word)); }
+
+void Lexer::SetWord(Token& t, const Symbol* sym) {
   t.kind = sym->token;
   t.sym = t.kind == Tok::Ident ? sym : nullptr;
 }

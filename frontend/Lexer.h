@@ -49,6 +49,8 @@ class Lexer {
   bool SkipComment();
   bool ScanPragma();
   void ScanIdent(Token& t);
+  [[gnu::noinline]] void InternWord(Token& t, std::string_view word);
+  void SetWord(Token& t, const Symbol* sym);
   [[gnu::cold]] [[gnu::noinline]] void ScanWide(Token& t, const char* start);
   [[gnu::cold]] [[gnu::noinline]] void NotText(Token& t);
   [[gnu::cold]] [[gnu::noinline]] void Illegal(Token& t);

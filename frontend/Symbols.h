@@ -65,13 +65,6 @@ inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks 
 // move: the pointers handed out stay valid for the whole run.
 class SymbolTable {
  public:
-  // What a look-up compares first: the tag (hash bits, never 0) and the
-  // text's first two words.
-  struct Key {
-    std::uint32_t tag;
-    std::uint64_t head[2];
-  };
-
   // The keywords are interned first, with their token kinds; then the
   // reserved texts, in order (see Symbol::reserved).
   explicit SymbolTable(std::span<const std::string_view> reserved = {}) {
@@ -83,40 +76,50 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  const Symbol* Intern(std::string_view text) { return Intern(text, KeyOf(text, text.data() + text.size())); }
-
-  // The look-up of a text whose key the caller has computed with KeyOf.
-  // Inline, as the lexer makes one for nearly every other token; what
-  // is rare (a text longer than the head, a new text) out of line.
-  const Symbol* Intern(std::string_view text, const Key& key) {
+  [[gnu::noinline]] const Symbol* Intern(std::string_view text) {
+    Key key = KeyOf(text);
     for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
       Slot s = slots_[i];
       if (s.tag == key.tag) {
         const Symbol& sym = At(s.number);
-        if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && sym.text.size() == text.size() &&
-            (text.size() <= kHead || SameTail(sym.text, text)))
-          return &sym;
+        if (Same(sym, key, text) && (text.size() <= kHead || SameTail(sym.text, text))) return &sym;
       } else if (s.tag == 0) {
         return &Insert(slots_[i], key, text);
       }
     }
   }
 
-  // The key of text, read a word at a time. readable is where the bytes
-  // that may be read end, at least the end of text: the lexer, which may
-  // read on into its file, then loads whole words past a word's end.
-  static Key KeyOf(std::string_view text, const char* readable) {
-    const char* s = text.data();
+  // The symbol of a text interned already, or NIL, for the lexer's look-up
+  // of a word: inline and without a call. readable is where the bytes that
+  // may be read end; the text's are read in whole words, on past its end.
+  // NIL also for a text longer than the head or too near readable.
+  const Symbol* Find(std::string_view text, const char* readable) const {
+    const char* p = text.data();
     std::size_t n = text.size();
-    if (n > kHead || readable - s < static_cast<std::ptrdiff_t>(kHead)) return LongKey(text, readable);
+    if (n > kHead || readable - p < static_cast<std::ptrdiff_t>(kHead)) return nullptr;
     std::uint64_t w0;
     std::uint64_t w1;
-    std::memcpy(&w0, s, 8);
-    std::memcpy(&w1, s + 8, 8);
-    return Finish(n, w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1], n);
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    Key key = Finish(n, w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1]);
+    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
+      Slot s = slots_[i];
+      if (s.tag == key.tag) {
+        const Symbol& sym = At(s.number);
+        if (Same(sym, key, text)) return &sym;
+      } else if (s.tag == 0) {
+        return nullptr;
+      }
+    }
   }
 
  private:
+  // What a look-up compares first: the tag (hash bits, never 0) and the
+  // text's first two words.
+  struct Key {
+    std::uint32_t tag;
+    std::uint64_t head[2];
+  };
   struct Slot {
     std::uint32_t tag = 0;  // 0: empty
     std::uint32_t number = 0;
@@ -138,29 +141,21 @@ class SymbolTable {
   // them. The tag is the high half, which the multiplies mix best, never 0
   // (an empty slot).
   static std::uint64_t Mix(std::uint64_t h, std::uint64_t w) { return (std::rotl(h, 23) ^ w) * kMul; }
-  static Key Finish(std::uint64_t h, std::uint64_t w0, std::uint64_t w1, std::size_t n) {
-    (void)h;
-    std::uint64_t x = Mix(n, w0) + w1 * kMul2;
-    return {static_cast<std::uint32_t>(x >> 32) | 1, {w0, w1}};
+  static std::uint32_t Tag(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32) | 1; }
+  static Key Finish(std::size_t n, std::uint64_t w0, std::uint64_t w1) {
+    return {Tag(Mix(n, w0) + w1 * kMul2), {w0, w1}};
   }
-  // KeyOf for long texts and near the end of what may be read.
-  [[gnu::noinline]] static Key LongKey(std::string_view text, const char* readable) {
+
+  // The key as Find makes it, from the text's bytes alone.
+  static Key KeyOf(std::string_view text) {
     const char* s = text.data();
     std::size_t n = text.size();
-    std::uint64_t w[2] = {};
-    for (std::size_t i = 0; i < 2; ++i) {
-      std::size_t at = 8 * i;
-      if (readable - (s + at) >= 8) {
-        std::memcpy(&w[i], s + at, 8);
-      } else {
-        // Byte by byte, as a memcpy of variable length is a call.
-        unsigned char bytes[8] = {};
-        for (std::size_t k = at; k < n && k < at + 8; ++k) bytes[k - at] = static_cast<unsigned char>(s[k]);
-        std::memcpy(&w[i], bytes, 8);
-      }
-      w[i] = SymbolWords::Masked(w[i], n > at ? n - at : 0);
-    }
-    Key key = Finish(0, w[0], w[1], n);
+    // The head byte by byte: a memcpy of variable length is a call.
+    unsigned char bytes[kHead] = {};
+    for (std::size_t k = 0; k < n && k < kHead; ++k) bytes[k] = static_cast<unsigned char>(s[k]);
+    std::uint64_t w[2];
+    std::memcpy(w, bytes, kHead);
+    Key key = Finish(n, w[0], w[1]);
     if (n <= kHead) return key;
     std::uint64_t h = key.tag;
     std::size_t i = kHead;
@@ -171,9 +166,13 @@ class SymbolTable {
     }
     std::uint64_t tail = 0;
     for (std::size_t k = n; k > i; --k) tail = tail << 8 | static_cast<unsigned char>(s[k - 1]);
-    h = Mix(h, tail);
-    key.tag = static_cast<std::uint32_t>(h >> 32) | 1;
+    key.tag = Tag(Mix(h, tail));
     return key;
+  }
+
+  // The heads and lengths agree.
+  static bool Same(const Symbol& sym, const Key& key, std::string_view text) {
+    return sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && sym.text.size() == text.size();
   }
 
   // The constructor's access to a symbol it sets up; symbols are const only
@@ -185,7 +184,7 @@ class SymbolTable {
     return std::memcmp(interned.data() + kHead, text.data() + kHead, text.size() - kHead) == 0;
   }
 
-  [[gnu::noinline]]   Symbol& Insert(Slot& slot, const Key& key, std::string_view text) {
+  Symbol& Insert(Slot& slot, const Key& key, std::string_view text) {
     if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Symbol[]>(kChunk));
     Symbol& sym = chunks_.back()[count_ % kChunk];
     sym.text = text;
