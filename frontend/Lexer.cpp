@@ -321,7 +321,7 @@ void Lexer::ScanNumber(Token& t) {
     return;
   }
   if (tooLarge) Error(start, "integer literal too large");
-  SkipLongSuffix(t, start);
+  if (*p_ == 'L' || *p_ == 'l') SkipLongSuffix(t, start);
   t.kind = Tok::Int;
   t.intVal = value;
 }
