@@ -52,8 +52,9 @@ class Lines {
 
  private:
   // The empty line ends only now, so the line after it takes the
-  // indentation of the blocks open now.
-  void Begin() {
+  // indentation of the blocks open now. Inline in every line's call, where
+  // the line end and the first text's room check share their loads.
+  [[gnu::always_inline]] void Begin() {
     pp.NewLine(0, true);
     if (blank_) pp.NewLine(0, false);
     blank_ = false;
