@@ -1,10 +1,11 @@
 // How a cost grows with the input, for tests that must catch a quadratic
 // algorithm without a wall-clock limit: the best of a few timings at two
-// sizes, so that a busy machine slows both alike.
+// sizes. The thread's processor time is timed, not the wall clock, so that
+// being descheduled on a busy machine does not count against either size.
 #pragma once
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -17,16 +18,21 @@ constexpr int kLarge = 8 * kSmall;
 // Well above linear growth and its noise, well below quadratic growth.
 constexpr double kLinearBound = 24.0;
 
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Seconds of the fastest of `reps` runs of work(n); setup(n) runs first,
 // outside the timing, and returns the work to time.
 inline double Best(int n, const std::function<std::function<void()>(int)>& setup, int reps = 5) {
   double best = std::numeric_limits<double>::infinity();
   for (int r = 0; r < reps; ++r) {
     std::function<void()> work = setup(n);
-    auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     work();
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    best = std::min(best, elapsed.count());
+    best = std::min(best, ThreadSeconds() - start);
   }
   return best;
 }
