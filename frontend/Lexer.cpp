@@ -212,6 +212,10 @@ void Lexer::Stray() {
   ++p_;
 }
 
+const char* Lexer::NextStar(const char* from) const {
+  return static_cast<const char*>(std::memchr(from, '*', static_cast<std::size_t>(end_ - from)));
+}
+
 // Comments nest; anything, pragma brackets too, may stand inside. Only a
 // "*" can open or close one, so the scan goes from star to star; a "(" just
 // before a star opens unless it closed a comment itself.
@@ -219,7 +223,7 @@ bool Lexer::SkipComment() {
   const char* start = p_;
   const char* q = p_ + 2;
   int depth = 1;
-  while (const char* star = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(end_ - q)))) {
+  while (const char* star = NextStar(q)) {
     if (star > q && star[-1] == '(') {
       ++depth;
       q = star + 1;
@@ -242,9 +246,7 @@ bool Lexer::SkipComment() {
 bool Lexer::ScanPragma() {
   const char* start = p_;
   const char* q = p_ + 2;
-  while ((q = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(end_ - q)))) != nullptr &&
-         q[1] != '>')
-    ++q;
+  while ((q = NextStar(q)) != nullptr && q[1] != '>') ++q;
   if (q == nullptr) {
     Error(p_, "unterminated pragma");
     stopped_ = true;

@@ -15,7 +15,8 @@
 
 namespace M3 {
 
-// Small, as the parser copies one for each token it looks ahead at.
+// The small fields first: the token packs into 48 bytes, which Next clears
+// for every token.
 struct Token {
   Tok kind = Tok::Eof;
   RealKind realKind = RealKind::Real;
@@ -47,9 +48,13 @@ class Lexer {
  private:
   // Past a comment or pragma; false when the input must stop.
   bool SkipComment();
+  // The first "*" from `from` on, or NIL: comments and pragmas end only
+  // at one.
+  const char* NextStar(const char* from) const;
   bool ScanPragma();
   void ScanIdent(Token& t);
   [[gnu::noinline]] void InternWord(Token& t, std::string_view word);
+  // The word's token: its keyword, or an identifier with its symbol.
   void SetWord(Token& t, const Symbol* sym);
   [[gnu::cold]] [[gnu::noinline]] void ScanWide(Token& t, const char* start);
   [[gnu::cold]] [[gnu::noinline]] void NotText(Token& t);
@@ -64,6 +69,7 @@ class Lexer {
   // One character of a literal, escapes decoded; false at an illegal escape.
   bool ScanLiteralChar(unsigned char& c);
   void Stop(Token& t, const std::string& message);
+  // The Stop token, now and at every later call.
   void Stopped(Token& t);
 
   void Error(const char* at, const std::string& message);

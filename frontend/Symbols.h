@@ -49,7 +49,8 @@ constexpr std::uint64_t Masked(std::uint64_t w, std::size_t n) {
 constexpr std::size_t kHead = sizeof(Symbol::head);
 constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> MakeHeadMasks() {
   std::array<std::array<std::uint64_t, 2>, kHead + 1> masks{};
-  for (std::size_t n = 0; n <= kHead; ++n) masks[n] = {Masked(~std::uint64_t{0}, n), Masked(~std::uint64_t{0}, n > 8 ? n - 8 : 0)};
+  for (std::size_t n = 0; n <= kHead; ++n)
+    masks[n] = {Masked(~std::uint64_t{0}, n), Masked(~std::uint64_t{0}, n > 8 ? n - 8 : 0)};
   return masks;
 }
 inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks = MakeHeadMasks();
@@ -60,7 +61,7 @@ inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks 
 // high half of the text's hash and the symbol's number. The table is the
 // one random access of lexing, so it is kept small: half a slot is empty
 // at most, and a look-up reads the symbol itself only when the hashes
-// agree. The slot's position is taken from the same bits, so the table
+// agree; the symbol's head then settles most texts without a memcmp. The slot's position is taken from the same bits, so the table
 // grows without hashing any text again. Symbols live in chunks that never
 // move: the pointers handed out stay valid for the whole run.
 class SymbolTable {
@@ -76,6 +77,7 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
+  // Out of line: the lexer finds nearly every word with Find.
   [[gnu::noinline]] const Symbol* Intern(std::string_view text) {
     Key key = KeyOf(text);
     for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
@@ -180,7 +182,7 @@ class SymbolTable {
   Symbol& Mutable(std::string_view text) { return const_cast<Symbol&>(*Intern(text)); }
 
   // The texts agree in their heads and lengths; the rest is compared here.
-  [[gnu::noinline]] static bool SameTail(const std::string& interned, std::string_view text) {
+  static bool SameTail(const std::string& interned, std::string_view text) {
     return std::memcmp(interned.data() + kHead, text.data() + kHead, text.size() - kHead) == 0;
   }
 
