@@ -218,13 +218,7 @@ Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
 }
 
 // Formal types first, then the result, then the exceptions' argument types.
-// Entered before its parts like a reference: the front end accepts a
-// procedure type that takes or returns itself (P = PROCEDURE (p: P): P),
-// and such a cycle must close on the object under construction.
-Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
-  auto* p = tbl.New<Type::Procedure>();
-  AddToTable(tbl, node, p);
-  Type::Signature& sig = p->sig;
+void ProcessSignature(Table& tbl, M3::ProcedureType* node, Type::Signature& sig) {
   std::size_t n = 0;
   for (const M3::FormalGroup& g : node->formals) n += g.names.size();
   sig.formals.reserve(n);
@@ -251,19 +245,31 @@ Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
         sig.raises->push_back(ProcessException(tbl, item));
       break;
   }
+}
+
+// Entered before its parts like a reference: the front end accepts a
+// procedure type that takes or returns itself (P = PROCEDURE (p: P): P),
+// and such a cycle must close on the object under construction.
+Type::Procedure* ProcessProcedure(Table& tbl, M3::ProcedureType* node) {
+  auto* p = tbl.New<Type::Procedure>();
+  AddToTable(tbl, node, p);
+  ProcessSignature(tbl, node, p->sig);
   return p;
 }
 
+// A method's signature is converted into the method itself, without a
+// procedure object or a table entry for its node: the parser gives every
+// method a procedure type node of its own, which only the type of a
+// constant T.m names again, and that one converts to a procedure of its own
+// with an equal signature.
 std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>& list) {
   std::vector<Type::Method*> methods;
   methods.reserve(list.size());
   for (const M3::Method& m : list) {
-    auto* proc = dyn_cast<Type::Procedure>(ProcessTypeSpec(tbl, m.sig));
-    if (proc == nullptr)
-      Internal::Fail("the method " + m.name.sym->text + " has no signature");
+    if (m.sig == nullptr) Internal::Fail("the method " + m.name.sym->text + " has no signature");
     auto* method = tbl.New<Type::Method>();
+    ProcessSignature(tbl, m.sig, method->sig);
     method->name = tbl.A(m.name.sym);
-    method->sig = proc->sig;
     methods.push_back(method);
   }
   return methods;

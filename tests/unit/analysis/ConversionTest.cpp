@@ -279,6 +279,24 @@ TEST(Conversion, ObjectMembersWithoutOverrides) {
   EXPECT_TRUE(m->sig.raises->empty());
 }
 
+// T.m as a field's only default gives the field a procedure type with the
+// method's signature (the method holds that signature itself).
+TEST(Conversion, AMethodAsADefaultTypesTheField) {
+  Interface src("TYPE T = OBJECT f := T.m; METHODS m(x: INTEGER): CHAR; END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  auto* t = dyn_cast<Type::Object>(src.Convert("I", "T"));
+  ASSERT_NE(t, nullptr);
+  auto* f = dyn_cast<Type::Procedure>(FieldType(t, 0));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(t->methods.size(), 1u);
+  for (const Type::Signature* sig : {&f->sig, &t->methods[0]->sig}) {
+    ASSERT_EQ(sig->formals.size(), 1u);
+    EXPECT_EQ(Atom::ToText(sig->formals[0]->name), "x");
+    EXPECT_EQ(sig->formals[0]->type, Type::integer);
+    EXPECT_EQ(sig->result, Type::char_);
+  }
+}
+
 TEST(Conversion, FieldDefaults) {
   Interface src(
       "PROCEDURE Q ();\n"
