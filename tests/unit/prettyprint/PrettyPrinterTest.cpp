@@ -326,7 +326,18 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"TakenAfterHandOut", 100000, LongSegment(1000, 30000),
                    Lines(1000) + "x\n" + std::string(120000, 'b') + "\n"},
         LayoutCase{"LongerThanTheBuffer", PrettyPrinter::kNoWidth, LongSegment(1000, 50000),
-                   Lines(1000) + "x" + std::string(200000, 'b') + "\n"}),
+                   Lines(1000) + "x" + std::string(200000, 'b') + "\n"},
+        // A block opened far right indents its lines by more than the buffer holds.
+        LayoutCase{"IndentationBeyondTheBuffer", 75,
+                   [](T& pp) {
+                     pp.PutText(As(140000));
+                     pp.BeginBlock(2);
+                     pp.NewLine(0, false);
+                     pp.PutText("x");
+                     pp.EndBlock();
+                     pp.NewLine(0, false);
+                   },
+                   As(140000) + "\n" + std::string(140002, ' ') + "x\n"}),
     CaseName);
 
 // Flush decides a waiting break as if its segment ended there and hands out
