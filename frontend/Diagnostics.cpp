@@ -11,8 +11,7 @@ Diagnostics::Diagnostics(const Sources& sources, std::ostream& out, int maxError
 
 void Diagnostics::Error(Pos pos, const std::string& message) {
   if (pos.file != 0) {
-    const SourceFile& f = sources_.File(pos.file);
-    Pos lineStart{pos.file, f.lineStarts[static_cast<std::size_t>(sources_.Locate(pos).line - 1)]};
+    Pos lineStart = sources_.LineStart(pos);
     if (errors_ > 0 && lineStart.file == lastLine_.file && lineStart.offset == lastLine_.offset) {
       lastSuppressed_ = true;
       return;

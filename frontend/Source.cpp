@@ -7,8 +7,11 @@
 namespace M3 {
 namespace {
 
-std::vector<std::uint32_t> LineStarts(const std::string& text) {
-  std::vector<std::uint32_t> starts{0};
+void ComputeLineStarts(const SourceFile& f) {
+  if (!f.lineStarts.empty()) return;
+  const std::string& text = f.text;
+  std::vector<std::uint32_t>& starts = f.lineStarts;
+  starts.push_back(0);
   const char* begin = text.data();
   const char* end = begin + text.size();
   for (const char* p = begin; p < end;) {
@@ -17,11 +20,11 @@ std::vector<std::uint32_t> LineStarts(const std::string& text) {
     p = static_cast<const char*>(nl) + 1;
     starts.push_back(static_cast<std::uint32_t>(p - begin));
   }
-  return starts;
 }
 
 // Index of the line holding offset in the file's table.
 std::size_t LineIndex(const SourceFile& f, std::uint32_t offset) {
+  ComputeLineStarts(f);
   auto it = std::upper_bound(f.lineStarts.begin(), f.lineStarts.end(), offset);
   return static_cast<std::size_t>(it - f.lineStarts.begin()) - 1;
 }
@@ -33,7 +36,6 @@ std::uint32_t Sources::Add(std::string path, std::string text) {
   SourceFile& f = files.emplace_back();
   f.path = std::move(path);
   f.text = std::move(text);
-  f.lineStarts = LineStarts(f.text);
   return static_cast<std::uint32_t>(files.size());
 }
 
@@ -54,6 +56,12 @@ std::string_view Sources::LineText(Pos pos) const {
   std::size_t end = line + 1 < f.lineStarts.size() ? f.lineStarts[line + 1] - 1 : f.text.size();
   if (end > start && f.text[end - 1] == '\r') --end;
   return std::string_view(f.text).substr(start, end - start);
+}
+
+Pos Sources::LineStart(Pos pos) const {
+  if (pos.file == 0) return pos;
+  const SourceFile& f = File(pos.file);
+  return {pos.file, f.lineStarts[LineIndex(f, pos.offset)]};
 }
 
 }  // namespace M3

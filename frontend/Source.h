@@ -19,7 +19,9 @@ struct Pos {
 struct SourceFile {
   std::string path;  // as given by the user or the search
   std::string text;  // the whole file
-  std::vector<std::uint32_t> lineStarts;
+  // Offsets where lines begin; computed on the first message about the file,
+  // since a file without errors never needs them.
+  mutable std::vector<std::uint32_t> lineStarts;
 };
 
 struct LineCol {
@@ -37,6 +39,8 @@ class Sources {
   LineCol Locate(Pos pos) const;
   // The text of the line holding pos, without its line end.
   std::string_view LineText(Pos pos) const;
+  // The start of the line holding pos.
+  Pos LineStart(Pos pos) const;
 
  private:
   std::deque<SourceFile> files_;
