@@ -1,6 +1,7 @@
 #include "driver/Main.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
 }
 
 // Every exception ends here: user errors were reported by DoRun, so what
-// arrives is a fault of the tool.
+// arrives is a fault of the tool, or the memory ran out.
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
         bool colourTerminal) {
   int status = 1;
@@ -99,6 +100,11 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
     M3::RunOnLargeStack([&] { status = Start(args, out, err, colourTerminal); });
   } catch (const Internal::Error& e) {
     DurastubError::Report(err, e);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // A limit of the machine, not a fault of the tool; the unwinding has
+    // removed the temporary file.
+    DurastubError::Failure(err, "out of memory");
     return 1;
   } catch (const std::exception& e) {
     DurastubError::Report(err, Internal::Error(Internal::kLabel, e.what()));

@@ -40,6 +40,9 @@ struct RunOptions {
   // Seconds of real time after which the program is ended by SIGALRM (0:
   // never), so that a hanging program fails its test instead of stalling it.
   unsigned timeoutSeconds = 0;
+  // A limit on the program's address space in bytes (0: none), so that
+  // running out of memory can be tested.
+  rlim_t addressSpaceBytes = 0;
 };
 
 // Standard input is empty; the output streams go to files beside workDir. A
@@ -76,6 +79,10 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (options.addressSpaceBytes > 0) {
+      rlimit limit{options.addressSpaceBytes, options.addressSpaceBytes};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     if (options.timeoutSeconds > 0) alarm(options.timeoutSeconds);  // survives the exec
     execvp(program.c_str(), argv.data());
     _exit(127);

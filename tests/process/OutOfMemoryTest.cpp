@@ -1,0 +1,69 @@
+// Running out of memory is reported as such, at any point of the run: the
+// tool fails with its usual status, leaves no temporary file and keeps an
+// earlier module as it was.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/RunProgram.h"
+#include "tests/unit/TempDir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DURASTUB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DURASTUB_TEST_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// About 40 MB at its peak: the limits below stop it in the front end, in
+// the conversion and in emission.
+std::string LargeInterface() {
+  std::string text = "INTERFACE D;\n<* STABLE UPDATE METHODS ANY *>\nTYPE\n"
+                     "  Pair = RECORD a: INTEGER; b: TEXT END;\n  T = OBJECT METHODS\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "    m" + std::to_string(i) + "(x: INTEGER; t: TEXT; p: Pair): BOOLEAN;\n";
+  return text + "  END;\nEND D.\n";
+}
+
+std::set<std::string> Names(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(OutOfMemory, IsAnErrorThatLeavesNoTemporaryFile) {
+#ifdef DURASTUB_TEST_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+  const std::string source = LargeInterface();
+  int failed = 0;
+  for (rlim_t megabytes = 12; megabytes <= 60; megabytes += 6) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    TestSupport::TempDir dir;
+    dir.Write("D.i3", source);
+    dir.Write("StableD.m3", "(* earlier *)\n");
+    TestSupport::RunOptions options;
+    options.addressSpaceBytes = megabytes << 20;
+    options.timeoutSeconds = 120;
+    TestSupport::RunResult r =
+        TestSupport::RunProgram(DURASTUB_BINARY, {"-Object", "D", "-i", "D"}, dir.path(), options);
+    if (r.status == 0) {
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "durastub error: out of memory\n");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"D.i3", "StableD.m3"}));
+    EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableD.m3"), "(* earlier *)\n");
+  }
+  EXPECT_GT(failed, 0) << "no limit was small enough to fail the run";
+}
+
+}  // namespace
