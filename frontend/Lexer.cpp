@@ -283,7 +283,7 @@ void Lexer::ScanIdent(Token& t) {
 
 // A new word, or one too long for Find: out of line, so that ScanIdent
 // makes no call that would need its registers kept.
-void Lexer::InternWord(Token& t, std::string_view word) { SetWord(t, symbols_.Intern(word)); }
+void Lexer::InternWord(Token& t, std::string_view word) { SetWord(t, symbols_.Intern(word, end_ + 1)); }
 
 void Lexer::SetWord(Token& t, const Symbol* sym) {
   t.kind = sym->token;

@@ -77,9 +77,13 @@ class SymbolTable {
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
 
-  // Out of line: the lexer finds nearly every word with Find.
-  [[gnu::noinline]] const Symbol* Intern(std::string_view text) {
-    Key key = KeyOf(text);
+  const Symbol* Intern(std::string_view text) { return Intern(text, text.data() + text.size()); }
+
+  // The same, where the text's bytes may be read in whole words up to
+  // readable (see Find). Out of line: the lexer finds nearly every word
+  // with Find, and comes here for a new one.
+  [[gnu::noinline]] const Symbol* Intern(std::string_view text, const char* readable) {
+    Key key = Short(text, readable) ? ShortKey(text) : KeyOf(text);
     for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
       Slot s = slots_[i];
       if (s.tag == key.tag) {
@@ -96,14 +100,8 @@ class SymbolTable {
   // may be read end; the text's are read in whole words, on past its end.
   // NIL also for a text longer than the head or too near readable.
   const Symbol* Find(std::string_view text, const char* readable) const {
-    const char* p = text.data();
-    std::size_t n = text.size();
-    if (n > kHead || readable - p < static_cast<std::ptrdiff_t>(kHead)) return nullptr;
-    std::uint64_t w0;
-    std::uint64_t w1;
-    std::memcpy(&w0, p, 8);
-    std::memcpy(&w1, p + 8, 8);
-    Key key = Finish(n, w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1]);
+    if (!Short(text, readable)) return nullptr;
+    Key key = ShortKey(text);
     for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
       Slot s = slots_[i];
       if (s.tag == key.tag) {
@@ -148,7 +146,20 @@ class SymbolTable {
     return {Tag(Mix(n, w0) + w1 * kMul2), {w0, w1}};
   }
 
-  // The key as Find makes it, from the text's bytes alone.
+  // A text of at most the head's bytes, which can be read as two words.
+  static bool Short(std::string_view text, const char* readable) {
+    return text.size() <= kHead && readable - text.data() >= static_cast<std::ptrdiff_t>(kHead);
+  }
+  // The key of a short text from its two words, masked to its length.
+  static Key ShortKey(std::string_view text) {
+    std::uint64_t w0;
+    std::uint64_t w1;
+    std::memcpy(&w0, text.data(), 8);
+    std::memcpy(&w1, text.data() + 8, 8);
+    std::size_t n = text.size();
+    return Finish(n, w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1]);
+  }
+  // The same key from the text's bytes alone, for any text.
   static Key KeyOf(std::string_view text) {
     const char* s = text.data();
     std::size_t n = text.size();
