@@ -231,7 +231,6 @@ struct TypeDecl;
 
 struct TypeNode : Node {
   Unit* unit = nullptr;  // the unit whose source holds the node
-  const TypeDecl* declared = nullptr;  // the declaration that names this constructor, if any
   PropertyList props;
   static bool classof(const Node* n) {
     return n->kind >= NodeKind::NamedType && n->kind <= NodeKind::OpaqueType;
@@ -255,45 +254,58 @@ struct PredefType : TypeNode {
   static bool classof(const Node* n) { return n->kind == NodeKind::PredefType; }
 };
 
+// A type that is written out rather than named; a declaration may name it.
+// Names and the standard nodes are kept apart, as they are the most
+// numerous nodes and are never named so.
+struct ConstructedType : TypeNode {
+  const TypeDecl* declared = nullptr;  // the declaration that names this constructor, if any
+  static bool classof(const Node* n) {
+    return n->kind >= NodeKind::RootType && n->kind <= NodeKind::OpaqueType;
+  }
+
+ protected:
+  using TypeNode::TypeNode;
+};
+
 // ROOT or UNTRACED ROOT as written; resolves to the standard node.
-struct RootType : TypeNode {
+struct RootType : ConstructedType {
   bool untraced = false;
-  RootType() : TypeNode(NodeKind::RootType) {}
+  RootType() : ConstructedType(NodeKind::RootType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::RootType; }
 };
 
 // One dimension: ARRAY A, B OF E is parsed as ARRAY A OF ARRAY B OF E.
-struct ArrayType : TypeNode {
+struct ArrayType : ConstructedType {
   TypeNode* index = nullptr;  // NIL: open dimension
   TypeNode* element = nullptr;
-  ArrayType() : TypeNode(NodeKind::ArrayType) {}
+  ArrayType() : ConstructedType(NodeKind::ArrayType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ArrayType; }
 };
 
-struct PackedType : TypeNode {
+struct PackedType : ConstructedType {
   Expr* size = nullptr;
   TypeNode* base = nullptr;
-  PackedType() : TypeNode(NodeKind::PackedType) {}
+  PackedType() : ConstructedType(NodeKind::PackedType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::PackedType; }
 };
 
-struct EnumType : TypeNode {
+struct EnumType : ConstructedType {
   List<Ident> elements;
-  EnumType() : TypeNode(NodeKind::EnumType) {}
+  EnumType() : ConstructedType(NodeKind::EnumType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::EnumType; }
 };
 
-struct SubrangeType : TypeNode {
+struct SubrangeType : ConstructedType {
   Expr* lo = nullptr;
   Expr* hi = nullptr;
   TypeNode* base = nullptr;  // checker: the ordinal type node of the bounds
-  SubrangeType() : TypeNode(NodeKind::SubrangeType) {}
+  SubrangeType() : ConstructedType(NodeKind::SubrangeType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::SubrangeType; }
 };
 
-struct SetType : TypeNode {
+struct SetType : ConstructedType {
   TypeNode* range = nullptr;
-  SetType() : TypeNode(NodeKind::SetType) {}
+  SetType() : ConstructedType(NodeKind::SetType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::SetType; }
 };
 
@@ -304,11 +316,11 @@ struct Brand {
   Pos pos;
 };
 
-struct RefType : TypeNode {
+struct RefType : ConstructedType {
   bool untraced = false;
   Brand brand;
   TypeNode* target = nullptr;
-  RefType() : TypeNode(NodeKind::RefType) {}
+  RefType() : ConstructedType(NodeKind::RefType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::RefType; }
 };
 
@@ -321,9 +333,9 @@ struct FieldGroup {
   TypeNode* derived = nullptr;  // checker: the group's type (declared or of the default)
 };
 
-struct RecordType : TypeNode {
+struct RecordType : ConstructedType {
   List<FieldGroup> fields;
-  RecordType() : TypeNode(NodeKind::RecordType) {}
+  RecordType() : ConstructedType(NodeKind::RecordType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::RecordType; }
 };
 
@@ -338,13 +350,13 @@ struct Override {
   Expr* value = nullptr;
 };
 
-struct ObjectType : TypeNode {
+struct ObjectType : ConstructedType {
   TypeNode* super = nullptr;  // NIL: below ROOT
   Brand brand;
   List<FieldGroup> fields;
   List<Method> methods;
   List<Override> overrides;
-  ObjectType() : TypeNode(NodeKind::ObjectType) {}
+  ObjectType() : ConstructedType(NodeKind::ObjectType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ObjectType; }
 };
 
@@ -361,12 +373,12 @@ struct RaisesItem {
   ExceptionDecl* decl = nullptr;  // checker
 };
 
-struct ProcedureType : TypeNode {
+struct ProcedureType : ConstructedType {
   List<FormalGroup> formals;
   TypeNode* result = nullptr;  // NIL: proper procedure
   RaisesKind raisesKind = RaisesKind::None;
   List<RaisesItem> raises;
-  ProcedureType() : TypeNode(NodeKind::ProcedureType) {}
+  ProcedureType() : ConstructedType(NodeKind::ProcedureType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::ProcedureType; }
 };
 
@@ -375,11 +387,11 @@ struct Revelation;
 
 // TYPE T <: bound declares the opaque type node; its revelations are found
 // by the checker and answered through FrontEnd.h.
-struct OpaqueType : TypeNode {
+struct OpaqueType : ConstructedType {
   TypeNode* bound = nullptr;
   TypeDecl* decl = nullptr;
   std::vector<Revelation*> revelations;  // checker: every revelation of it, in reading order
-  OpaqueType() : TypeNode(NodeKind::OpaqueType) {}
+  OpaqueType() : ConstructedType(NodeKind::OpaqueType) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::OpaqueType; }
 };
 

@@ -809,8 +809,9 @@ TypeNode* Revealed(const OpaqueType* o, const Visible* visible) {
 std::string DescribeNamed(TypeNode* t) {
   TypeNode* u = Unpacked(t);
   std::string text = Describe(u);
-  if (u == nullptr || u->declared == nullptr || isa<OpaqueType>(u)) return text;
-  const TypeDecl* d = u->declared;
+  auto* c = dyn_cast<ConstructedType>(u);
+  if (c == nullptr || c->declared == nullptr || isa<OpaqueType>(c)) return text;
+  const TypeDecl* d = c->declared;
   const std::string name = d->unit != nullptr && d->unit->name.sym != nullptr
                                ? d->unit->name.sym->text + "." + d->name.sym->text
                                : d->name.sym->text;

@@ -642,7 +642,7 @@ void Parser::ParseTypeDecl() {
   } else {
     Expect(Tok::Equal);
     d->type = ParseType();
-    if (d->type != nullptr && !isa<NamedType>(d->type)) d->type->declared = d;
+    if (auto* c = dyn_cast<ConstructedType>(d->type)) c->declared = d;
   }
   decls_->push_back(d);
 }
