@@ -30,13 +30,6 @@ std::string LargeInterface() {
   return text + "  END;\nEND D.\n";
 }
 
-std::set<std::string> Names(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 TEST(OutOfMemory, IsAnErrorThatLeavesNoTemporaryFile) {
 #ifdef DURASTUB_TEST_ASAN
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
@@ -60,7 +53,7 @@ TEST(OutOfMemory, IsAnErrorThatLeavesNoTemporaryFile) {
     ++failed;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "durastub error: out of memory\n");
-    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"D.i3", "StableD.m3"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"D.i3", "StableD.m3"}));
     EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableD.m3"), "(* earlier *)\n");
   }
   EXPECT_GT(failed, 0) << "no limit was small enough to fail the run";

@@ -25,13 +25,6 @@ std::string LargeInterface() {
   return text + "END;\nEND D.\n";
 }
 
-std::set<std::string> Names(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 // Waits (a minute at most) until a file whose name starts with prefix is
 // created in the watched folder.
 bool AwaitCreation(int watch, const std::string& prefix) {
@@ -66,7 +59,7 @@ TEST(Signals, RemoveTheTemporaryFileAndEndTheProcess) {
             if (!AwaitCreation(watch, ".StableD.m3.")) return;
             // Stopped, the run cannot finish before the signal is sent.
             kill(pid, SIGSTOP);
-            for (const std::string& name : Names(dir.path()))
+            for (const std::string& name : dir.Names())
               if (name.starts_with(".StableD.m3.")) caughtWriting = true;
             kill(pid, signo);
             kill(pid, SIGCONT);
@@ -77,7 +70,7 @@ TEST(Signals, RemoveTheTemporaryFileAndEndTheProcess) {
       EXPECT_EQ(r.err, "");
       std::set<std::string> expected{"D.i3"};
       if (earlier) expected.insert("StableD.m3");
-      EXPECT_EQ(Names(dir.path()), expected);
+      EXPECT_EQ(dir.Names(), expected);
       if (earlier) {
         EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableD.m3"), "(* earlier *)\n");
       }
