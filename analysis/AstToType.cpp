@@ -158,7 +158,7 @@ Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type) {
     case K::Null: return tbl.New<Value::Null>();
     case K::Set: {
       auto* s = tbl.New<Value::Set>();
-      s->members = v->members;
+      s->members.assign(v->members.begin(), v->members.end());
       return s;
     }
     case K::Array: return ProcessElements<Value::Array>(tbl, v, type);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -196,15 +197,16 @@ struct ConstValue {
   // A TEXT: the characters of a literal, or, when made by '&', its two
   // operands, so that a chain of constants each extending the last stays
   // linear in memory. ConstEval::Text spells either form.
-  std::string chars;
+  std::string_view chars;  // arena memory: a value costs no finalizer
   const ConstValue* head = nullptr;
   const ConstValue* tail = nullptr;
   std::size_t length = 0;
-  std::vector<bool> members;
-  std::vector<const ConstValue*> elements;
+  std::span<bool> members;  // arena memory
+  std::span<const ConstValue* const> elements;  // arena memory
   bool repeatLast = false;
   const Node* decl = nullptr;
 };
+static_assert(std::is_trivially_destructible_v<ConstValue>, "a constant costs the arena no finalizer");
 
 // ------------------------------------------------------------- type nodes
 

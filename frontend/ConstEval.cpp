@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,16 @@ ConstValue* New(State& s, Kind kind) {
   ConstValue* v = s.arena.New<ConstValue>();
   v->kind = kind;
   return v;
+}
+
+// Values keep their parts in arena arrays, so that they own nothing and
+// cost no finalizer.
+std::span<bool> NewMembers(State& s, std::size_t n) {
+  std::unique_ptr<bool[]> none(new bool[n]());
+  return {s.arena.Copy(none.get(), n), n};
+}
+std::span<const ConstValue* const> Elements(State& s, const std::vector<const ConstValue*>& elements) {
+  return {s.arena.Copy(elements.data(), elements.size()), elements.size()};
 }
 
 ConstValue* NewOrdinal(State& s, std::int64_t ord) {
@@ -309,7 +321,7 @@ const ConstValue* RealArith(State& s, BinaryExpr* b, double x, double y, Kind ki
 
 const ConstValue* SetArith(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
   ConstValue* r = New(s, Kind::Set);
-  r->members.resize(x->members.size());
+  r->members = NewMembers(s, x->members.size());
   for (std::size_t i = 0; i < x->members.size(); ++i) {
     bool p = x->members[i], q = y->members[i];
     switch (b->op) {
@@ -362,7 +374,7 @@ bool Equal(const ConstValue* x, const ConstValue* y) {
   switch (x->kind) {
     case Kind::Ordinal: return x->ord == y->ord;
     case Kind::Text: return SameText(x, y);
-    case Kind::Set: return x->members == y->members;
+    case Kind::Set: return std::ranges::equal(x->members, y->members);
     case Kind::Real:
     case Kind::LongReal:
     case Kind::Extended: return x->real == y->real;
@@ -491,7 +503,7 @@ const ConstValue* SetCons(State& s, ConstructorExpr* c, SetType* t, Unit* unit) 
   if (r.last >= r.first && (count <= 0 || count > kMaxSetMembers))
     return Fail(s, c, "set constant too large");
   ConstValue* v = New(s, Kind::Set);
-  v->members.assign(static_cast<std::size_t>(count), false);
+  v->members = NewMembers(s, static_cast<std::size_t>(count));
   bool ok = true;
   for (ConsElt& elt : c->elts) {
     const ConstValue* lo = ConstEval::Value(s, elt.value, unit);
@@ -523,7 +535,7 @@ const ConstValue* SetCons(State& s, ConstructorExpr* c, SetType* t, Unit* unit) 
 const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* unit) {
   std::vector<Field> fields = Fields(t);
   ConstValue* v = New(s, Kind::Record);
-  v->elements.assign(fields.size(), nullptr);
+  std::vector<const ConstValue*> elements(fields.size());
   std::vector<bool> given(fields.size(), false);
   bool ok = true;
   std::size_t next = 0;
@@ -551,17 +563,19 @@ const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* 
       ok = false;
       continue;
     }
-    v->elements[i] = e;
+    elements[i] = e;
   }
   for (std::size_t i = 0; i < fields.size() && ok; ++i) {
     if (given[i]) continue;
     Expr* dflt = fields[i].group->dflt;
     if (dflt == nullptr)
       return Fail(s, c, "no value for field " + Quoted(fields[i].name));
-    v->elements[i] = ConstEval::Value(s, dflt, t->unit);
-    ok = v->elements[i] != nullptr;
+    elements[i] = ConstEval::Value(s, dflt, t->unit);
+    ok = elements[i] != nullptr;
   }
-  return ok ? v : nullptr;
+  if (!ok) return nullptr;
+  v->elements = Elements(s, elements);
+  return v;
 }
 
 const ConstValue* ArrayCons(State& s, ConstructorExpr* c, ArrayType* t, Unit* unit) {
@@ -569,15 +583,18 @@ const ConstValue* ArrayCons(State& s, ConstructorExpr* c, ArrayType* t, Unit* un
   ConstValue* v = New(s, Kind::Array);
   v->repeatLast = c->dots;
   bool ok = true;
+  std::vector<const ConstValue*> elements;
+  elements.reserve(c->elts.size());
   for (ConsElt& elt : c->elts) {
     const ConstValue* e = ConstEval::Value(s, elt.value, unit);
     if (e == nullptr || (element != nullptr && !Assignable(s, element, elt.value))) {
       ok = false;
       continue;
     }
-    v->elements.push_back(e);
+    elements.push_back(e);
   }
   if (!ok) return nullptr;
+  v->elements = Elements(s, elements);
   if (c->dots && c->elts.empty()) return Fail(s, c, "'..' needs an element to repeat");
   Range r;
   if (t->index == nullptr || !Check::Ordinal(s, Check::Resolved(t->index), &r)) return v;
@@ -879,7 +896,7 @@ const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
     }
     case NodeKind::TextLit: {
       ConstValue* v = New(s, Kind::Text);
-      v->chars = static_cast<TextLit*>(e)->val;
+      v->chars = static_cast<TextLit*>(e)->val;  // in the arena already
       v->length = v->chars.size();
       e->type = Standard(Predef::Text);
       return v;

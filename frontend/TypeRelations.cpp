@@ -1,5 +1,6 @@
 #include "frontend/TypeRelations.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ bool SameValue(const Expr* x, const Expr* y) {
     case ConstValue::Kind::Real:
     case ConstValue::Kind::LongReal:
     case ConstValue::Kind::Extended: return p->real == q->real;
-    case ConstValue::Kind::Set: return p->members == q->members;
+    case ConstValue::Kind::Set: return std::ranges::equal(p->members, q->members);
     case ConstValue::Kind::Null: return true;
     case ConstValue::Kind::Procedure: return p->decl == q->decl;
     case ConstValue::Kind::Array:

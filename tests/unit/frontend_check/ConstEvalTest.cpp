@@ -138,7 +138,8 @@ TEST(Constants, TextsRealsSetsAndProcedures) {
   EXPECT_EQ(c->Const("C", "R")->real, static_cast<double>(1.0f / 3.0f));  // rounded to REAL
   EXPECT_EQ(c->Const("C", "L")->kind, Kind::LongReal);
   EXPECT_EQ(c->Const("C", "L")->real, 1.5);
-  EXPECT_EQ(c->Const("C", "S")->members, (std::vector<bool>{false, false, true}));
+  std::span<const bool> members = c->Const("C", "S")->members;
+  EXPECT_EQ(std::vector<bool>(members.begin(), members.end()), (std::vector<bool>{false, false, true}));
   const M3::ConstValue* p = c->Const("C", "P");
   EXPECT_EQ(p->kind, Kind::Procedure);
   EXPECT_EQ(p->decl, c->Decl("Word", "Plus"));

@@ -206,7 +206,7 @@ TEST_F(FoldedConstants, TextsSetsAndArrays) {
   for (const auto& c : sets) {
     const M3::ConstValue* v = Value(c.name);
     EXPECT_EQ(v->kind, M3::ConstValue::Kind::Set) << c.name;
-    EXPECT_EQ(v->members, c.members) << c.name;
+    EXPECT_EQ(std::vector<bool>(v->members.begin(), v->members.end()), c.members) << c.name;
   }
   const M3::ConstValue* primes = Value("Primes");
   ASSERT_EQ(primes->kind, M3::ConstValue::Kind::Array);
