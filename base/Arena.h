@@ -37,11 +37,17 @@ class Arena {
   // are never destroyed, so they must not own anything.
   template <class T>
   T* Copy(const T* first, std::size_t n) {
-    static_assert(std::is_trivially_destructible_v<T>, "arena arrays are never destroyed");
-    static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned type");
-    if (n == 0) return nullptr;
-    T* array = static_cast<T*>(Allocate(n * sizeof(T), alignof(T)));
-    std::uninitialized_copy_n(first, n, array);
+    T* array = Uninitialized<T>(n);
+    if (array != nullptr) std::uninitialized_copy_n(first, n, array);
+    return array;
+  }
+
+  // n value-initialized objects (zero for scalars) in one arena array; NIL
+  // when n is 0. Never destroyed, as with Copy.
+  template <class T>
+  T* NewArray(std::size_t n) {
+    T* array = Uninitialized<T>(n);
+    if (array != nullptr) std::uninitialized_value_construct_n(array, n);
     return array;
   }
 
@@ -51,6 +57,14 @@ class Arena {
     void (*run)(void*);
   };
   static constexpr std::size_t kChunk = 64 * 1024;
+
+  template <class T>
+  T* Uninitialized(std::size_t n) {
+    static_assert(std::is_trivially_destructible_v<T>, "arena arrays are never destroyed");
+    static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned type");
+    if (n == 0) return nullptr;
+    return static_cast<T*>(Allocate(n * sizeof(T), alignof(T)));
+  }
 
   // Chunks come from operator new[], aligned for any fundamental type, so
   // aligning the offset within a chunk aligns the address. The first call

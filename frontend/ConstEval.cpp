@@ -4,7 +4,6 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,7 @@ ConstValue* New(State& s, Kind kind) {
 
 // Values keep their parts in arena arrays, so that they own nothing and
 // cost no finalizer.
-std::span<bool> NewMembers(State& s, std::size_t n) {
-  std::unique_ptr<bool[]> none(new bool[n]());
-  return {s.arena.Copy(none.get(), n), n};
-}
+std::span<bool> NewMembers(State& s, std::size_t n) { return {s.arena.NewArray<bool>(n), n}; }
 std::span<const ConstValue* const> Elements(State& s, const std::vector<const ConstValue*>& elements) {
   return {s.arena.Copy(elements.data(), elements.size()), elements.size()};
 }
