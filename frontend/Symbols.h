@@ -84,15 +84,8 @@ class SymbolTable {
   // with Find, and comes here for a new one.
   [[gnu::noinline]] const Symbol* Intern(std::string_view text, const char* readable) {
     Key key = Short(text, readable) ? ShortKey(text) : KeyOf(text);
-    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
-      Slot s = slots_[i];
-      if (s.tag == key.tag) {
-        const Symbol& sym = At(s.number);
-        if (Same(sym, key, text) && (text.size() <= kHead || SameTail(sym.text, text))) return &sym;
-      } else if (s.tag == 0) {
-        return &Insert(slots_[i], key, text);
-      }
-    }
+    Slot& slot = slots_[Probe(key, text)];
+    return slot.tag != 0 ? &At(slot.number) : &Insert(slot, key, text);
   }
 
   // The symbol of a text interned already, or NIL, for the lexer's look-up
@@ -101,16 +94,8 @@ class SymbolTable {
   // NIL also for a text longer than the head or too near readable.
   const Symbol* Find(std::string_view text, const char* readable) const {
     if (!Short(text, readable)) return nullptr;
-    Key key = ShortKey(text);
-    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
-      Slot s = slots_[i];
-      if (s.tag == key.tag) {
-        const Symbol& sym = At(s.number);
-        if (Same(sym, key, text)) return &sym;
-      } else if (s.tag == 0) {
-        return nullptr;
-      }
-    }
+    const Slot& slot = slots_[Probe(ShortKey(text), text)];
+    return slot.tag != 0 ? &At(slot.number) : nullptr;
   }
 
  private:
@@ -183,9 +168,19 @@ class SymbolTable {
     return key;
   }
 
-  // The heads and lengths agree.
-  static bool Same(const Symbol& sym, const Key& key, std::string_view text) {
-    return sym.head[0] == key.head[0] && sym.head[1] == key.head[1] && sym.text.size() == text.size();
+  // The position of the slot of the symbol whose text is text, or of the
+  // empty slot where it would go. Texts agree when their heads and lengths
+  // do, and, past the head, their tails.
+  std::size_t Probe(const Key& key, std::string_view text) const {
+    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
+      const Slot& s = slots_[i];
+      if (s.tag == 0) return i;
+      if (s.tag != key.tag) continue;
+      const Symbol& sym = At(s.number);
+      if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] &&
+          sym.text.size() == text.size() && (text.size() <= kHead || SameTail(sym.text, text)))
+        return i;
+    }
   }
 
   // The constructor's access to a symbol it sets up; symbols are const only
