@@ -203,13 +203,7 @@ struct Selection {
   bool all = false;
   const MethodNames* names = nullptr;
   // Where each selected name was found, to reject a name declared twice.
-  struct Declared {
-    Atom::T name = nullptr;  // NIL: empty
-    const Type::Object* in = nullptr;
-    bool Empty() const { return name == nullptr; }
-    std::size_t Hash() const { return SpreadAddress(name); }
-  };
-  OpenTable<Declared> declaredIn{64};
+  AddressMap<std::string, const Type::Object*> declaredIn;
 
   bool Selects(Atom::T name) const { return all || names->Contains(name); }
 };
@@ -230,13 +224,10 @@ void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::
   if (m->sig.unrepresentable)
     throw DurastubError::E("Can't have LONGINT or WIDECHAR as argument or result of the stable " +
                            std::string("object method ") + Text(m->name) + ".");
-  Selection::Declared& declared = sel.declaredIn.Probe(
-      SpreadAddress(m->name), [m](const Selection::Declared& d) { return d.name == m->name; });
-  if (!declared.Empty())
+  if (const Type::Object* const* before = sel.declaredIn.Enter(m->name, o))
     throw DurastubError::E("method " + Text(m->name) + " is declared in both " +
-                           GenTypeCode::ToText(declared.in, true) + " and " +
+                           GenTypeCode::ToText(*before, true) + " and " +
                            GenTypeCode::ToText(o, true) + "; it cannot be an update method");
-  sel.declaredIn.Enter(declared, {m->name, o});
   list[index++] = ImportList::MethodEntry{m->name, m->sig};
 }
 

@@ -62,3 +62,34 @@ class OpenTable {
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
 };
+
+// Objects, by their addresses, to small values.
+template <class K, class V>
+class AddressMap {
+ public:
+  // The value entered for key, or NIL.
+  const V* Find(const K* key) const {
+    const Slot& s = slots_.Probe(SpreadAddress(key), Match(key));
+    return s.Empty() ? nullptr : &s.value;
+  }
+  // Enters key with value unless key is entered already: NIL when entered
+  // now, else the value entered before, which stays. key is not NIL.
+  const V* Enter(const K* key, V value) {
+    Slot& s = slots_.Probe(SpreadAddress(key), Match(key));
+    if (!s.Empty()) return &s.value;
+    slots_.Enter(s, {key, value});
+    return nullptr;
+  }
+
+ private:
+  struct Slot {
+    const K* key = nullptr;  // NIL: empty
+    V value{};
+    bool Empty() const { return key == nullptr; }
+    std::size_t Hash() const { return SpreadAddress(key); }
+  };
+  static auto Match(const K* key) {
+    return [key](const Slot& s) { return s.key == key; };
+  }
+  OpenTable<Slot> slots_{64};
+};

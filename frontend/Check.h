@@ -45,24 +45,17 @@ class NameIndex {
   // The position entered for sym, or -1.
   int Find(const Symbol* sym) const {
     if (sym == nullptr) return -1;
-    return slots_.Probe(SpreadAddress(sym), [sym](const Slot& o) { return o.sym == sym; }).position;
+    const int* position = positions_.Find(sym);
+    return position != nullptr ? *position : -1;
   }
   // Enters sym at position unless it is entered already (a name given
   // twice keeps its first position) or absent (NIL).
   void Enter(const Symbol* sym, int position) {
-    if (sym == nullptr) return;
-    Slot& s = slots_.Probe(SpreadAddress(sym), [sym](const Slot& o) { return o.sym == sym; });
-    if (s.Empty()) slots_.Enter(s, {sym, position});
+    if (sym != nullptr) positions_.Enter(sym, position);
   }
 
  private:
-  struct Slot {
-    const Symbol* sym = nullptr;  // NIL: empty
-    int position = -1;
-    bool Empty() const { return sym == nullptr; }
-    std::size_t Hash() const { return SpreadAddress(sym); }
-  };
-  OpenTable<Slot> slots_{64};
+  AddressMap<Symbol, int> positions_;
 };
 
 struct State {
