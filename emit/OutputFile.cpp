@@ -167,16 +167,18 @@ void T::Write(std::string_view text) {
 
 // Waits for the writer to finish the piece before, then gives it this one.
 void T::HandOff() {
-  if (!writer_.joinable()) {
+  if (!writer_.joinable() && !threadless_) {
     try {
       writing_.reserve(kPiece);
       writer_ = std::thread([this] { WritePieces(); });
     } catch (const std::system_error&) {
-      // No thread to be had: the pieces are written here.
-      WriteOut(filling_);
-      filling_.clear();
-      return;
+      threadless_ = true;  // not asked for again
     }
+  }
+  if (threadless_) {  // no thread to be had: the pieces are written here
+    WriteOut(filling_);
+    filling_.clear();
+    return;
   }
   {
     std::unique_lock lock(mutex_);

@@ -74,6 +74,7 @@ class T : public PrettyPrinter::Writer {
   // The writer thread, started with the first full piece, and the piece it
   // writes: full_ while writing_ holds text for it.
   std::thread writer_;
+  bool threadless_ = false;  // starting the writer failed
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string writing_;
