@@ -878,6 +878,7 @@ struct LockStmt : Stmt {
 struct Unit : Node {
   UnitKind unitKind = UnitKind::Interface;
   bool unsafe = false;
+  bool rebindsPredeclared = false;  // checker: declares or imports a predeclared name
   Ident name;
   List<Ident> exports;  // MODULE M EXPORTS I, J; for MODULE M alone, M
   List<Ident> genericFormals;  // GENERIC INTERFACE G(F1, F2)

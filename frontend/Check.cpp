@@ -1,5 +1,6 @@
 #include "frontend/Check.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -31,16 +32,8 @@ namespace {
 
 // ----------------------------------------------------------------- names
 
-// What a possibly qualified name denotes; errors about the name itself are
-// reported and leave Kind::None.
-Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
-  if (q.item.sym == nullptr) return Scope::Binding{};  // a syntax error, reported
-  if (q.intf.sym == nullptr) {
-    Scope::Binding b = Find(s, unit, q.item.sym);
-    if (b.kind == Scope::Binding::Kind::None)
-      Undeclared(s, q.item.pos, q.item.sym);
-    return b;
-  }
+// I.x: what interface I declares as x.
+[[gnu::noinline]] Scope::Binding QualifiedInInterface(State& s, Unit* unit, const QualId& q) {
   Scope::Binding i = Find(s, unit, q.intf.sym);
   if (i.kind != Scope::Binding::Kind::Interface) {
     // An interface left out of the imports is one mistake, however often used.
@@ -62,8 +55,23 @@ Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   return b;
 }
 
+// What a possibly qualified name denotes; errors about the name itself are
+// reported and leave Kind::None. Inline: its callers keep the binding in
+// registers.
+inline Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
+  if (q.item.sym == nullptr) return Scope::Binding{};  // a syntax error, reported
+  if (q.intf.sym != nullptr) return QualifiedInInterface(s, unit, q);
+  Scope::Binding b = Find(s, unit, q.item.sym);
+  if (b.kind == Scope::Binding::Kind::None) Undeclared(s, q.item.pos, q.item.sym);
+  return b;
+}
+
+[[gnu::noinline]] void NotAType(State& s, const Scope::Binding& b, Pos pos) {
+  Error(s, pos, Quoted(b.name) + " is " + Scope::Describe(b) + ", not a type");
+}
+
 // The type a binding denotes, or NIL with an error when it is no type.
-TypeNode* BoundType(State& s, const Scope::Binding& b, Pos pos) {
+inline TypeNode* BoundType(State& s, const Scope::Binding& b, Pos pos) {
   using Kind = Scope::Binding::Kind;
   if (b.kind == Kind::None) return nullptr;
   if (b.kind == Kind::Type) return b.type;
@@ -71,11 +79,13 @@ TypeNode* BoundType(State& s, const Scope::Binding& b, Pos pos) {
     if (!Declaration(s, d, pos)) return nullptr;
     return Resolved(d->type);
   }
-  Error(s, pos, Quoted(b.name) + " is " + Scope::Describe(b) + ", not a type");
+  NotAType(s, b, pos);
   return nullptr;
 }
 
-TypeNode* TypeName(State& s, NamedType* n) {
+// Out of line, so that the frame of Type, which nests as deep as the input,
+// stays small.
+[[gnu::noinline]] TypeNode* TypeName(State& s, NamedType* n) {
   return BoundType(s, Qualified(s, n->unit, n->name), n->name.item.pos);
 }
 
@@ -556,8 +566,7 @@ TypeNode* Type(State& s, TypeNode* t) {
   return Resolved(t);
 }
 
-bool Declaration(State& s, Decl* d, Pos use) {
-  if (d->mark == kDone) return true;
+bool CheckDeclaration(State& s, Decl* d, Pos use) {
   if (d->mark == kBusy) {
     Error(s, use, "illegal recursive declaration of " + Quoted(d->name.sym));
     return false;
@@ -649,21 +658,49 @@ TypeNode* Unpacked(TypeNode* t) {
   return nullptr;
 }
 
-bool Ordinal(State& s, TypeNode* t, Range* range) {
+namespace {
+
+constexpr Range PredefRange(Predef which) {
+  constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+  TypeNode* t = Scope::Standard(which);
+  switch (which) {
+    case Predef::Integer: return {t, kMinInteger, kMaxInteger};
+    case Predef::Cardinal: return {Scope::Standard(Predef::Integer), 0, kMaxInteger};
+    case Predef::Longint: return {t, kMin64, kMax64};
+    case Predef::Boolean: return {t, 0, 1};
+    case Predef::Char: return {t, 0, 255};
+    case Predef::Widechar: return {t, 0, 65535};
+    case Predef::Real:
+    case Predef::LongReal:
+    case Predef::Extended:
+    case Predef::Refany:
+    case Predef::Address:
+    case Predef::Root:
+    case Predef::UntracedRoot:
+    case Predef::Null:
+    case Predef::Text:
+    case Predef::Mutex: return {};
+  }
+  return {};
+}
+
+constexpr std::array<Range, Scope::detail::kStandardTypes> PredefRanges() {
+  std::array<Range, Scope::detail::kStandardTypes> ranges{};
+  for (std::size_t i = 0; i < ranges.size(); ++i) ranges[i] = PredefRange(static_cast<Predef>(i));
+  return ranges;
+}
+
+}  // namespace
+
+constinit const std::array<Range, Scope::detail::kStandardTypes> detail::predefRanges = PredefRanges();
+
+bool detail::OrdinalConstructed(State& s, TypeNode* t, Range* range) {
   Range r;
   t = Unpacked(t);
   if (auto* p = dyn_cast<PredefType>(t)) {
-    switch (p->which) {
-      case Predef::Integer: r = {t, kMinInteger, kMaxInteger}; break;
-      case Predef::Cardinal: r = {Standard(Predef::Integer), 0, kMaxInteger}; break;
-      case Predef::Longint:
-        r = {t, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
-        break;
-      case Predef::Boolean: r = {t, 0, 1}; break;
-      case Predef::Char: r = {t, 0, 255}; break;
-      case Predef::Widechar: r = {t, 0, 65535}; break;
-      default: return false;
-    }
+    r = predefRanges[static_cast<int>(p->which)];
+    if (r.base == nullptr) return false;
   } else if (auto* e = dyn_cast<EnumType>(t)) {
     r = {t, 0, static_cast<std::int64_t>(e->elements.size()) - 1};
   } else if (auto* sub = dyn_cast<SubrangeType>(t)) {

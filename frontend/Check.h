@@ -7,6 +7,7 @@
 // progress is done, which is what makes recursion through them legal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -126,7 +127,10 @@ TypeNode* Type(State& s, TypeNode* t);
 
 // Checks a declaration (once). False when it is met again while being
 // checked: the error is reported at `use`.
-bool Declaration(State& s, Decl* d, Pos use);
+bool CheckDeclaration(State& s, Decl* d, Pos use);
+inline bool Declaration(State& s, Decl* d, Pos use) {
+  return d->mark == kDone || CheckDeclaration(s, d, use);
+}
 
 // The node a type expression denotes, without checking: a name's target,
 // the standard node of ROOT, a constructor itself.
@@ -171,8 +175,23 @@ struct Range {
   std::int64_t first = 0;
   std::int64_t last = 0;
 };
-// Whether t (resolved) is an ordinal type, and its values.
-bool Ordinal(State& s, TypeNode* t, Range* range);
+namespace detail {
+// Per Predef, the values of a standard ordinal type (base NIL: not ordinal).
+extern const std::array<Range, Scope::detail::kStandardTypes> predefRanges;
+bool OrdinalConstructed(State& s, TypeNode* t, Range* range);
+}  // namespace detail
+
+// Whether t (resolved) is an ordinal type, and its values. Inline for the
+// standard types, which most constant expressions have.
+inline bool Ordinal(State& s, TypeNode* t, Range* range) {
+  if (const auto* p = dyn_cast<PredefType>(t)) {
+    const Range& r = detail::predefRanges[static_cast<int>(p->which)];
+    if (r.base == nullptr) return false;
+    if (range != nullptr) *range = r;
+    return true;
+  }
+  return detail::OrdinalConstructed(s, t, range);
+}
 
 // The size in bits of a value of t on the 32-bit target; false with an
 // error at `where` when it has none (an open array).

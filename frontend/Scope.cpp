@@ -10,7 +10,7 @@ namespace detail {
 
 // The standard type nodes: constants of the program, shared by every
 // compile and never changed (the checker leaves them as they are).
-constinit PredefType standard[] = {
+constinit PredefType standard[kStandardTypes] = {
     PredefType(Predef::Integer),  PredefType(Predef::Cardinal), PredefType(Predef::Boolean),
     PredefType(Predef::Char),     PredefType(Predef::Real),     PredefType(Predef::LongReal),
     PredefType(Predef::Extended), PredefType(Predef::Refany),   PredefType(Predef::Address),
@@ -72,6 +72,24 @@ constexpr std::array<std::string_view, std::size(kMeanings)> Names() {
 }
 constexpr std::array<std::string_view, std::size(kMeanings)> kNames = Names();
 
+constexpr std::array<Binding, detail::kPredeclared> Bindings() {
+  std::array<Binding, detail::kPredeclared> bindings{};
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    const Meaning& m = kMeanings[i];
+    bindings[i].kind = m.kind;
+    if (m.kind == Binding::Kind::Type) bindings[i].type = Standard(m.type);
+    bindings[i].constant = m.constant;
+    bindings[i].function = m.function;
+  }
+  return bindings;
+}
+
+// A name of the predeclared scope entered into one of the unit's own scopes:
+// from then on its look-ups go through them.
+void NoteRebound(Unit* unit, const Symbol* sym) {
+  if (sym->reserved != 0) unit->rebindsPredeclared = true;
+}
+
 void Redeclared(Diagnostics& diags, Ident second, Pos first) {
   diags.Error(second.pos, "'" + second.sym->text + "' declared twice");
   diags.Note(first, "first declared here");
@@ -79,19 +97,10 @@ void Redeclared(Diagnostics& diags, Ident second, Pos first) {
 
 }  // namespace
 
-std::span<const std::string_view> PredeclaredNames() { return kNames; }
+static_assert(std::size(kMeanings) == detail::kPredeclared);
+constinit const std::array<Binding, detail::kPredeclared> detail::predeclared = Bindings();
 
-Binding Predeclared(const Symbol* sym) {
-  Binding b;
-  b.name = sym;
-  if (sym->reserved == 0) return b;
-  const Meaning& m = kMeanings[sym->reserved - 1];
-  b.kind = m.kind;
-  if (m.kind == Binding::Kind::Type) b.type = Standard(m.type);
-  b.constant = m.constant;
-  b.function = m.function;
-  return b;
-}
+std::span<const std::string_view> PredeclaredNames() { return kNames; }
 
 const char* BuiltinName(Builtin fn) {
   for (const Meaning& m : kMeanings)
@@ -103,6 +112,7 @@ void Declare(Unit* unit, Diagnostics& diags) {
   unit->scope.Reserve(unit->scope.size() + unit->decls.size());
   for (Decl* d : unit->decls) {
     if (d->name.sym == nullptr) continue;
+    NoteRebound(unit, d->name.sym);
     if (Decl* first = unit->scope.Insert(d->name.sym, d)) Redeclared(diags, d->name, first->name.pos);
   }
 }
@@ -114,6 +124,7 @@ void BindInterface(Unit* unit, Ident name, Unit* intf, Diagnostics& diags) {
     return;
   }
   if (Decl* d = unit->scope.Find(name.sym)) Redeclared(diags, d->name, name.pos);
+  NoteRebound(unit, name.sym);
   unit->interfaces.Insert(name.sym, intf);
   unit->importedUnits.push_back(intf);
 }
@@ -135,18 +146,14 @@ void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics&
       Redeclared(diags, name, from.intf.pos);
       continue;
     }
+    NoteRebound(unit, name.sym);
     unit->imported.Insert(name.sym, d);
   }
 }
 
-Binding Find(const Unit* unit, const Symbol* sym) {
+Binding detail::FindBeyond(const Unit* unit, const Symbol* sym) {
   Binding b;
   b.name = sym;
-  if (Decl* d = unit->scope.Find(sym)) {
-    b.kind = Binding::Kind::Decl;
-    b.decl = d;
-    return b;
-  }
   // A module sees the declarations of the interfaces it exports as its own.
   for (const Unit* exported : unit->exportedUnits) {
     if (Decl* d = exported->scope.Find(sym)) {

@@ -69,6 +69,18 @@ const Case kCases[] = {
     {"RaisesNeedsAnException",
      {{"A.i3", "INTERFACE A;\nCONST C = 1;\nPROCEDURE P() RAISES {C, Nope};\nEND A.\n"}},
      {"A.i3:3:23: 'C' is a constant, not an exception"}},
+    // A predeclared name declared or imported anew means the new binding.
+    {"PredeclaredNameDeclared",
+     {{"A.i3", "INTERFACE A;\nCONST TEXT = 1;\nTYPE T = TEXT;\nEND A.\n"}},
+     {"A.i3:3:10: 'TEXT' is a constant, not a type"}},
+    {"PredeclaredNameImportedFrom",
+     {{"A.i3", "INTERFACE A;\nFROM P IMPORT CHAR;\nTYPE T = CHAR;\nEND A.\n"},
+      {"P.i3", "INTERFACE P;\nCONST CHAR = 1;\nEND P.\n"}},
+     {"A.i3:3:10: 'CHAR' is a constant, not a type"}},
+    {"PredeclaredNameAsInterface",
+     {{"A.i3", "INTERFACE A;\nIMPORT B AS REAL;\nTYPE T = REAL;\nCONST C = REAL.N;\nEND A.\n"},
+      {"B.i3", kB}},
+     {"A.i3:3:10: 'REAL' is an interface, not a type"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, Names, testing::ValuesIn(kCases),
@@ -77,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Check, Names, testing::ValuesIn(kCases),
 TEST(Names, RedeclarationNotesTheFirstDeclaration) {
   auto c = Compile({{"A.i3", "INTERFACE A;\nCONST X = 1;\nVAR X: INTEGER;\nEND A.\n"}}, {"A"});
   EXPECT_NE(c->messages.find("A.i3:2:7: note: first declared here"), std::string::npos) << c->messages;
+}
+
+TEST(Names, ModuleSeesPredeclaredNamesItsInterfaceDeclares) {
+  auto c = Compile({{"A.i3", "INTERFACE A;\nCONST BOOLEAN = 2;\nEND A.\n"},
+                    {"A.m3", "MODULE A;\nTYPE T = BOOLEAN;\nCONST C = INTEGER;\nBEGIN\nEND A.\n"}},
+                   {"A.m3"});
+  ExpectErrors(*c, {"A.m3:2:10: 'BOOLEAN' is a constant, not a type",
+                    "A.m3:3:11: 'INTEGER' is a type, not a constant"});
 }
 
 TEST(Names, LookUpFindsOnlyOwnDeclarations) {
