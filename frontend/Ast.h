@@ -659,13 +659,16 @@ class NameTable {
   // Enters node as sym unless the name is taken; returns the node that
   // holds it already, or NIL.
   T* Insert(const Symbol* sym, T* node) {
-    if (T* first = Find(sym)) return first;
+    // Room first, so that one probe finds the name or its place.
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    std::size_t i = Hash(sym);
-    while (slots_[i].first != nullptr) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = {sym, node};
-    ++count_;
-    return nullptr;
+    for (std::size_t i = Hash(sym);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].first == sym) return slots_[i].second;
+      if (slots_[i].first == nullptr) {
+        slots_[i] = {sym, node};
+        ++count_;
+        return nullptr;
+      }
+    }
   }
   std::size_t size() const { return count_; }
   // Makes room for n names at once, so that entering them never regrows.

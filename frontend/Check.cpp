@@ -109,37 +109,40 @@ class MemberNames {
   MemberNames(const MemberNames&) = delete;
   MemberNames& operator=(const MemberNames&) = delete;
 
+  // Inline for short lists, which most are.
   void Add(const Ident& id) {
     if (id.sym == nullptr) return;
-    if (const Ident* first = Seen(id.sym)) {
-      Error(s_, id.pos, Quoted(id.sym) + " declared twice");
-      s_.diags.Note(first->pos, "first declared here");
-      return;
-    }
-    s_.memberStack.push_back(id);
-    std::size_t count = s_.memberStack.size() - start_;
-    if (count == kLinear + 1) {
-      index_.emplace();
-      for (std::size_t i = start_; i < s_.memberStack.size(); ++i) Index(i);
-    } else if (count > kLinear + 1) {
-      Index(s_.memberStack.size() - 1);
-    }
+    std::vector<Ident>& stack = s_.memberStack;
+    if (stack.size() - start_ >= kLinear) return AddIndexed(id);
+    for (std::size_t i = start_; i < stack.size(); ++i)
+      if (stack[i].sym == id.sym) return Twice(id, stack[i]);
+    stack.push_back(id);
   }
 
  private:
   static constexpr std::size_t kLinear = 16;
 
-  void Index(std::size_t i) { index_->Enter(s_.memberStack[i].sym, static_cast<int>(i - start_)); }
-
-  const Ident* Seen(const Symbol* sym) const {
-    if (!index_) {
-      for (std::size_t i = start_; i < s_.memberStack.size(); ++i)
-        if (s_.memberStack[i].sym == sym) return &s_.memberStack[i];
-      return nullptr;
-    }
-    int i = index_->Find(sym);
-    return i < 0 ? nullptr : &s_.memberStack[start_ + static_cast<std::size_t>(i)];
+  [[gnu::noinline]] void Twice(const Ident& id, const Ident& first) {
+    Error(s_, id.pos, Quoted(id.sym) + " declared twice");
+    s_.diags.Note(first.pos, "first declared here");
   }
+
+  // The index is made when the list grows past kLinear names.
+  [[gnu::noinline]] void AddIndexed(const Ident& id) {
+    std::vector<Ident>& stack = s_.memberStack;
+    if (!index_) {
+      for (std::size_t i = start_; i < stack.size(); ++i)
+        if (stack[i].sym == id.sym) return Twice(id, stack[i]);
+      index_.emplace();
+      for (std::size_t i = start_; i < stack.size(); ++i) Index(i);
+    } else if (int i = index_->Find(id.sym); i >= 0) {
+      return Twice(id, stack[start_ + static_cast<std::size_t>(i)]);
+    }
+    stack.push_back(id);
+    Index(stack.size() - 1);
+  }
+
+  void Index(std::size_t i) { index_->Enter(s_.memberStack[i].sym, static_cast<int>(i - start_)); }
 
   State& s_;
   std::size_t start_;
@@ -269,7 +272,7 @@ void Parts(State& s, TypeNode* t) {
 
 }  // namespace
 
-void Drain(State& s) {
+void DrainPending(State& s) {
   for (std::size_t i = 0; i < s.pending.size(); ++i) Parts(s, s.pending[i]);
   s.pending.clear();
 }
@@ -553,16 +556,12 @@ void Nest::TooDeep(Pos pos) {
   Error(s_, pos, "nesting too deep");
 }
 
-TypeNode* Type(State& s, TypeNode* t) {
-  if (t == nullptr) return nullptr;
-  // The standard nodes are shared by every compile and have nothing to check.
-  if (t->mark == kUnchecked && !isa<PredefType>(t)) {
-    Nest nest(s, t->pos);
-    if (!nest.ok()) return nullptr;
-    t->mark = kBusy;
-    Constructor(s, t);
-    t->mark = kDone;
-  }
+TypeNode* CheckType(State& s, TypeNode* t) {
+  Nest nest(s, t->pos);
+  if (!nest.ok()) return nullptr;
+  t->mark = kBusy;
+  Constructor(s, t);
+  t->mark = kDone;
   return Resolved(t);
 }
 

@@ -119,17 +119,9 @@ void Reveal(State& s, Revelation* r);
 void Objects(State& s);
 
 // Checks the parts of REF, OBJECT and PROCEDURE types left waiting.
-void Drain(State& s);
-
-// Checks a type expression (once) and returns the node it denotes; NIL
-// after an error.
-TypeNode* Type(State& s, TypeNode* t);
-
-// Checks a declaration (once). False when it is met again while being
-// checked: the error is reported at `use`.
-bool CheckDeclaration(State& s, Decl* d, Pos use);
-inline bool Declaration(State& s, Decl* d, Pos use) {
-  return d->mark == kDone || CheckDeclaration(s, d, use);
+void DrainPending(State& s);
+inline void Drain(State& s) {
+  if (!s.pending.empty()) DrainPending(s);
 }
 
 // The node a type expression denotes, without checking: a name's target,
@@ -138,6 +130,23 @@ inline TypeNode* Resolved(TypeNode* t) {
   if (auto* n = dyn_cast<NamedType>(t)) return n->resolved;
   if (auto* r = dyn_cast<RootType>(t)) return Scope::Standard(r->untraced ? Predef::UntracedRoot : Predef::Root);
   return t;
+}
+
+// Checks a type expression (once) and returns the node it denotes; NIL
+// after an error. Inline: most calls meet a type checked already.
+TypeNode* CheckType(State& s, TypeNode* t);
+inline TypeNode* Type(State& s, TypeNode* t) {
+  if (t == nullptr) return nullptr;
+  // The standard nodes are shared by every compile and have nothing to check.
+  if (t->mark == kUnchecked && !isa<PredefType>(t)) return CheckType(s, t);
+  return Resolved(t);
+}
+
+// Checks a declaration (once). False when it is met again while being
+// checked: the error is reported at `use`.
+bool CheckDeclaration(State& s, Decl* d, Pos use);
+inline bool Declaration(State& s, Decl* d, Pos use) {
+  return d->mark == kDone || CheckDeclaration(s, d, use);
 }
 
 // The type of a constant declaration (declared, else its value's).
