@@ -14,6 +14,7 @@ enum Lead : std::uint8_t {
   kEnd,      // NUL: the end, or a file that is not text
   kBlank,
   kLetter,
+  kW,        // a letter, or the start of a wide literal of later compilers
   kDigit,
   kSingle,   // an operator of one character: the entry's token
   kPair,     // the entry's token, or its second token when the next byte is the entry's second
@@ -39,6 +40,7 @@ constexpr std::array<LeadInfo, 256> MakeLeads() {
   for (int i : {' ', '\t', '\n', '\r', '\f', '\v'}) c[i].lead = kBlank;
   for (int i = 'a'; i <= 'z'; ++i) c[i].lead = kLetter;
   for (int i = 'A'; i <= 'Z'; ++i) c[i].lead = kLetter;
+  c['W'].lead = kW;
   for (int i = '0'; i <= '9'; ++i) c[i].lead = kDigit;
   struct Single {
     char c;
@@ -64,7 +66,7 @@ constexpr std::array<LeadInfo, 256> kLeads = MakeLeads();
 // Letters, digits and "_": the bytes that go on an identifier.
 constexpr std::array<bool, 256> MakeIdentChars() {
   std::array<bool, 256> c{};
-  for (int i = 0; i < 256; ++i) c[i] = kLeads[i].lead == kLetter || kLeads[i].lead == kDigit;
+  for (int i = 0; i < 256; ++i) c[i] = kLeads[i].lead == kLetter || kLeads[i].lead == kW || kLeads[i].lead == kDigit;
   c['_'] = true;
   return c;
 }
@@ -90,6 +92,9 @@ bool ExponentKind(char c, RealKind& kind) {
   }
 }
 
+// Where the cursor rests after a stop: a NUL that is not the file's end.
+constexpr char kStoppedAt[] = "";
+
 constexpr std::int64_t kMaxInteger = 2147483647;
 constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 
@@ -102,6 +107,7 @@ Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, D
   begin_ = text.data();
   p_ = begin_;
   end_ = begin_ + text.size();
+  lastShortStart_ = static_cast<std::int64_t>(text.size() + 1) - static_cast<std::int64_t>(SymbolTable::kHead);
   // A NUL anywhere means the file is not text at all: the first token
   // starts there, and says so.
   if (const void* nul = std::memchr(begin_, '\0', text.size())) p_ = static_cast<const char*>(nul);
@@ -116,89 +122,106 @@ void Lexer::Stop(Token& t, const std::string& message) {
 
 void Lexer::Stopped(Token& t) {
   stopped_ = true;
+  stopOffset_ = Offset(p_);
+  p_ = kStoppedAt;
   t.kind = Tok::Stop;
-  t.offset = Offset(p_);
+  t.offset = stopOffset_;
 }
 
 // One dispatch on the first byte; the file text ends in a NUL, so the byte
-// after any byte before the end can be read without a test.
+// after any byte before the end can be read without a test. Every call
+// here is a tail call: the per-token path saves no registers. Comments,
+// pragmas and stray characters go out of line, and come back once past
+// them.
 void Lexer::Next(Token& t) {
-  t = Token{};
-  if (stopped_) return Stopped(t);
   const char* q = p_;
-  for (;;) {
-    // Blanks by a loop of their own: through the dispatch, the jump to the
-    // next token's case would be mispredicted at nearly every token.
-    while (IsBlank(*q)) ++q;
-    const LeadInfo& info = kLeads[static_cast<unsigned char>(*q)];
-    switch (info.lead) {
-      case kBlank:  // skipped by the loop above
-        continue;
-      case kLetter:
-        t.offset = Offset(q);
-        p_ = q;
-        return ScanIdent(t);
-      case kDigit:
-        t.offset = Offset(q);
-        p_ = q;
-        return ScanNumber(t);
-      case kSingle:
-        t.offset = Offset(q);
-        t.kind = info.token;
-        p_ = q + 1;
-        return;
-      case kPair: {
-        t.offset = Offset(q);
-        bool two = q[1] == info.second;
-        t.kind = two ? info.secondToken : info.token;
-        p_ = q + 1 + two;
-        return;
-      }
-      case kLParen:
-        if (q[1] == '*') {
-          p_ = q;
-          if (!SkipComment()) return Stopped(t);
-          q = p_;
-          continue;
-        }
-        t.offset = Offset(q);
-        t.kind = Tok::LParen;
-        p_ = q + 1;
-        return;
-      case kLess:
-        if (q[1] == '*') {
-          p_ = q;
-          if (!ScanPragma()) return Stopped(t);
-          q = p_;
-          continue;
-        }
-        t.offset = Offset(q);
-        t.kind = q[1] == '=' ? Tok::LessEq : q[1] == ':' ? Tok::Subtype : Tok::Less;
-        p_ = q + 1 + (t.kind != Tok::Less);
-        return;
-      case kQuote:
-        t.offset = Offset(q);
-        p_ = q;
-        return ScanChar(t);
-      case kDoubleQuote:
-        t.offset = Offset(q);
-        p_ = q;
-        return ScanText(t);
-      case kStray:
-        p_ = q;
-        Stray();
-        q = p_;
-        continue;
-      case kIllegal:
-        p_ = q;
-        return Illegal(t);
-      case kEnd:
-        p_ = q;
-        t.offset = Offset(q);
-        if (q == end_) return;
-        return NotText(t);
+  // Blanks by a loop of their own: through the dispatch, the jump to the
+  // next token's case would be mispredicted at nearly every token.
+  while (IsBlank(*q)) ++q;
+  const LeadInfo& info = kLeads[static_cast<unsigned char>(*q)];
+  switch (info.lead) {
+    case kLetter:
+      return ScanIdent(t, q);
+    case kW:
+      // W'c' and W"t": said so once, then read as the narrow literal so
+      // that the rest of the unit is still checked.
+      if (q[1] == '\'' || q[1] == '"') return ScanWide(t, q);
+      return ScanIdent(t, q);
+    case kDigit:
+      t.offset = Offset(q);
+      p_ = q;
+      return ScanNumber(t);
+    case kSingle:
+      t.offset = Offset(q);
+      t.kind = info.token;
+      p_ = q + 1;
+      return;
+    case kPair: {
+      t.offset = Offset(q);
+      bool two = q[1] == info.second;
+      t.kind = two ? info.secondToken : info.token;
+      p_ = q + 1 + two;
+      return;
     }
+    case kLParen:
+      if (q[1] == '*') return SkipTrivia(t, q);
+      t.offset = Offset(q);
+      t.kind = Tok::LParen;
+      p_ = q + 1;
+      return;
+    case kLess:
+      if (q[1] == '*') return SkipTrivia(t, q);
+      t.offset = Offset(q);
+      t.kind = q[1] == '=' ? Tok::LessEq : q[1] == ':' ? Tok::Subtype : Tok::Less;
+      p_ = q + 1 + (t.kind != Tok::Less);
+      return;
+    case kQuote:
+      t.offset = Offset(q);
+      p_ = q;
+      return ScanChar(t);
+    case kDoubleQuote:
+      t.offset = Offset(q);
+      p_ = q;
+      return ScanText(t);
+    case kBlank:  // none is left by the loop above
+    case kStray:
+      return SkipTrivia(t, q);
+    case kIllegal:
+      p_ = q;
+      return Illegal(t);
+    case kEnd:
+      p_ = q;
+      if (q != end_) return AtNul(t);
+      t.offset = Offset(q);
+      t.kind = Tok::Eof;
+      return;
   }
+}
+
+// Runs of blanks, comments, pragmas and stray characters up to the next
+// token, which Next then reads: it finds none of these before it, so this
+// is entered at most once per token.
+void Lexer::SkipTrivia(Token& t, const char* q) {
+  for (;;) {
+    while (IsBlank(*q)) ++q;
+    p_ = q;
+    Lead lead = kLeads[static_cast<unsigned char>(*q)].lead;
+    if ((lead == kLParen || lead == kLess) && q[1] == '*') {
+      if (!(lead == kLParen ? SkipComment() : ScanPragma())) return Stopped(t);
+    } else if (lead == kStray) {
+      Stray();
+    } else {
+      return Next(t);
+    }
+    q = p_;
+  }
+}
+
+// A NUL before the end: the input has stopped, or the file is not text.
+void Lexer::AtNul(Token& t) {
+  if (!stopped_) return NotText(t);
+  t.kind = Tok::Stop;
+  t.offset = stopOffset_;
 }
 
 // The messages of Next stay out of its frame: it runs once per token.
@@ -265,25 +288,30 @@ bool Lexer::ScanPragma() {
 }
 
 // One look-up finds the word's symbol and whether it is a keyword.
-void Lexer::ScanIdent(Token& t) {
+void Lexer::ScanIdent(Token& t, const char* start) {
+  std::uint32_t offset = Offset(start);
+  t.offset = offset;
   // A local cursor: a store through p_ could be a char the loop reads, so
   // the member would go back to memory at every step.
-  const char* start = p_;
   const char* q = start + 1;
   while (IsIdentChar(*q)) ++q;
   p_ = q;
   std::string_view word(start, static_cast<std::size_t>(q - start));
-  // W'c' and W"t" of later compilers: said so once, then read as the
-  // narrow literal so that the rest of the unit is still checked.
-  if (word.size() == 1 && *start == 'W' && (*q == '\'' || *q == '"')) return ScanWide(t, start);
-  const Symbol* sym = symbols_.Find(word, end_ + 1);
-  if (sym == nullptr) return InternWord(t, word);
-  SetWord(t, sym);
+  // SymbolTable::Short, from the offset: the head's words lie within the
+  // text and its NUL.
+  if (word.size() > SymbolTable::kHead || offset > lastShortStart_) return InternWord(t, word);
+  SymbolTable::Found found = symbols_.FindShort(word);
+  if (found.sym == nullptr) return NewWord(t, found, word);
+  SetWord(t, found.sym);
 }
 
-// A new word, or one too long for Find: out of line, so that ScanIdent
+// A new word, or one too long for FindShort: out of line, so that ScanIdent
 // makes no call that would need its registers kept.
 void Lexer::InternWord(Token& t, std::string_view word) { SetWord(t, symbols_.Intern(word, end_ + 1)); }
+
+void Lexer::NewWord(Token& t, SymbolTable::Found miss, std::string_view word) {
+  SetWord(t, symbols_.InsertMissed(miss, word));
+}
 
 void Lexer::SetWord(Token& t, const Symbol* sym) {
   t.kind = sym->token;
@@ -291,6 +319,7 @@ void Lexer::SetWord(Token& t, const Symbol* sym) {
 }
 
 void Lexer::ScanWide(Token& t, const char* start) {
+  p_ = start + 1;
   Error(start, *p_ == '"' ? "wide text literals are not supported" : "wide character literals are not supported");
   t.offset = Offset(p_);
   if (*p_ == '"') return ScanText(t);
@@ -304,6 +333,7 @@ void Lexer::ScanNumber(Token& t) {
   const char* q = p_;  // local, as in ScanIdent
   std::int64_t value = 0;
   bool tooLarge = false;
+  t.wide = false;
   for (; IsDigit(*q); ++q) {
     value = value * 10 + (*q - '0');
     if (value > kMaxInteger) {
@@ -382,6 +412,7 @@ void Lexer::ScanBased(Token& t, std::uint64_t base) {
 void Lexer::ScanReal(Token& t) {
   const char* start = p_;
   t.kind = Tok::Real;
+  t.realKind = RealKind::Real;
   while (IsDigit(*p_)) ++p_;
   ++p_;  // the '.'
   if (p_ == end_ || !IsDigit(*p_)) {
@@ -447,6 +478,8 @@ bool Lexer::ScanLiteralChar(unsigned char& c) {
 void Lexer::ScanChar(Token& t) {
   const char* start = p_++;
   t.kind = Tok::Char;
+  t.intVal = 0;
+  t.wide = false;
   if (p_ == end_ || *p_ == '\n' || *p_ == '\r' || *p_ == '\'') {
     Error(start, p_ < end_ && *p_ == '\'' ? "empty character literal" : "unterminated character literal");
     if (p_ < end_ && *p_ == '\'') ++p_;

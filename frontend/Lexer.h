@@ -11,12 +11,14 @@
 
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
+#include "frontend/Symbols.h"
 #include "frontend/Token.h"
 
 namespace M3 {
 
-// The small fields first: the token packs into 48 bytes, which Next clears
-// for every token.
+// The small fields first: the token packs into 48 bytes. Next(t) sets the
+// kind, the offset and the fields of that kind (see each); the others keep
+// what an earlier token left.
 struct Token {
   Tok kind = Tok::Eof;
   RealKind realKind = RealKind::Real;
@@ -52,8 +54,13 @@ class Lexer {
   // at one.
   const char* NextStar(const char* from) const;
   bool ScanPragma();
-  void ScanIdent(Token& t);
+  // Blanks, comments, pragmas and stray characters from q on, then the
+  // token after them.
+  [[gnu::noinline]] void SkipTrivia(Token& t, const char* q);
+  [[gnu::cold]] [[gnu::noinline]] void AtNul(Token& t);
+  void ScanIdent(Token& t, const char* start);
   [[gnu::noinline]] void InternWord(Token& t, std::string_view word);
+  [[gnu::noinline]] void NewWord(Token& t, SymbolTable::Found miss, std::string_view word);
   // The word's token: its keyword, or an identifier with its symbol.
   void SetWord(Token& t, const Symbol* sym);
   [[gnu::cold]] [[gnu::noinline]] void ScanWide(Token& t, const char* start);
@@ -69,7 +76,8 @@ class Lexer {
   // One character of a literal, escapes decoded; false at an illegal escape.
   bool ScanLiteralChar(unsigned char& c);
   void Stop(Token& t, const std::string& message);
-  // The Stop token, now and at every later call.
+  // The Stop token, now and at every later call: the cursor is left on a
+  // NUL of its own.
   void Stopped(Token& t);
 
   void Error(const char* at, const std::string& message);
@@ -83,6 +91,9 @@ class Lexer {
   const char* p_;
   const char* end_;
   bool stopped_ = false;
+  std::uint32_t stopOffset_ = 0;  // of the Stop token
+  // The last offset where a word's head can be read as two whole words.
+  std::int64_t lastShortStart_ = 0;
   std::string buffer_;  // decoded text literal with escapes
 };
 

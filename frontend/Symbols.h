@@ -27,6 +27,8 @@ struct Symbol {
   // 1 + the position of the text among the table's reserved texts; 0 for
   // any other text.
   std::uint16_t reserved = 0;
+  // The table's hash bits of the text: it grows without hashing texts again.
+  std::uint32_t tag = 0;
   std::string text;
   // The text's atom in the context's table, made the first time the type
   // model asks for it.
@@ -57,13 +59,13 @@ inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks 
 
 }  // namespace SymbolWords
 
-// The interning table: open addressing over eight-byte slots that hold the
-// high half of the text's hash and the symbol's number. The table is the
-// one random access of lexing, so it is kept small: half a slot is empty
-// at most, and a look-up reads the symbol itself only when the hashes
-// agree; the symbol's head then settles most texts without a memcmp. The slot's position is taken from the same bits, so the table
-// grows without hashing any text again. Symbols live in chunks that never
-// move: the pointers handed out stay valid for the whole run.
+// The interning table: open addressing over slots that point to the
+// symbols, kept at most half full. A look-up of a short text compares the
+// symbol's head and length alone; a longer text's compares the hash bits
+// first, then the head and the tail. The slot's position is taken from the
+// same bits, so the table grows without hashing any text again. Symbols
+// live in chunks that never move: the pointers handed out stay valid for
+// the whole run.
 class SymbolTable {
  public:
   // The keywords are interned first, with their token kinds; then the
@@ -80,61 +82,69 @@ class SymbolTable {
   const Symbol* Intern(std::string_view text) { return Intern(text, text.data() + text.size()); }
 
   // The same, where the text's bytes may be read in whole words up to
-  // readable (see Find). Out of line: the lexer finds nearly every word
-  // with Find, and comes here for a new one.
+  // readable (see Short).
   [[gnu::noinline]] const Symbol* Intern(std::string_view text, const char* readable) {
     Key key = Short(text, readable) ? ShortKey(text) : KeyOf(text);
-    Slot& slot = slots_[Probe(key, text)];
-    return slot.tag != 0 ? &At(slot.number) : &Insert(slot, key, text);
+    std::size_t i = Probe(key, text);
+    return slots_[i] != nullptr ? slots_[i] : &Insert(i, key, text);
   }
 
-  // The symbol of a text interned already, or NIL, for the lexer's look-up
-  // of a word: inline and without a call. readable is where the bytes that
-  // may be read end; the text's are read in whole words, on past its end.
-  // NIL also for a text longer than the head or too near readable.
-  const Symbol* Find(std::string_view text, const char* readable) const {
-    if (!Short(text, readable)) return nullptr;
-    const Slot& slot = slots_[Probe(ShortKey(text), text)];
-    return slot.tag != 0 ? &At(slot.number) : nullptr;
+  static constexpr std::size_t kHead = SymbolWords::kHead;
+
+  // A text of at most the head's bytes, which can be read as two whole
+  // words: its bytes end at or before readable, the words' may go past them.
+  static bool Short(std::string_view text, const char* readable) {
+    return text.size() <= kHead && readable - text.data() >= static_cast<std::ptrdiff_t>(kHead);
+  }
+
+  // Where a look-up of a short text ended: its symbol, or NIL and the empty
+  // slot where the text goes.
+  struct Found {
+    const Symbol* sym;
+    std::size_t slot;
+  };
+  // The look-up of a Short text, for the lexer's words: inline and without
+  // a call.
+  Found FindShort(std::string_view text) const {
+    Key key = ShortKey(text);
+    for (std::size_t i = Home(key.tag);; i = (i + 1) & mask_) {
+      const Symbol* s = slots_[i];
+      if (s == nullptr) return {nullptr, i};
+      if (s->head[0] == key.head[0] && s->head[1] == key.head[1] && s->text.size() == text.size())
+        return {s, i};
+    }
+  }
+  // Interns the text that FindShort did not find, with no other change to
+  // the table between. Out of line: a new word is rare.
+  [[gnu::noinline]] const Symbol* InsertMissed(Found miss, std::string_view text) {
+    return &Insert(miss.slot, ShortKey(text), text);
   }
 
  private:
-  // What a look-up compares first: the tag (hash bits, never 0) and the
-  // text's first two words.
+  // What a look-up compares: the tag (hash bits, never 0) and the text's
+  // first two words.
   struct Key {
     std::uint32_t tag;
     std::uint64_t head[2];
   };
-  struct Slot {
-    std::uint32_t tag = 0;  // 0: empty
-    std::uint32_t number = 0;
-  };
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
-  static constexpr std::size_t kHead = SymbolWords::kHead;
   static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   static constexpr std::uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
-  std::size_t Mask() const { return slots_.size() - 1; }
   // The slot where a look-up of tag starts: its top bits, as many as the
   // table needs.
   std::size_t Home(std::uint32_t tag) const { return tag >> shift_; }
-  Symbol& At(std::uint32_t number) const { return chunks_[number >> kChunkBits][number & (kChunk - 1)]; }
 
-  // Words mixed in by a rotate and multiply; the head's two by multiplies
-  // that do not wait on each other, as a short text's look-up waits on
-  // them. The tag is the high half, which the multiplies mix best, never 0
-  // (an empty slot).
+  // Words past the head are mixed in by a rotate and multiply; the head's
+  // two by multiplies that do not wait on each other, as a short text's
+  // look-up waits on them. Its length needs no mixing in: the head is zero
+  // past it. The tag is the high half, which the multiplies mix best, never
+  // 0.
   static std::uint64_t Mix(std::uint64_t h, std::uint64_t w) { return (std::rotl(h, 23) ^ w) * kMul; }
   static std::uint32_t Tag(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32) | 1; }
-  static Key Finish(std::size_t n, std::uint64_t w0, std::uint64_t w1) {
-    return {Tag(Mix(n, w0) + w1 * kMul2), {w0, w1}};
-  }
+  static Key Finish(std::uint64_t w0, std::uint64_t w1) { return {Tag(w0 * kMul + w1 * kMul2), {w0, w1}}; }
 
-  // A text of at most the head's bytes, which can be read as two words.
-  static bool Short(std::string_view text, const char* readable) {
-    return text.size() <= kHead && readable - text.data() >= static_cast<std::ptrdiff_t>(kHead);
-  }
   // The key of a short text from its two words, masked to its length.
   static Key ShortKey(std::string_view text) {
     std::uint64_t w0;
@@ -142,7 +152,7 @@ class SymbolTable {
     std::memcpy(&w0, text.data(), 8);
     std::memcpy(&w1, text.data() + 8, 8);
     std::size_t n = text.size();
-    return Finish(n, w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1]);
+    return Finish(w0 & SymbolWords::kHeadMasks[n][0], w1 & SymbolWords::kHeadMasks[n][1]);
   }
   // The same key from the text's bytes alone, for any text.
   static Key KeyOf(std::string_view text) {
@@ -153,9 +163,9 @@ class SymbolTable {
     for (std::size_t k = 0; k < n && k < kHead; ++k) bytes[k] = static_cast<unsigned char>(s[k]);
     std::uint64_t w[2];
     std::memcpy(w, bytes, kHead);
-    Key key = Finish(n, w[0], w[1]);
+    Key key = Finish(w[0], w[1]);
     if (n <= kHead) return key;
-    std::uint64_t h = key.tag;
+    std::uint64_t h = Mix(key.tag, n);
     std::size_t i = kHead;
     for (; i + 8 <= n; i += 8) {
       std::uint64_t x;
@@ -172,13 +182,11 @@ class SymbolTable {
   // empty slot where it would go. Texts agree when their heads and lengths
   // do, and, past the head, their tails.
   std::size_t Probe(const Key& key, std::string_view text) const {
-    for (std::size_t i = Home(key.tag);; i = (i + 1) & Mask()) {
-      const Slot& s = slots_[i];
-      if (s.tag == 0) return i;
-      if (s.tag != key.tag) continue;
-      const Symbol& sym = At(s.number);
-      if (sym.head[0] == key.head[0] && sym.head[1] == key.head[1] &&
-          sym.text.size() == text.size() && (text.size() <= kHead || SameTail(sym.text, text)))
+    for (std::size_t i = Home(key.tag);; i = (i + 1) & mask_) {
+      const Symbol* s = slots_[i];
+      if (s == nullptr) return i;
+      if (s->tag == key.tag && s->head[0] == key.head[0] && s->head[1] == key.head[1] &&
+          s->text.size() == text.size() && (text.size() <= kHead || SameTail(s->text, text)))
         return i;
     }
   }
@@ -192,30 +200,33 @@ class SymbolTable {
     return std::memcmp(interned.data() + kHead, text.data() + kHead, text.size() - kHead) == 0;
   }
 
-  Symbol& Insert(Slot& slot, const Key& key, std::string_view text) {
+  Symbol& Insert(std::size_t slot, const Key& key, std::string_view text) {
     if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Symbol[]>(kChunk));
     Symbol& sym = chunks_.back()[count_ % kChunk];
     sym.text = text;
     sym.head[0] = key.head[0];
     sym.head[1] = key.head[1];
-    slot = {key.tag, static_cast<std::uint32_t>(count_)};
+    sym.tag = key.tag;
+    slots_[slot] = &sym;
     if (++count_ * 2 > slots_.size()) Grow();
     return sym;
   }
 
   void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+    std::vector<const Symbol*> old(slots_.size() * 2);
     old.swap(slots_);
     --shift_;
-    for (const Slot& s : old) {
-      if (s.tag == 0) continue;
-      std::size_t i = Home(s.tag);
-      while (slots_[i].tag != 0) i = (i + 1) & Mask();
+    mask_ = slots_.size() - 1;
+    for (const Symbol* s : old) {
+      if (s == nullptr) continue;
+      std::size_t i = Home(s->tag);
+      while (slots_[i] != nullptr) i = (i + 1) & mask_;
       slots_[i] = s;
     }
   }
 
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  std::vector<const Symbol*> slots_ = std::vector<const Symbol*>(1024);
+  std::size_t mask_ = 1024 - 1;
   int shift_ = 32 - 10;  // 32 less the bits of a slot number
   std::size_t count_ = 0;
   std::vector<std::unique_ptr<Symbol[]>> chunks_;
