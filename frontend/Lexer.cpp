@@ -1,6 +1,7 @@
 #include "frontend/Lexer.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,9 +114,11 @@ Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, D
   if (const void* nul = std::memchr(begin_, '\0', text.size())) p_ = static_cast<const char*>(nul);
 }
 
-void Lexer::Error(const char* at, const std::string& message) { diags_.Error({file_, Offset(at)}, message); }
+void Lexer::Error(const char* at, std::string_view message) {
+  diags_.Error({file_, Offset(at)}, std::string(message));
+}
 
-void Lexer::Stop(Token& t, const std::string& message) {
+void Lexer::Stop(Token& t, std::string_view message) {
   Error(p_, message);
   Stopped(t);
 }
@@ -333,7 +336,6 @@ void Lexer::ScanNumber(Token& t) {
   const char* q = p_;  // local, as in ScanIdent
   std::int64_t value = 0;
   bool tooLarge = false;
-  t.wide = false;
   for (; IsDigit(*q); ++q) {
     value = value * 10 + (*q - '0');
     if (value > kMaxInteger) {
@@ -342,20 +344,25 @@ void Lexer::ScanNumber(Token& t) {
     }
   }
   p_ = q;
-  if (p_ < end_ && *p_ == '_') {
-    ++p_;
-    ScanBased(t, tooLarge ? 0 : static_cast<std::uint64_t>(value));
-    return;
+  // The text ends in a NUL: the byte after q can be read.
+  if (*q == '_') {
+    p_ = q + 1;
+    return ScanBased(t, tooLarge ? 0 : static_cast<std::uint64_t>(value));
   }
-  if (p_ < end_ && *p_ == '.' && !(p_ + 1 < end_ && p_[1] == '.')) {
+  if (*q == '.' && q[1] != '.') {
     p_ = start;
-    ScanReal(t);
-    return;
+    return ScanReal(t);
   }
-  if (tooLarge) Error(start, "integer literal too large");
-  if (*p_ == 'L' || *p_ == 'l') SkipLongSuffix(t, start);
   t.kind = Tok::Int;
   t.intVal = value;
+  t.wide = false;
+  if (tooLarge || *q == 'L' || *q == 'l') return IntegerEnd(t, start, tooLarge);
+}
+
+// Out of line, so that ScanNumber makes no call but tail calls.
+void Lexer::IntegerEnd(Token& t, const char* start, bool tooLarge) {
+  if (tooLarge) Error(start, "integer literal too large");
+  SkipLongSuffix(t, start);
 }
 
 // 10L and 16_FFL, the LONGINT literals of later compilers: said so, then
@@ -373,6 +380,7 @@ void Lexer::SkipLongSuffix(Token& t, const char* start) {
 void Lexer::ScanBased(Token& t, std::uint64_t base) {
   const char* start = begin_ + t.offset;
   t.kind = Tok::Int;
+  t.wide = false;
   if (base < 2 || base > 16) {
     Error(start, "illegal base in integer literal");
     base = 16;
@@ -421,23 +429,80 @@ void Lexer::ScanReal(Token& t) {
     return;
   }
   while (p_ < end_ && IsDigit(*p_)) ++p_;
-  std::string spelled(start, p_);
+  const char* mantissaEnd = p_;
+  const char* exponent = p_;  // its sign or first digit
+  bool noDigit = false;
   if (p_ < end_ && ExponentKind(*p_, t.realKind)) {
-    spelled += 'e';
-    ++p_;
-    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) spelled += *p_++;
+    exponent = ++p_;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
     if (p_ == end_ || !IsDigit(*p_)) {
       Error(start, "expected a digit in the exponent of real literal");
-      spelled += '0';
+      noDigit = true;
     }
-    while (p_ < end_ && IsDigit(*p_)) spelled += *p_++;
+    while (p_ < end_ && IsDigit(*p_)) ++p_;
   }
+  if (!noDigit && ExactReal(start, mantissaEnd, exponent, p_, t.realKind, t.realVal)) return;
+  std::string spelled(start, mantissaEnd);
+  if (exponent != mantissaEnd) spelled.append("e").append(exponent, p_);
+  if (noDigit) spelled += '0';
   // Rounded once, to the literal's own precision: a REAL read as a double
   // first could round twice. Only a literal that rounds to an infinity is
   // too large; 3.40282347E+38 is the largest REAL.
   t.realVal = t.realKind == RealKind::Real ? std::strtof(spelled.c_str(), nullptr)
                                            : std::strtod(spelled.c_str(), nullptr);
   if (std::isinf(t.realVal)) Error(start, "real literal too large");
+}
+
+namespace {
+
+// Powers of ten that a double, and a float up to 1e10, hold exactly.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float kExactTensFloat[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+}  // namespace
+
+// Most literals have few digits and a small exponent: their digits are an
+// integer the type holds exactly, and so is the power of ten that scales
+// them, so one multiplication or division rounds them as the library's
+// conversion does, without spelling them out for it. False, value
+// untouched, for any other literal. mantissa holds "digits.digits";
+// exponent to end the exponent's sign and digits, if any.
+bool Lexer::ExactReal(const char* mantissa, const char* mantissaEnd, const char* exponent, const char* end,
+                      RealKind kind, double& value) {
+  // Floating arithmetic rounded to the type of its operands, as IEEE asks.
+  if constexpr (FLT_EVAL_METHOD != 0) return false;
+  std::uint64_t digits = 0;
+  int scale = 0;
+  int count = 0;
+  bool fraction = false;
+  for (const char* c = mantissa; c < mantissaEnd; ++c) {
+    if (*c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (++count > 19) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (fraction) --scale;
+  }
+  if (exponent < end) {
+    bool negative = *exponent == '-';
+    const char* c = exponent + (*exponent == '+' || *exponent == '-');
+    if (end - c > 4) return false;
+    int e = 0;
+    for (; c < end; ++c) e = e * 10 + (*c - '0');
+    scale += negative ? -e : e;
+  }
+  if (kind == RealKind::Real) {
+    if (digits > (std::uint64_t{1} << 24) || scale < -10 || scale > 10) return false;
+    float f = static_cast<float>(digits);
+    value = scale < 0 ? f / kExactTensFloat[-scale] : f * kExactTensFloat[scale];
+    return true;
+  }
+  if (digits > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+  double d = static_cast<double>(digits);
+  value = scale < 0 ? d / kExactTens[-scale] : d * kExactTens[scale];
+  return true;
 }
 
 // A character of a char or text literal; p_ is on it and moves past it.

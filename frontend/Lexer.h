@@ -69,18 +69,23 @@ class Lexer {
   [[gnu::cold]] [[gnu::noinline]] void Stray();
   void ScanNumber(Token& t);
   void ScanBased(Token& t, std::uint64_t base);
+  [[gnu::noinline]] void IntegerEnd(Token& t, const char* start, bool tooLarge);
   void SkipLongSuffix(Token& t, const char* start);
   void ScanReal(Token& t);
+  static bool ExactReal(const char* mantissa, const char* mantissaEnd, const char* exponent, const char* end,
+                        RealKind kind, double& value);
   void ScanChar(Token& t);
   void ScanText(Token& t);
   // One character of a literal, escapes decoded; false at an illegal escape.
   bool ScanLiteralChar(unsigned char& c);
-  void Stop(Token& t, const std::string& message);
+  void Stop(Token& t, std::string_view message);
   // The Stop token, now and at every later call: the cursor is left on a
   // NUL of its own.
   void Stopped(Token& t);
 
-  void Error(const char* at, const std::string& message);
+  // Out of line and cold, with the message's text made there: the scanners
+  // that report keep small frames.
+  [[gnu::cold]] [[gnu::noinline]] void Error(const char* at, std::string_view message);
   std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }
 
   SymbolTable& symbols_;

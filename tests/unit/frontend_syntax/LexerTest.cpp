@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -149,6 +151,31 @@ TEST(Lexer, RealLiteralsTakeTheirTypeFromTheExponentLetter) {
   }
   // ".5" is a dot and a number, not a real.
   EXPECT_EQ(Kinds(Lex(".5")), ". integer literal end of file");
+}
+
+// Short literals are converted without the library; each must come out
+// bit for bit as the library rounds its spelling, on both sides of the
+// limits of that way (digits, exponent, the type's exact integers).
+TEST(Lexer, RealLiteralsRoundAsTheLibraryDoes) {
+  const char* mantissas[] = {"0.0",     "1.5",         "0.1",          "3.14159",           "16777216.0",
+                             "16777217.0", "1677721.7", "9007199254740992.0", "9007199254740993.0",
+                             "0.30000000000000004", "1234567890123456789.0", "12345678901234567890.0",
+                             "000000000000000000001.0", "7.0"};
+  for (const char* m : mantissas) {
+    for (int e = -25; e <= 25; ++e) {
+      for (char letter : {'E', 'D', 'X'}) {
+        std::string spelled = std::string(m) + letter + std::to_string(e);
+        Lexed l = Lex(spelled);
+        ASSERT_EQ(l.tokens[0].kind, Tok::Real) << spelled;
+        std::string library = std::string(m) + "e" + std::to_string(e);
+        double expected = letter == 'E' ? std::strtof(library.c_str(), nullptr) : std::strtod(library.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&l.tokens[0].realVal, &expected, sizeof expected), 0) << spelled;
+      }
+    }
+    Lexed plain = Lex(m);
+    float expected = std::strtof(m, nullptr);
+    EXPECT_EQ(plain.tokens[0].realVal, static_cast<double>(expected)) << m;
+  }
 }
 
 TEST(Lexer, CharAndTextLiteralsDecodeEscapes) {
