@@ -66,8 +66,13 @@ inline Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   return b;
 }
 
-[[gnu::noinline]] void NotAType(State& s, const Scope::Binding& b, Pos pos) {
-  Error(s, pos, Quoted(b.name) + " is " + Scope::Describe(b) + ", not a type");
+// Takes the parts of the binding that the message needs, so that callers
+// need not keep the whole binding in memory.
+[[gnu::noinline]] void NotAType(State& s, Scope::Binding::Kind kind, Decl* decl, const Symbol* name, Pos pos) {
+  Scope::Binding b;
+  b.kind = kind;
+  b.decl = decl;
+  Error(s, pos, Quoted(name) + " is " + Scope::Describe(b) + ", not a type");
 }
 
 // The type a binding denotes, or NIL with an error when it is no type.
@@ -79,7 +84,7 @@ inline TypeNode* BoundType(State& s, const Scope::Binding& b, Pos pos) {
     if (!Declaration(s, d, pos)) return nullptr;
     return Resolved(d->type);
   }
-  NotAType(s, b, pos);
+  NotAType(s, b.kind, b.decl, b.name, pos);
   return nullptr;
 }
 
@@ -279,7 +284,9 @@ void DrainPending(State& s) {
 
 namespace {
 
-void Constructor(State& s, TypeNode* t) {
+// Out of line: its messages need a large frame, which names, most of the
+// types checked, do without.
+[[gnu::noinline]] void Constructor(State& s, TypeNode* t) {
   switch (t->kind) {
     case NodeKind::NamedType: {
       auto* n = static_cast<NamedType*>(t);
@@ -560,7 +567,10 @@ TypeNode* CheckType(State& s, TypeNode* t) {
   Nest nest(s, t->pos);
   if (!nest.ok()) return nullptr;
   t->mark = kBusy;
-  Constructor(s, t);
+  if (auto* n = dyn_cast<NamedType>(t))
+    n->resolved = TypeName(s, n);
+  else
+    Constructor(s, t);
   t->mark = kDone;
   return Resolved(t);
 }
