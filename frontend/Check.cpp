@@ -204,7 +204,7 @@ void Subrange(State& s, SubrangeType* t) {
     Error(s, t->hi->pos, "a subrange bound must be an ordinal constant, found " + Describe(t->hi->type));
     return;
   }
-  if (!TypeRelations::Identical(s, a.base, b.base, nullptr)) {
+  if (a.base != b.base && !TypeRelations::Identical(s, a.base, b.base, nullptr)) {
     Error(s, t->hi->pos, "the bounds of a subrange must have one type, found " +
                              DescribeNamed(a.base) + " and " + DescribeNamed(b.base));
     return;
@@ -557,10 +557,10 @@ bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
 
 std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
 
-void Nest::TooDeep(Pos pos) {
-  if (s_.tooDeep) return;
-  s_.tooDeep = true;
-  Error(s_, pos, "nesting too deep");
+void Nest::TooDeep(State& s, Pos pos) {
+  if (s.tooDeep) return;
+  s.tooDeep = true;
+  Error(s, pos, "nesting too deep");
 }
 
 TypeNode* CheckType(State& s, TypeNode* t) {

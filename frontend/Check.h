@@ -93,7 +93,7 @@ inline Scope::Binding Find(const State& s, const Unit* unit, const Symbol* sym) 
 class Nest {
  public:
   Nest(State& s, Pos pos) : s_(s), ok_(++s.depth <= kMaxDepth) {
-    if (!ok_) TooDeep(pos);
+    if (!ok_) TooDeep(s, pos);
   }
   ~Nest() { --s_.depth; }
   Nest(const Nest&) = delete;
@@ -101,8 +101,9 @@ class Nest {
   bool ok() const { return ok_; }
 
  private:
-  // Out of line: every check passes here.
-  [[gnu::noinline]] void TooDeep(Pos pos);
+  // Out of line: every check passes here. Static, so that the nest itself
+  // can stay in registers.
+  [[gnu::noinline]] static void TooDeep(State& s, Pos pos);
   State& s_;
   bool ok_;
 };
