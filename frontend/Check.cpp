@@ -649,6 +649,10 @@ bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type) {
   } else {
     return false;
   }
+  return BindsType(s, b, pos, type);
+}
+
+bool BindsType(State& s, const Scope::Binding& b, Pos pos, TypeNode** type) {
   if (b.kind == Scope::Binding::Kind::Type) {
     *type = b.type;
     return true;

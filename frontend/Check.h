@@ -157,6 +157,8 @@ TypeNode* ConstType(ConstDecl* d);
 // constructor); then *type is the type (NIL after an error). No message
 // when it names none.
 bool NamesType(State& s, Expr* e, Unit* unit, TypeNode** type);
+// The same for a name already looked up, met at pos.
+bool BindsType(State& s, const Scope::Binding& b, Pos pos, TypeNode** type);
 
 // ---------------------------------------------------------------- types
 

@@ -58,7 +58,7 @@ ConstValue* NewOrdinal(State& s, std::int64_t ord) {
 // An ordinal result of type `type` (resolved); INTEGER results must fit in
 // 32 bits.
 const ConstValue* Ord(State& s, Expr* e, std::int64_t ord, TypeNode* type) {
-  if (IsPredef(type, Predef::Integer) && (ord < Check::kMinInteger || ord > Check::kMaxInteger))
+  if ((ord < Check::kMinInteger || ord > Check::kMaxInteger) && IsPredef(type, Predef::Integer))
     return Fail(s, e, "integer overflow in constant expression");
   e->type = type;
   // Values are never changed once made, so the small ordinals, which most
@@ -100,13 +100,14 @@ TypeNode* BaseOf(State& s, const Expr* e, const ConstValue* v) {
 
 // Whether two ordinal bases are one type; an unknown base is none.
 bool SameBase(State& s, TypeNode* a, TypeNode* b) {
-  return a != nullptr && b != nullptr && TypeRelations::Identical(s, a, b, nullptr);
+  return a != nullptr && b != nullptr && (a == b || TypeRelations::Identical(s, a, b, nullptr));
 }
 
-bool IsInteger(State& s, const Expr* e, const ConstValue* v) {
-  TypeNode* base = BaseOf(s, e, v);
+bool IsIntegerBase(const TypeNode* base) {
   return IsPredef(base, Predef::Integer) || IsPredef(base, Predef::Longint);
 }
+
+bool IsInteger(State& s, const Expr* e, const ConstValue* v) { return IsIntegerBase(BaseOf(s, e, v)); }
 
 // The position of name among n members, or -1; large member lists get an
 // index so that many selections stay linear.
@@ -223,6 +224,12 @@ const ConstValue* MethodValue(State& s, DotExpr* d, TypeNode* t) {
   return v;
 }
 
+// T.m or T.e, for the type t that d's base names (NIL after an error).
+const ConstValue* TypeMember(State& s, DotExpr* d, TypeNode* t) {
+  if (t == nullptr) return nullptr;
+  return Check::IsObjectType(Check::Resolved(t)) ? MethodValue(s, d, t) : Element(s, d, t);
+}
+
 // I.x, an enumeration element T.e or I.T.e, a method T.m or I.T.m, or a
 // field of a record constant.
 const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
@@ -241,11 +248,11 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
     }
     if (i.kind == Scope::Binding::Kind::None)
       return Fail(s, n, Quoted(n->name.sym) + " is not an imported interface");
-  }
-  TypeNode* t = nullptr;
-  if (Check::NamesType(s, d->base, unit, &t)) {
-    if (t == nullptr) return nullptr;
-    return Check::IsObjectType(Check::Resolved(t)) ? MethodValue(s, d, t) : Element(s, d, t);
+    // The name is looked up once: T.e and T.m are the common selections.
+    TypeNode* t = nullptr;
+    if (Check::BindsType(s, i, n->pos, &t)) return TypeMember(s, d, t);
+  } else if (TypeNode* t = nullptr; Check::NamesType(s, d->base, unit, &t)) {
+    return TypeMember(s, d, t);
   }
   const ConstValue* v = ConstEval::Value(s, d->base, unit);
   return v == nullptr ? nullptr : RecordField(s, d, v);
@@ -264,7 +271,7 @@ const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
     return Bool(s, u, v->ord == 0);
   }
   if (IsReal(v->kind)) return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
-  if (!IsInteger(s, u->operand, v))
+  if (!IsIntegerBase(base))
     return Fail(s, u, std::string("unary '") + OpText(u->op) + "' needs a number, found " +
                           Check::Describe(u->operand->type));
   if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
@@ -332,16 +339,25 @@ const ConstValue* SetArith(State& s, BinaryExpr* b, const ConstValue* x, const C
   return r;
 }
 
+// An evaluated operand and its ordinal base (NIL when it is not ordinal),
+// classified once for all the tests of an operator.
+struct Operand {
+  Expr* e;
+  const ConstValue* v;
+  TypeNode* base;
+};
+Operand Classified(State& s, Expr* e, const ConstValue* v) { return {e, v, BaseOf(s, e, v)}; }
+
 // Whether two evaluated operands are of one kind that the operator can
 // compare or combine: ordinals of one base, reals of one precision, sets of
 // one element type, texts, or references.
-bool SameClass(State& s, Expr* a, const ConstValue* x, Expr* b, const ConstValue* y) {
-  if (x->kind == Kind::Ordinal || y->kind == Kind::Ordinal) {
-    return SameBase(s, BaseOf(s, a, x), BaseOf(s, b, y));
-  }
+bool SameClass(State& s, const Operand& a, const Operand& b) {
+  const ConstValue* x = a.v;
+  const ConstValue* y = b.v;
+  if (x->kind == Kind::Ordinal || y->kind == Kind::Ordinal) return SameBase(s, a.base, b.base);
   if (x->kind == Kind::Set && y->kind == Kind::Set) {
-    auto* p = dyn_cast<SetType>(Check::Unpacked(a->type));
-    auto* q = dyn_cast<SetType>(Check::Unpacked(b->type));
+    auto* p = dyn_cast<SetType>(Check::Unpacked(a.e->type));
+    auto* q = dyn_cast<SetType>(Check::Unpacked(b.e->type));
     return p != nullptr && q != nullptr && TypeRelations::Identical(s, p, q, nullptr) &&
            x->members.size() == y->members.size();
   }
@@ -461,7 +477,8 @@ const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
     case Op::In: return Member(s, b, x, y);
     default: break;
   }
-  bool same = SameClass(s, b->lhs, x, b->rhs, y);
+  Operand l = Classified(s, b->lhs, x);
+  bool same = SameClass(s, l, Classified(s, b->rhs, y));
   bool ordered = x->kind == Kind::Ordinal || IsReal(x->kind) || x->kind == Kind::Set;
   switch (b->op) {
     case Op::Eq:
@@ -476,13 +493,12 @@ const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
       break;
     case Op::Div:
     case Op::Mod:
-      if (same && IsInteger(s, b->lhs, x)) return IntArith(s, b, x->ord, y->ord, BaseOf(s, b->lhs, x));
+      if (same && IsIntegerBase(l.base)) return IntArith(s, b, x->ord, y->ord, l.base);
       break;
     default:  // + - * /
       if (same && x->kind == Kind::Set) return SetArith(s, b, x, y);
       if (same && IsReal(x->kind)) return RealArith(s, b, x->real, y->real, x->kind);
-      if (same && b->op != Op::Slash && IsInteger(s, b->lhs, x))
-        return IntArith(s, b, x->ord, y->ord, BaseOf(s, b->lhs, x));
+      if (same && b->op != Op::Slash && IsIntegerBase(l.base)) return IntArith(s, b, x->ord, y->ord, l.base);
       break;
   }
   return Fail(s, b, std::string("operands of '") + OpText(b->op) + "' must be " + Wanted(b->op) +
@@ -579,26 +595,28 @@ const ConstValue* ArrayCons(State& s, ConstructorExpr* c, ArrayType* t, Unit* un
   ConstValue* v = New(s, Kind::Array);
   v->repeatLast = c->dots;
   bool ok = true;
-  std::vector<const ConstValue*> elements;
-  elements.reserve(c->elts.size());
-  for (ConsElt& elt : c->elts) {
+  // Filled in place: every element is kept unless the constant fails.
+  std::size_t n = c->elts.size();
+  const ConstValue** elements = s.arena.NewArray<const ConstValue*>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    ConsElt& elt = c->elts[i];
     const ConstValue* e = ConstEval::Value(s, elt.value, unit);
     if (e == nullptr || (element != nullptr && !Assignable(s, element, elt.value))) {
       ok = false;
       continue;
     }
-    elements.push_back(e);
+    elements[i] = e;
   }
   if (!ok) return nullptr;
-  v->elements = Elements(s, elements);
+  v->elements = {elements, n};
   if (c->dots && c->elts.empty()) return Fail(s, c, "'..' needs an element to repeat");
   Range r;
   if (t->index == nullptr || !Check::Ordinal(s, Check::Resolved(t->index), &r)) return v;
   std::int64_t count = r.last >= r.first ? r.last - r.first + 1 : 0;
-  auto n = static_cast<std::int64_t>(c->elts.size());
-  if (n > count || (n < count && !c->dots))
+  auto given = static_cast<std::int64_t>(n);
+  if (given > count || (given < count && !c->dots))
     return Fail(s, c, "the array has " + std::to_string(count) + " elements, the constructor gives " +
-                          std::to_string(n));
+                          std::to_string(given));
   return v;
 }
 
@@ -742,8 +760,8 @@ const ConstValue* Call::OrdVal() {
   const ConstValue* v = Val(0);
   if (v == nullptr) return nullptr;
   if (!isVal) {
-    if (BaseOf(s, Arg(0), v) == nullptr) return Fail("needs an ordinal value, found " + Check::Describe(Arg(0)->type));
     TypeNode* base = BaseOf(s, Arg(0), v);
+    if (base == nullptr) return Fail("needs an ordinal value, found " + Check::Describe(Arg(0)->type));
     return Ord(s, c, v->ord, IsPredef(base, Predef::Longint) ? base : Standard(Predef::Integer));
   }
   if (!IsInteger(s, Arg(0), v)) return Fail("needs an integer, found " + Check::Describe(Arg(0)->type));
@@ -762,7 +780,8 @@ const ConstValue* Call::MinMax() {
   const ConstValue* x = Val(0);
   const ConstValue* y = Val(1);
   if (x == nullptr || y == nullptr) return nullptr;
-  if (!SameClass(s, Arg(0), x, Arg(1), y) || (x->kind != Kind::Ordinal && !IsReal(x->kind)))
+  Operand a = Classified(s, Arg(0), x);
+  if (!SameClass(s, a, Classified(s, Arg(1), y)) || (x->kind != Kind::Ordinal && !IsReal(x->kind)))
     return Fail("needs two ordinals or two reals of one type, found " +
                 Check::DescribeNamed(Arg(0)->type) + " and " + Check::DescribeNamed(Arg(1)->type));
   bool takeX = (Compare(x, y) <= 0) == (fn == Builtin::Min);
@@ -775,9 +794,10 @@ const ConstValue* Call::Abs() {
   const ConstValue* v = Val(0);
   if (v == nullptr) return nullptr;
   if (IsReal(v->kind)) return Real(s, c, std::fabs(v->real), v->kind);
-  if (!IsInteger(s, Arg(0), v)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
+  TypeNode* base = BaseOf(s, Arg(0), v);
+  if (!IsIntegerBase(base)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
   if (v->ord == kMinLong) return ConstEval::Fail(s, c, "integer overflow in constant expression");
-  return Ord(s, c, v->ord < 0 ? -v->ord : v->ord, BaseOf(s, Arg(0), v));
+  return Ord(s, c, v->ord < 0 ? -v->ord : v->ord, base);
 }
 
 Kind RealKindOf(TypeNode* t, bool* ok) {

@@ -198,6 +198,8 @@ std::vector<Formal> Formals(ProcedureType* p) {
 }
 
 bool Identical(Check::State& s, TypeNode* a, TypeNode* b, const Visible* visible) {
+  // Most questions compare a type with itself: no walk for them.
+  if (a == b || a == nullptr || b == nullptr) return true;
   return Identity(s, visible).Same(a, b);
 }
 
