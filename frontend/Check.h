@@ -72,6 +72,7 @@ struct State {
   // The ordinal values 0 .. kSharedOrdinals - 1, made once (see ConstEval).
   static constexpr std::size_t kSharedOrdinals = 1024;
   std::vector<const ConstValue*> ordinals = std::vector<const ConstValue*>(kSharedOrdinals);
+  const ConstValue* nil = nullptr;  // the value of NIL, made once too
   std::vector<Ident> memberStack;  // the member names of the types being checked
   // Name -> position indexes of large enumerations and records.
   std::unordered_map<const Node*, NameIndex> members;

@@ -93,8 +93,11 @@ const ConstValue* Bool(State& s, Expr* e, bool b) {
 
 // The ordinal base of an evaluated ordinal expression, NIL if not ordinal.
 TypeNode* BaseOf(State& s, const Expr* e, const ConstValue* v) {
+  if (v->kind != Kind::Ordinal) return nullptr;
+  // INTEGER, the type of most constants, is its own base.
+  if (IsPredef(e->type, Predef::Integer)) return e->type;
   Range r;
-  if (v->kind != Kind::Ordinal || !Check::Ordinal(s, e->type, &r)) return nullptr;
+  if (!Check::Ordinal(s, e->type, &r)) return nullptr;
   return r.base;
 }
 
@@ -157,7 +160,8 @@ const ConstValue* Bound(State& s, Expr* e, const Scope::Binding& b, Pos pos) {
     case BK::Constant:
       if (b.constant == Scope::Constant::Nil) {
         e->type = Standard(Predef::Null);
-        return New(s, Kind::Null);
+        if (s.nil == nullptr) s.nil = New(s, Kind::Null);
+        return s.nil;
       }
       return Bool(s, e, b.constant == Scope::Constant::True);
     case BK::Interface:
@@ -956,8 +960,10 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
   switch (v->kind) {
     case Kind::Ordinal: {
       Range want, have;
-      if (!Check::Ordinal(s, t, &want) || !Check::Ordinal(s, e->type, &have) ||
-          !TypeRelations::Identical(s, want.base, have.base, nullptr))
+      // A value of the target's own type needs its range only.
+      if (!Check::Ordinal(s, t, &want) ||
+          (e->type != t && (!Check::Ordinal(s, e->type, &have) ||
+                            !TypeRelations::Identical(s, want.base, have.base, nullptr))))
         return Mismatch(s, target, e);
       if (want.base != nullptr && (v->ord < want.first || v->ord > want.last)) {
         s.diags.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " +
