@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -650,20 +651,20 @@ class NameTable {
  public:
   // The node named sym, or NIL.
   T* Find(const Symbol* sym) const {
-    if (slots_.empty()) return nullptr;
-    for (std::size_t i = Hash(sym);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].first == sym) return slots_[i].second;
-      if (slots_[i].first == nullptr) return nullptr;
+    if (slots_ == nullptr) return nullptr;
+    for (std::size_t i = Hash(sym);; i = (i + 1) & mask_) {
+      if (slots_[i].sym == sym) return slots_[i].node;
+      if (slots_[i].sym == nullptr) return nullptr;
     }
   }
   // Enters node as sym unless the name is taken; returns the node that
   // holds it already, or NIL.
   T* Insert(const Symbol* sym, T* node) {
     // Room first, so that one probe finds the name or its place.
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    for (std::size_t i = Hash(sym);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].first == sym) return slots_[i].second;
-      if (slots_[i].first == nullptr) {
+    if ((count_ + 1) * 2 > Capacity()) Grow();
+    for (std::size_t i = Hash(sym);; i = (i + 1) & mask_) {
+      if (slots_[i].sym == sym) return slots_[i].node;
+      if (slots_[i].sym == nullptr) {
         slots_[i] = {sym, node};
         ++count_;
         return nullptr;
@@ -673,26 +674,35 @@ class NameTable {
   std::size_t size() const { return count_; }
   // Makes room for n names at once, so that entering them never regrows.
   void Reserve(std::size_t n) {
-    std::size_t want = slots_.empty() ? 16 : slots_.size();
+    std::size_t want = slots_ == nullptr ? 16 : Capacity();
     while (want < n * 2 + 2) want *= 2;
-    if (want > slots_.size()) Rehash(want);
+    if (want > Capacity()) Rehash(want);
   }
 
  private:
+  struct Slot {
+    const Symbol* sym;  // NIL: empty
+    T* node;
+  };
+
+  std::size_t Capacity() const { return slots_ == nullptr ? 0 : mask_ + 1; }
   std::size_t Hash(const Symbol* sym) const {
     auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
-    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & mask_;
   }
-  void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+  void Grow() { Rehash(slots_ == nullptr ? 16 : Capacity() * 2); }
   void Rehash(std::size_t size) {
-    std::vector<std::pair<const Symbol*, T*>> old(size);
+    std::size_t oldSize = Capacity();
+    std::unique_ptr<Slot[]> old = std::make_unique<Slot[]>(size);  // all empty
     old.swap(slots_);
+    mask_ = size - 1;
     count_ = 0;
-    for (const auto& [sym, node] : old)
-      if (sym != nullptr) Insert(sym, node);
+    for (std::size_t i = 0; i < oldSize; ++i)
+      if (old[i].sym != nullptr) Insert(old[i].sym, old[i].node);
   }
 
-  std::vector<std::pair<const Symbol*, T*>> slots_;  // size a power of two
+  std::unique_ptr<Slot[]> slots_;  // mask_ + 1 of them, a power of two
+  std::size_t mask_ = 0;
   std::size_t count_ = 0;
 };
 
