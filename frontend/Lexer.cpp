@@ -104,7 +104,7 @@ constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
              std::vector<Pragma>* pragmas)
     : symbols_(symbols), file_(file), diags_(diags), pragmas_(pragmas) {
-  const std::string& text = sources.File(file).text;
+  std::string_view text = sources.File(file).text;
   begin_ = text.data();
   p_ = begin_;
   end_ = begin_ + text.size();

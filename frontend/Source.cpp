@@ -9,7 +9,7 @@ namespace {
 
 void ComputeLineStarts(const SourceFile& f) {
   if (!f.lineStarts.empty()) return;
-  const std::string& text = f.text;
+  std::string_view text = f.text;
   std::vector<std::uint32_t>& starts = f.lineStarts;
   starts.push_back(0);
   const char* begin = text.data();
@@ -31,12 +31,9 @@ std::size_t LineIndex(const SourceFile& f, std::uint32_t offset) {
 
 }  // namespace
 
-std::uint32_t Sources::Add(std::string path, std::string text) {
-  std::deque<SourceFile>& files = files_;
-  SourceFile& f = files.emplace_back();
-  f.path = std::move(path);
-  f.text = std::move(text);
-  return static_cast<std::uint32_t>(files.size());
+std::uint32_t Sources::Add(std::string path, SourceText text) {
+  files_.emplace_back(std::move(path), std::move(text));
+  return static_cast<std::uint32_t>(files_.size());
 }
 
 const SourceFile& Sources::File(std::uint32_t file) const { return files_.at(file - 1); }
@@ -55,7 +52,7 @@ std::string_view Sources::LineText(Pos pos) const {
   std::size_t start = f.lineStarts[line];
   std::size_t end = line + 1 < f.lineStarts.size() ? f.lineStarts[line + 1] - 1 : f.text.size();
   if (end > start && f.text[end - 1] == '\r') --end;
-  return std::string_view(f.text).substr(start, end - start);
+  return f.text.substr(start, end - start);
 }
 
 Pos Sources::LineStart(Pos pos) const {

@@ -3,10 +3,13 @@
 // from the file's table of line starts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace M3 {
@@ -16,9 +19,29 @@ struct Pos {
   std::uint32_t offset = 0;
 };
 
+// A file's text with a NUL after it, which the lexer reads as the end. A
+// file read is read straight into this storage, not zeroed first.
+class SourceText {
+ public:
+  SourceText() : SourceText(std::size_t{0}) {}
+  // Room for size bytes of text, not yet written.
+  explicit SourceText(std::size_t size) : bytes_(new char[size + 1]), size_(size) { bytes_[size] = '\0'; }
+  explicit SourceText(std::string_view text) : SourceText(text.size()) {
+    text.copy(bytes_.get(), text.size());
+  }
+  char* data() { return bytes_.get(); }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
+
 struct SourceFile {
+  SourceFile(std::string p, SourceText t) : path(std::move(p)), storage(std::move(t)), text(storage.view()) {}
   std::string path;  // as given by the user or the search
-  std::string text;  // the whole file
+  SourceText storage;
+  std::string_view text;  // the whole file, in storage
   // Offsets where lines begin; computed on the first message about the file,
   // since a file without errors never needs them.
   mutable std::vector<std::uint32_t> lineStarts;
@@ -34,7 +57,9 @@ struct LineCol {
 class Sources {
  public:
   // Registers a file read whole; returns its number (never 0).
-  std::uint32_t Add(std::string path, std::string text);
+  std::uint32_t Add(std::string path, SourceText text);
+  // The same for a copy of text.
+  std::uint32_t Add(std::string path, std::string_view text) { return Add(std::move(path), SourceText(text)); }
   const SourceFile& File(std::uint32_t file) const;
   LineCol Locate(Pos pos) const;
   // The text of the line holding pos, without its line end.

@@ -70,7 +70,8 @@ Unit* Placeholder(Loader& l, const Symbol* name) {
 // The source file of a path (or a built-in text), registered; 0 after an
 // error reported at `at`.
 std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
-  std::string text, why;
+  SourceText text;
+  std::string why;
   if (!ReadFile(path, text, why)) {
     l.diags.Error(at, "cannot read " + Quoted(path) + ": " + why);
     return 0;
@@ -238,7 +239,7 @@ Unit* Read(Loader& l, const Symbol* name, Pos at) {
     l.diags.Error(at, NotFound(l, "interface " + name->text, true));
     return Placeholder(l, name);
   }
-  return Parse(l, name, l.ctx.sources.Add(file + " (built-in)", std::string(builtin)), file);
+  return Parse(l, name, l.ctx.sources.Add(file + " (built-in)", builtin), file);
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -296,13 +297,14 @@ void ReadModule(Loader& l, const std::string& path) {
 }
 
 void ReadTable(Loader& l, const std::string& path) {
-  std::string text, why;
+  SourceText text;
+  std::string why;
   if (!ReadFile(path, text, why)) {
     l.diags.Error(Pos{}, "cannot read import table " + Quoted(path) + ": " + why);
     return;
   }
   l.ctx.files.push_back(path);
-  std::istringstream lines(text);
+  std::istringstream lines{std::string(text.view())};
   std::string line, dir;
   bool haveDir = false;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -322,7 +324,7 @@ void ReadTable(Loader& l, const std::string& path) {
 
 }  // namespace
 
-bool ReadFile(const std::string& path, std::string& text, std::string& why) {
+bool ReadFile(const std::string& path, SourceText& text, std::string& why) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     why = "it is a directory";
@@ -335,11 +337,12 @@ bool ReadFile(const std::string& path, std::string& text, std::string& why) {
   }
   std::streamoff size = in.tellg();
   in.seekg(0);
-  text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (size < 0 || !in.read(text.data(), size)) {
+  SourceText read(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (size < 0 || !in.read(read.data(), size)) {
     why = "reading failed";
     return false;
   }
+  text = std::move(read);
   return true;
 }
 

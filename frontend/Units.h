@@ -38,6 +38,6 @@ void ReadListed(Loader& l, const std::string& element);
 void BindFromImports(Loader& l);
 
 // Reads a whole file; false with the reason when it cannot be read.
-bool ReadFile(const std::string& path, std::string& text, std::string& why);
+bool ReadFile(const std::string& path, SourceText& text, std::string& why);
 
 }  // namespace M3::Units

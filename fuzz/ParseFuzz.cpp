@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "frontend/Ast.h"
 #include "frontend/Context.h"
@@ -30,7 +31,7 @@ class CountingVisitor : public M3::NodeVisitor {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   M3::Context ctx;
   std::uint32_t file =
-      ctx.sources.Add("F.i3", std::string(reinterpret_cast<const char*>(data), size));
+      ctx.sources.Add("F.i3", std::string_view(reinterpret_cast<const char*>(data), size));
   std::ostringstream messages;
   M3::Diagnostics diags(ctx.sources, messages);
   M3::Unit* unit = nullptr;

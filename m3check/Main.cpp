@@ -87,7 +87,8 @@ bool Parse(const std::vector<std::string>& args, Command& c) {
 // A generic unit cannot be checked without its actuals; on its own it is
 // read for its syntax and its heading. Its instances check the rest.
 bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& diags) {
-  std::string text, why;
+  M3::SourceText text;
+  std::string why;
   if (!M3::Units::ReadFile(file, text, why)) {
     diags.Error(M3::Pos{}, "cannot read '" + file + "'");
     return false;

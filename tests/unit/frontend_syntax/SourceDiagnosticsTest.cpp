@@ -4,6 +4,8 @@
 
 #include "frontend/Diagnostics.h"
 #include "frontend/Source.h"
+#include "frontend/Units.h"
+#include "tests/unit/TempDir.h"
 
 namespace M3 {
 namespace {
@@ -29,6 +31,33 @@ TEST(Source, LocateAndLineText) {
     EXPECT_EQ(sources.LineText({f, c.offset}), c.text) << c.offset;
   }
   EXPECT_EQ(sources.Locate({0, 5}).line, 0);
+}
+
+// The lexer reads the byte after the text as its end: every way a text
+// comes in leaves a NUL there, with nothing else in between.
+TEST(Source, ReadTextIsWholeAndEndsInANul) {
+  TestSupport::TempDir dir;
+  const std::string texts[] = {"", "INTERFACE A; END A.", std::string(100000, 'x') + "\n"};
+  for (const std::string& written : texts) {
+    SCOPED_TRACE(written.size());
+    dir.Write("A.i3", written);
+    SourceText text;
+    std::string why;
+    ASSERT_TRUE(Units::ReadFile((dir.path() / "A.i3").string(), text, why)) << why;
+    Sources sources;
+    const SourceFile& read = sources.File(sources.Add("A.i3", std::move(text)));
+    EXPECT_EQ(read.text, written);
+    EXPECT_EQ(read.text.data()[read.text.size()], '\0');
+    const SourceFile& copied = sources.File(sources.Add("B.i3", std::string_view(written)));
+    EXPECT_EQ(copied.text, written);
+    EXPECT_EQ(copied.text.data()[copied.text.size()], '\0');
+  }
+  SourceText text;
+  std::string why;
+  EXPECT_FALSE(Units::ReadFile(dir.path().string(), text, why));
+  EXPECT_EQ(why, "it is a directory");
+  EXPECT_FALSE(Units::ReadFile((dir.path() / "none.i3").string(), text, why));
+  EXPECT_EQ(why, "it cannot be opened");
 }
 
 TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
