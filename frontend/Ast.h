@@ -193,6 +193,7 @@ struct ConstValue {
     Record,     // `elements` in field order
   };
   Kind kind = Kind::Ordinal;
+  bool repeatLast = false;  // see Kind::Array; beside kind, in what would be padding
   std::int64_t ord = 0;
   double real = 0;  // REAL values are stored rounded to float precision
   // A TEXT: the characters of a literal, or, when made by '&', its two
@@ -204,7 +205,6 @@ struct ConstValue {
   std::size_t length = 0;
   std::span<bool> members;  // arena memory
   std::span<const ConstValue* const> elements;  // arena memory
-  bool repeatLast = false;
   const Node* decl = nullptr;
 };
 static_assert(std::is_trivially_destructible_v<ConstValue>, "a constant costs the arena no finalizer");
