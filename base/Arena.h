@@ -82,7 +82,11 @@ class Arena {
 
   // Chunks come from operator new[], aligned for any fundamental type, so
   // aligning the offset within a chunk aligns the address. The first call
-  // finds no room (capacity 0) and takes the first chunk.
+  // finds no room (capacity 0) and takes the first chunk. (Larger chunks
+  // mapped from the system were measured: as huge pages they pay only where
+  // a process gets back pages it freed itself, and cost more in a fresh one
+  // on a virtual machine that hands free memory back to its host; as small
+  // pages they gain nothing.)
   void* Allocate(std::size_t size, std::size_t align) {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
     if (start + size > capacity_) return AllocateInNewChunk(size);
