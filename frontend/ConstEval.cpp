@@ -36,6 +36,12 @@ const ConstValue* Fail(State& s, const Expr* e, const std::string& message) {
   return nullptr;
 }
 
+// Out of line and cold, so that the arithmetic that may overflow needs no
+// frame for the message.
+[[gnu::cold]] const ConstValue* Overflow(State& s, const Expr* e) {
+  return Fail(s, e, "integer overflow in constant expression");
+}
+
 ConstValue* New(State& s, Kind kind) {
   ConstValue* v = s.arena.New<ConstValue>();
   v->kind = kind;
@@ -59,7 +65,7 @@ ConstValue* NewOrdinal(State& s, std::int64_t ord) {
 // 32 bits.
 const ConstValue* Ord(State& s, Expr* e, std::int64_t ord, TypeNode* type) {
   if ((ord < Check::kMinInteger || ord > Check::kMaxInteger) && IsPredef(type, Predef::Integer))
-    return Fail(s, e, "integer overflow in constant expression");
+    return Overflow(s, e);
   e->type = type;
   // Values are never changed once made, so the small ordinals, which most
   // constants are, are made once and shared.
@@ -231,7 +237,9 @@ const ConstValue* MethodValue(State& s, DotExpr* d, TypeNode* t) {
 // T.m or T.e, for the type t that d's base names (NIL after an error).
 const ConstValue* TypeMember(State& s, DotExpr* d, TypeNode* t) {
   if (t == nullptr) return nullptr;
-  return Check::IsObjectType(Check::Resolved(t)) ? MethodValue(s, d, t) : Element(s, d, t);
+  // An enumeration, the common case, is no object type: no need to ask.
+  TypeNode* r = Check::Resolved(t);
+  return !isa<EnumType>(r) && Check::IsObjectType(r) ? MethodValue(s, d, t) : Element(s, d, t);
 }
 
 // I.x, an enumeration element T.e or I.T.e, a method T.m or I.T.m, or a
@@ -279,7 +287,7 @@ const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
     return Fail(s, u, std::string("unary '") + OpText(u->op) + "' needs a number, found " +
                           Check::Describe(u->operand->type));
   if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
-  if (v->ord == kMinLong) return Fail(s, u, "integer overflow in constant expression");
+  if (v->ord == kMinLong) return Overflow(s, u);
   return Ord(s, u, -v->ord, base);
 }
 
@@ -310,7 +318,7 @@ const ConstValue* IntArith(State& s, BinaryExpr* b, std::int64_t x, std::int64_t
     }
     default: return nullptr;
   }
-  if (overflow) return Fail(s, b, "integer overflow in constant expression");
+  if (overflow) return Overflow(s, b);
   return Ord(s, b, r, base);
 }
 
@@ -746,7 +754,7 @@ const ConstValue* Call::Number() {
   if (r.base == nullptr) return nullptr;
   std::int64_t n = 0;
   if (r.last >= r.first && (__builtin_sub_overflow(r.last, r.first, &n) || __builtin_add_overflow(n, 1, &n)))
-    return ConstEval::Fail(s, c, "integer overflow in constant expression");
+    return Overflow(s, c);
   return Ord(s, c, n, Standard(Predef::Integer));
 }
 
@@ -800,7 +808,7 @@ const ConstValue* Call::Abs() {
   if (IsReal(v->kind)) return Real(s, c, std::fabs(v->real), v->kind);
   TypeNode* base = BaseOf(s, Arg(0), v);
   if (!IsIntegerBase(base)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
-  if (v->ord == kMinLong) return ConstEval::Fail(s, c, "integer overflow in constant expression");
+  if (v->ord == kMinLong) return Overflow(s, c);
   return Ord(s, c, v->ord < 0 ? -v->ord : v->ord, base);
 }
 
@@ -850,7 +858,7 @@ const ConstValue* Call::ToInteger() {
   // 2^63 is the first double that doesn't fit; the comparison also
   // rejects NaN.
   if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0))
-    return ConstEval::Fail(s, c, "integer overflow in constant expression");
+    return Overflow(s, c);
   return Ord(s, c, static_cast<std::int64_t>(x), type);
 }
 
