@@ -10,6 +10,20 @@
 namespace M3 {
 namespace {
 
+// The sanitizers give every inlined temporary a stack slot of its own, and
+// the recursion multiplies the frames: there every parse function keeps a
+// frame of its own. Elsewhere the compiler inlines the small ones.
+#if defined(__SANITIZE_ADDRESS__)
+#define PARSE_FRAME [[gnu::noinline]]
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARSE_FRAME [[gnu::noinline]]
+#endif
+#endif
+#ifndef PARSE_FRAME
+#define PARSE_FRAME
+#endif
+
 // Unwinds to the declaration being parsed; the error has been reported.
 struct SyntaxError {};
 // Ends the parse of the unit: the input cannot be read on, or nests too deep.
@@ -202,33 +216,31 @@ class Parser {
     int count_ = 0;
   };
 
-  // Parse functions are never inlined: the sanitizers give every inlined
-  // temporary a stack slot of its own, and recursion multiplies the frames.
-
   // ---- tokens
   void Next();
   const Token& Peek();
   bool Got(Tok kind);
-  [[gnu::noinline]] void Expect(Tok kind);
-  [[gnu::noinline]] Ident ExpectIdent();
+  PARSE_FRAME void Expect(Tok kind);
+  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Missing(Tok kind);
+  PARSE_FRAME Ident ExpectIdent();
   Pos Here() const { return {file_, cur_.offset}; }
   [[gnu::noinline]] std::string Describe(const Token& t) const;
-  [[gnu::noinline]] [[noreturn]] void Fail(std::string_view expected);
-  [[gnu::noinline]] [[noreturn]] void TooDeep();
+  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Fail(std::string_view expected);
+  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void TooDeep();
   template <class F>
   void Guarded(F parse);
   [[gnu::noinline]] void Recover();
   bool AtUnitEnd();
 
   template <class T>
-  [[gnu::noinline]] T* NewType(Pos pos) {
+  PARSE_FRAME T* NewType(Pos pos) {
     T* t = arena_.New<T>();
     t->pos = pos;
     t->unit = unit_;
     return t;
   }
   template <class T>
-  [[gnu::noinline]] T* NewNode(Pos pos) {
+  PARSE_FRAME T* NewNode(Pos pos) {
     T* n = arena_.New<T>();
     n->pos = pos;
     return n;
@@ -246,32 +258,32 @@ class Parser {
   }
 
   // ---- units and declarations
-  [[gnu::noinline]] void ParseUnitText();
-  [[gnu::noinline]] void ParseModule(UnitKind kind);
-  [[gnu::noinline]] void ParseInstance();
-  [[gnu::noinline]] void ParseEnd();
-  [[gnu::noinline]] void ParseImports();
-  [[gnu::noinline]] void ParseImport();
-  [[gnu::noinline]] void ParseFromImport();
-  [[gnu::noinline]] void ParseDecls();
+  PARSE_FRAME void ParseUnitText();
+  PARSE_FRAME void ParseModule(UnitKind kind);
+  PARSE_FRAME void ParseInstance();
+  PARSE_FRAME void ParseEnd();
+  PARSE_FRAME void ParseImports();
+  PARSE_FRAME void ParseImport();
+  PARSE_FRAME void ParseFromImport();
+  PARSE_FRAME void ParseDecls();
   template <class F>
-  [[gnu::noinline]] void ParseSection(F parseOne);
-  [[gnu::noinline]] void ParseConstDecl();
-  [[gnu::noinline]] void ParseTypeDecl();
-  [[gnu::noinline]] void ParseExceptionDecl();
-  [[gnu::noinline]] void ParseVarDecl();
-  [[gnu::noinline]] void ParseProcDecl();
+  PARSE_FRAME void ParseSection(F parseOne);
+  PARSE_FRAME void ParseConstDecl();
+  PARSE_FRAME void ParseTypeDecl();
+  PARSE_FRAME void ParseExceptionDecl();
+  PARSE_FRAME void ParseVarDecl();
+  PARSE_FRAME void ParseProcDecl();
   bool External(Pos at) const;
-  [[gnu::noinline]] void ParseRevelation();
-  [[gnu::noinline]] List<Ident> ParseIdList();
-  [[gnu::noinline]] void ParseIds(Gather<Ident>& ids);
-  [[gnu::noinline]] QualId ParseQualId();
+  PARSE_FRAME void ParseRevelation();
+  PARSE_FRAME List<Ident> ParseIdList();
+  PARSE_FRAME void ParseIds(Gather<Ident>& ids);
+  PARSE_FRAME QualId ParseQualId();
 
   // ---- blocks and statements (modules)
-  [[gnu::noinline]] Block* ParseBlock();
-  [[gnu::noinline]] void ParseEndName(const Ident& name);
-  [[gnu::noinline]] void ParseStmts(StmtList& list);
-  [[gnu::noinline]] bool RecoverStmt(int depth);
+  PARSE_FRAME Block* ParseBlock();
+  PARSE_FRAME void ParseEndName(const Ident& name);
+  PARSE_FRAME void ParseStmts(StmtList& list);
+  PARSE_FRAME bool RecoverStmt(int depth);
   void Open() {
     Next();
     ++open_;
@@ -280,53 +292,53 @@ class Parser {
     Expect(kind);
     --open_;
   }
-  [[gnu::noinline]] Stmt* ParseStmt();
-  [[gnu::noinline]] Stmt* ParseSimpleStmt();
-  [[gnu::noinline]] Stmt* ParseIf();
-  [[gnu::noinline]] Stmt* ParseFor();
-  [[gnu::noinline]] Stmt* ParseCase();
-  [[gnu::noinline]] Stmt* ParseTypecase();
-  [[gnu::noinline]] Stmt* ParseTry();
-  [[gnu::noinline]] Stmt* ParseWith();
-  [[gnu::noinline]] void ParseBody(StmtList& list);
-  [[gnu::noinline]] LocalDecl* NewLocal(Ident name, LocalDecl::Origin origin);
-  [[gnu::noinline]] LocalDecl* ParseBoundName(LocalDecl::Origin origin);
+  PARSE_FRAME Stmt* ParseStmt();
+  PARSE_FRAME Stmt* ParseSimpleStmt();
+  PARSE_FRAME Stmt* ParseIf();
+  PARSE_FRAME Stmt* ParseFor();
+  PARSE_FRAME Stmt* ParseCase();
+  PARSE_FRAME Stmt* ParseTypecase();
+  PARSE_FRAME Stmt* ParseTry();
+  PARSE_FRAME Stmt* ParseWith();
+  PARSE_FRAME void ParseBody(StmtList& list);
+  PARSE_FRAME LocalDecl* NewLocal(Ident name, LocalDecl::Origin origin);
+  PARSE_FRAME LocalDecl* ParseBoundName(LocalDecl::Origin origin);
   class Into;
 
   // ---- types
-  [[gnu::noinline]] TypeNode* ParseType();
-  [[gnu::noinline]] TypeNode* ParseTypeName();
-  [[gnu::noinline]] TypeNode* ParseUntraced();
-  [[gnu::noinline]] TypeNode* ParseBranded(Pos pos, bool untraced);
-  [[gnu::noinline]] ArrayType* ParseArrayType();
-  [[gnu::noinline]] PackedType* ParsePackedType();
-  [[gnu::noinline]] EnumType* ParseEnumType();
-  [[gnu::noinline]] SubrangeType* ParseSubrangeType();
-  [[gnu::noinline]] SetType* ParseSetType();
-  [[gnu::noinline]] RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
-  [[gnu::noinline]] RecordType* ParseRecordType();
-  [[gnu::noinline]] ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
-  [[gnu::noinline]] Brand ParseBrand();
+  PARSE_FRAME TypeNode* ParseType();
+  PARSE_FRAME TypeNode* ParseTypeName();
+  PARSE_FRAME TypeNode* ParseUntraced();
+  PARSE_FRAME TypeNode* ParseBranded(Pos pos, bool untraced);
+  PARSE_FRAME ArrayType* ParseArrayType();
+  PARSE_FRAME PackedType* ParsePackedType();
+  PARSE_FRAME EnumType* ParseEnumType();
+  PARSE_FRAME SubrangeType* ParseSubrangeType();
+  PARSE_FRAME SetType* ParseSetType();
+  PARSE_FRAME RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
+  PARSE_FRAME RecordType* ParseRecordType();
+  PARSE_FRAME ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
+  PARSE_FRAME Brand ParseBrand();
   template <class Group>
-  [[gnu::noinline]] void ParseFieldGroup(Group& g);
-  [[gnu::noinline]] List<FieldGroup> ParseFields();
-  [[gnu::noinline]] List<Method> ParseMethods();
-  [[gnu::noinline]] List<Override> ParseOverrides();
-  [[gnu::noinline]] ProcedureType* ParseSignature(Pos pos);
-  [[gnu::noinline]] List<FormalGroup> ParseFormals();
-  [[gnu::noinline]] void ParseRaises(ProcedureType* sig);
+  PARSE_FRAME void ParseFieldGroup(Group& g);
+  PARSE_FRAME List<FieldGroup> ParseFields();
+  PARSE_FRAME List<Method> ParseMethods();
+  PARSE_FRAME List<Override> ParseOverrides();
+  PARSE_FRAME ProcedureType* ParseSignature(Pos pos);
+  PARSE_FRAME List<FormalGroup> ParseFormals();
+  PARSE_FRAME void ParseRaises(ProcedureType* sig);
 
   // ---- expressions
   Expr* ParseExpr() { return ParseBinary(1); }
-  [[gnu::noinline]] Expr* ParseBinary(int level);
-  [[gnu::noinline]] Expr* ParseOperand(int level);
-  [[gnu::noinline]] Expr* ParsePostfix();
-  [[gnu::noinline]] Expr* ParsePrimary();
-  [[gnu::noinline]] Expr* ParseTypeInExpr();
-  [[gnu::noinline]] ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
+  PARSE_FRAME Expr* ParseBinary(int level);
+  PARSE_FRAME Expr* ParseOperand(int level);
+  PARSE_FRAME Expr* ParsePostfix();
+  PARSE_FRAME Expr* ParsePrimary();
+  PARSE_FRAME Expr* ParseTypeInExpr();
+  PARSE_FRAME ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
   static bool AsQualId(const Expr* e, QualId& name);
-  [[gnu::noinline]] void ParseActuals(CallExpr* call);
-  [[gnu::noinline]] Expr* ParseLiteral();
+  PARSE_FRAME void ParseActuals(CallExpr* call);
+  PARSE_FRAME Expr* ParseLiteral();
 
   Arena& arena_;
   std::uint32_t file_;
@@ -395,9 +407,11 @@ void Parser::TooDeep() {
 // Reports "expected X" unless the token is X; the caller's recovery then
 // skips on from here, so every error moves the parse forward.
 void Parser::Expect(Tok kind) {
-  if (Got(kind)) return;
-  Fail(KindName(kind));
+  if (cur_.kind != kind) Missing(kind);
+  Next();
 }
+
+void Parser::Missing(Tok kind) { Fail(KindName(kind)); }
 
 Ident Parser::ExpectIdent() {
   if (cur_.kind != Tok::Ident) Fail("identifier");
