@@ -1,5 +1,6 @@
 #include "frontend/Parser.h"
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,16 +13,21 @@ namespace {
 
 // The sanitizers give every inlined temporary a stack slot of its own, and
 // the recursion multiplies the frames: there every parse function keeps a
-// frame of its own. Elsewhere the compiler inlines the small ones.
+// frame of its own (PARSE_FRAME). Elsewhere the compiler inlines what it
+// likes, and the token steps, which run for every token, always.
 #if defined(__SANITIZE_ADDRESS__)
-#define PARSE_FRAME [[gnu::noinline]]
+#define PARSE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define PARSE_SANITIZED 1
+#endif
+#endif
+#ifdef PARSE_SANITIZED
 #define PARSE_FRAME [[gnu::noinline]]
-#endif
-#endif
-#ifndef PARSE_FRAME
+#define PARSE_STEP [[gnu::noinline]]
+#else
 #define PARSE_FRAME
+#define PARSE_STEP [[gnu::always_inline]] inline
 #endif
 
 // Unwinds to the declaration being parsed; the error has been reported.
@@ -35,11 +41,11 @@ constexpr int kNotLevel = 3;
 constexpr int kSignLevel = 7;
 
 struct BinaryOp {
-  int level = 0;  // 0: not a binary operator
+  std::uint8_t level = 0;  // 0: not a binary operator
   Op op = Op::Or;
 };
 
-BinaryOp BinaryOperator(Tok kind) {
+constexpr BinaryOp BinaryOperatorOf(Tok kind) {
   switch (kind) {
     case Tok::Or: return {1, Op::Or};
     case Tok::And: return {2, Op::And};
@@ -60,6 +66,16 @@ BinaryOp BinaryOperator(Tok kind) {
     default: return {};
   }
 }
+
+// Looked up after every operand: one load instead of the switch.
+constexpr std::size_t kTokKinds = static_cast<std::size_t>(Tok::LastKeyword) + 1;
+constexpr std::array<BinaryOp, kTokKinds> kBinaryOps = [] {
+  std::array<BinaryOp, kTokKinds> ops{};
+  for (std::size_t k = 0; k < kTokKinds; ++k) ops[k] = BinaryOperatorOf(static_cast<Tok>(k));
+  return ops;
+}();
+
+BinaryOp BinaryOperator(Tok kind) { return kBinaryOps[static_cast<std::size_t>(kind)]; }
 
 // Tokens that begin a type constructor (a type that is not a plain name).
 bool StartsTypeConstructor(Tok kind) {
@@ -202,27 +218,26 @@ class Parser {
   // loop wraps around the previous one (a + b + c, a.b.c, ARRAY A, B).
   class Depth {
    public:
-    explicit Depth(Parser& p) : p_(p) { Deeper(); }
-    ~Depth() { p_.depth_ -= count_; }
+    explicit Depth(Parser& p) : p_(p), outer_(p.depth_) { Deeper(); }
+    ~Depth() { p_.depth_ = outer_; }
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
     void Deeper() {
-      ++count_;
       if (++p_.depth_ > kMaxNesting) p_.TooDeep();
     }
 
    private:
     Parser& p_;
-    int count_ = 0;
+    int outer_;
   };
 
   // ---- tokens
-  void Next();
+  PARSE_STEP void Next();
   const Token& Peek();
-  bool Got(Tok kind);
-  PARSE_FRAME void Expect(Tok kind);
+  PARSE_STEP bool Got(Tok kind);
+  PARSE_STEP void Expect(Tok kind);
   [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Missing(Tok kind);
-  PARSE_FRAME Ident ExpectIdent();
+  PARSE_STEP Ident ExpectIdent();
   Pos Here() const { return {file_, cur_.offset}; }
   [[gnu::noinline]] std::string Describe(const Token& t) const;
   [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Fail(std::string_view expected);
