@@ -346,9 +346,12 @@ class Parser {
   // ---- expressions
   Expr* ParseExpr() { return ParseBinary(1); }
   PARSE_FRAME Expr* ParseBinary(int level);
-  PARSE_FRAME Expr* ParseOperand(int level);
-  PARSE_FRAME Expr* ParsePostfix();
-  PARSE_FRAME Expr* ParsePrimary();
+  // An operand without prefix or selector is read inside ParseBinary.
+  PARSE_STEP Expr* ParseOperand(int level);
+  [[gnu::noinline]] Expr* ParseUnary(Op op, int level);
+  PARSE_STEP Expr* ParsePostfix();
+  [[gnu::noinline]] Expr* ParseSelectors(Expr* e, Pos pos, Depth& depth);
+  PARSE_STEP Expr* ParsePrimary();
   PARSE_FRAME Expr* ParseTypeInExpr();
   PARSE_FRAME ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
   static bool AsQualId(const Expr* e, QualId& name);
@@ -1476,8 +1479,9 @@ Expr* Parser::ParseBinary(int level) {
   Depth depth(*this);
   Expr* lhs = ParseOperand(level);
   for (;;) {
+    // level >= 1, so a token that is no operator (level 0) ends the loop too.
     BinaryOp b = BinaryOperator(cur_.kind);
-    if (b.level == 0 || b.level < level) return lhs;
+    if (b.level < level) return lhs;
     depth.Deeper();
     auto* e = NewNode<BinaryExpr>(Here());
     e->op = b.op;
@@ -1490,29 +1494,49 @@ Expr* Parser::ParseBinary(int level) {
 
 // The prefixes NOT (E2) and "+", "-" (E6) where the level allows them.
 Expr* Parser::ParseOperand(int level) {
-  Op op = Op::Not;
-  if (cur_.kind == Tok::Not && level <= kNotLevel)
-    op = Op::Not;
-  else if (cur_.kind == Tok::Plus && level <= kSignLevel)
-    op = Op::Plus;
-  else if (cur_.kind == Tok::Minus && level <= kSignLevel)
-    op = Op::Minus;
-  else
-    return ParsePostfix();
+  switch (cur_.kind) {
+    case Tok::Not:
+      if (level <= kNotLevel) return ParseUnary(Op::Not, kNotLevel);
+      break;
+    case Tok::Plus:
+      if (level <= kSignLevel) return ParseUnary(Op::Plus, kSignLevel);
+      break;
+    case Tok::Minus:
+      if (level <= kSignLevel) return ParseUnary(Op::Minus, kSignLevel);
+      break;
+    default: break;
+  }
+  return ParsePostfix();
+}
+
+Expr* Parser::ParseUnary(Op op, int level) {
   auto* u = NewNode<UnaryExpr>(Here());
   u->op = op;
   Next();
-  u->operand = ParseBinary(op == Op::Not ? kNotLevel : kSignLevel);
+  u->operand = ParseBinary(level);
   return u;
 }
 
 // E7 = E8 {Selector} .
-// Selector = "^" | "." Id | "[" Expr {"," Expr} "]" | "(" [Actual {"," Actual}] ")" .
-// A name or qualified name followed by "{" is the type of a constructor.
+// Most operands have no selector: the loop over them is out of line.
 Expr* Parser::ParsePostfix() {
   Depth depth(*this);
   Pos pos = Here();
   Expr* e = ParsePrimary();
+  switch (cur_.kind) {
+    case Tok::Caret:
+    case Tok::Dot:
+    case Tok::LBracket:
+    case Tok::LParen:
+    case Tok::LBrace: return ParseSelectors(e, pos, depth);
+    default: return e;
+  }
+}
+
+// Selector = "^" | "." Id | "[" Expr {"," Expr} "]" | "(" [Actual {"," Actual}] ")" .
+// A name or qualified name followed by "{" is the type of a constructor.
+// Each selector is one level deeper than the operand it applies to.
+Expr* Parser::ParseSelectors(Expr* e, Pos pos, Depth& depth) {
   for (;; depth.Deeper()) {
     switch (cur_.kind) {
       case Tok::Caret: {
