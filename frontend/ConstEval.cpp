@@ -1007,27 +1007,58 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
   return true;
 }
 
-// Concatenations nest as deep as a chain of constants, so the walk keeps its
-// own stack.
+namespace {
+
+// The characters of a TEXT value, chunk by chunk. Concatenations nest as
+// deep as a chain of constants, so the walk keeps its own stack.
+class TextChunks {
+ public:
+  explicit TextChunks(const ConstValue* v) : rest_{v} {}
+
+  // The next chunk, never empty; empty at the end.
+  std::string_view Next() {
+    while (!rest_.empty()) {
+      const ConstValue* t = rest_.back();
+      rest_.pop_back();
+      if (t->head == nullptr) {
+        if (!t->chars.empty()) return t->chars;
+        continue;
+      }
+      rest_.push_back(t->tail);
+      rest_.push_back(t->head);
+    }
+    return {};
+  }
+
+ private:
+  std::vector<const ConstValue*> rest_;
+};
+
+}  // namespace
+
 std::string Text(const ConstValue* v) {
   std::string out;
   out.reserve(v->length);
-  std::vector<const ConstValue*> rest{v};
-  while (!rest.empty()) {
-    const ConstValue* t = rest.back();
-    rest.pop_back();
-    if (t->head == nullptr) {
-      out += t->chars;
-      continue;
-    }
-    rest.push_back(t->tail);
-    rest.push_back(t->head);
-  }
+  TextChunks chunks(v);
+  for (std::string_view c = chunks.Next(); !c.empty(); c = chunks.Next()) out += c;
   return out;
 }
 
+// Chunk against chunk: a comparison of long texts spells neither.
 bool SameText(const ConstValue* x, const ConstValue* y) {
-  return x->length == y->length && Text(x) == Text(y);
+  if (x == y) return true;
+  if (x->length != y->length) return false;
+  TextChunks a(x), b(y);
+  std::string_view p, q;
+  for (;;) {
+    if (p.empty()) p = a.Next();
+    if (q.empty()) q = b.Next();
+    if (p.empty() || q.empty()) return p.empty() && q.empty();
+    std::size_t n = std::min(p.size(), q.size());
+    if (p.substr(0, n) != q.substr(0, n)) return false;
+    p.remove_prefix(n);
+    q.remove_prefix(n);
+  }
 }
 
 }  // namespace M3::ConstEval

@@ -81,6 +81,10 @@ const Ordinal kOrdinals[] = {
     {"ARRAY [0 .. 2] OF INTEGER{4, 5, 6}[1]", 5},
     {"Rec{a := 7}.a", 7},
     {"Rec{1}.b", 120},
+    // Texts compare by their characters, however their concatenations split them.
+    {"ORD(\"ab\" & \"c\" = \"a\" & (\"\" & \"bc\"))", 1},
+    {"ORD(\"ab\" & \"c\" = \"a\" & \"bd\")", 0},
+    {"ORD(\"abc\" # \"ab\")", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, OrdinalValue, testing::ValuesIn(kOrdinals));
