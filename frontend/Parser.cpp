@@ -293,6 +293,7 @@ class Parser {
   PARSE_FRAME List<Ident> ParseIdList();
   PARSE_FRAME void ParseIds(Gather<Ident>& ids);
   PARSE_FRAME QualId ParseQualId();
+  PARSE_FRAME void ParseQualId(QualId& q);
 
   // ---- blocks and statements (modules)
   PARSE_FRAME Block* ParseBlock();
@@ -322,6 +323,8 @@ class Parser {
 
   // ---- types
   PARSE_FRAME TypeNode* ParseType();
+  [[gnu::noinline]] TypeNode* ParseConstructedType(Depth& depth);
+  [[gnu::noinline]] TypeNode* ParseSubtypes(TypeNode* t, Depth& depth);
   PARSE_FRAME TypeNode* ParseTypeName();
   PARSE_FRAME TypeNode* ParseUntraced();
   PARSE_FRAME TypeNode* ParseBranded(Pos pos, bool untraced);
@@ -773,12 +776,17 @@ void Parser::ParseIds(Gather<Ident>& ids) {
 // QualId = Id ["." Id] .
 QualId Parser::ParseQualId() {
   QualId q;
+  ParseQualId(q);
+  return q;
+}
+
+// Into a node's field: a type name, the most numerous node, needs no copy.
+void Parser::ParseQualId(QualId& q) {
   q.item = ExpectIdent();
   if (Got(Tok::Dot)) {
     q.intf = q.item;
     q.item = ExpectIdent();
   }
-  return q;
 }
 
 // ------------------------------------------------------- blocks (modules)
@@ -1192,6 +1200,14 @@ Stmt* Parser::ParseWith() {
 // that follows it: T OBJECT ... END, OBJECT ... END OBJECT ... END.
 TypeNode* Parser::ParseType() {
   Depth depth(*this);
+  // Most types are names: the constructors are read out of line.
+  if (cur_.kind != Tok::Ident) return ParseConstructedType(depth);
+  TypeNode* t = ParseTypeName();
+  if (cur_.kind != Tok::Object && cur_.kind != Tok::Branded) return t;
+  return ParseSubtypes(t, depth);
+}
+
+TypeNode* Parser::ParseConstructedType(Depth& depth) {
   Pos pos = Here();
   TypeNode* t = nullptr;
   switch (cur_.kind) {
@@ -1215,6 +1231,11 @@ TypeNode* Parser::ParseType() {
     case Tok::LBracket: return ParseSubrangeType();
     default: Fail("type");
   }
+  return ParseSubtypes(t, depth);
+}
+
+// Object types whose supertype is t, each one level deeper.
+TypeNode* Parser::ParseSubtypes(TypeNode* t, Depth& depth) {
   while ((cur_.kind == Tok::Object || cur_.kind == Tok::Branded) &&
          (isa<NamedType>(t) || isa<RootType>(t) || isa<ObjectType>(t))) {
     depth.Deeper();
@@ -1229,7 +1250,7 @@ TypeNode* Parser::ParseTypeName() {
   Pos pos = Here();
   if (Got(Tok::Root)) return NewType<RootType>(pos);
   auto* t = NewType<NamedType>(pos);
-  t->name = ParseQualId();
+  ParseQualId(t->name);
   return t;
 }
 
