@@ -143,12 +143,12 @@ void Lexer::Next(Token& t) {
   while (IsBlank(*q)) ++q;
   const LeadInfo& info = kLeads[static_cast<unsigned char>(*q)];
   switch (info.lead) {
-    case kLetter:
-      return ScanIdent(t, q);
     case kW:
       // W'c' and W"t": said so once, then read as the narrow literal so
       // that the rest of the unit is still checked.
       if (q[1] == '\'' || q[1] == '"') return ScanWide(t, q);
+      [[fallthrough]];
+    case kLetter:
       return ScanIdent(t, q);
     case kDigit:
       t.offset = Offset(q);

@@ -58,7 +58,7 @@ class Lexer {
   // token after them.
   [[gnu::noinline]] void SkipTrivia(Token& t, const char* q);
   [[gnu::cold]] [[gnu::noinline]] void AtNul(Token& t);
-  void ScanIdent(Token& t, const char* start);
+  [[gnu::always_inline]] inline void ScanIdent(Token& t, const char* start);
   [[gnu::noinline]] void InternWord(Token& t, std::string_view word);
   [[gnu::noinline]] void NewWord(Token& t, SymbolTable::Found miss, std::string_view word);
   // The word's token: its keyword, or an identifier with its symbol.

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,7 +26,8 @@ struct Symbol {
   // 1 + the position of the text among the table's reserved texts; 0 for
   // any other text.
   std::uint16_t reserved = 0;
-  // The table's hash bits of the text: it grows without hashing texts again.
+  // The high half of the text's hash in the table: it grows without hashing
+  // texts again.
   std::uint32_t tag = 0;
   std::string text;
   // The text's atom in the context's table, made the first time the type
@@ -107,7 +107,7 @@ class SymbolTable {
   // a call.
   Found FindShort(std::string_view text) const {
     Key key = ShortKey(text);
-    for (std::size_t i = Home(key.tag);; i = (i + 1) & mask_) {
+    for (std::size_t i = Home(key.hash);; i = (i + 1) & mask_) {
       const Symbol* s = slots_[i];
       if (s == nullptr) return {nullptr, i};
       if (s->head[0] == key.head[0] && s->head[1] == key.head[1] && s->text.size() == text.size())
@@ -121,29 +121,28 @@ class SymbolTable {
   }
 
  private:
-  // What a look-up compares: the tag (hash bits, never 0) and the text's
-  // first two words.
+  // What a look-up compares: the hash's high half (Symbol::tag) and the
+  // text's first two words.
   struct Key {
-    std::uint32_t tag;
+    std::uint64_t hash;
     std::uint64_t head[2];
+    std::uint32_t Tag() const { return static_cast<std::uint32_t>(hash >> 32); }
   };
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
   static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   static constexpr std::uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
-  // The slot where a look-up of tag starts: its top bits, as many as the
-  // table needs.
-  std::size_t Home(std::uint32_t tag) const { return tag >> shift_; }
+  // The slot where a look-up of a hash starts: its top bits, as many as the
+  // table needs, which lie in its high half.
+  std::size_t Home(std::uint64_t hash) const { return hash >> shift_; }
 
   // Words past the head are mixed in by a rotate and multiply; the head's
   // two by multiplies that do not wait on each other, as a short text's
   // look-up waits on them. Its length needs no mixing in: the head is zero
-  // past it. The tag is the high half, which the multiplies mix best, never
-  // 0.
+  // past it. The look-up uses the high half, which the multiplies mix best.
   static std::uint64_t Mix(std::uint64_t h, std::uint64_t w) { return (std::rotl(h, 23) ^ w) * kMul; }
-  static std::uint32_t Tag(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32) | 1; }
-  static Key Finish(std::uint64_t w0, std::uint64_t w1) { return {Tag(w0 * kMul + w1 * kMul2), {w0, w1}}; }
+  static Key Finish(std::uint64_t w0, std::uint64_t w1) { return {w0 * kMul + w1 * kMul2, {w0, w1}}; }
 
   // The key of a short text from its two words, masked to its length.
   static Key ShortKey(std::string_view text) {
@@ -165,7 +164,7 @@ class SymbolTable {
     std::memcpy(w, bytes, kHead);
     Key key = Finish(w[0], w[1]);
     if (n <= kHead) return key;
-    std::uint64_t h = Mix(key.tag, n);
+    std::uint64_t h = Mix(key.hash, n);
     std::size_t i = kHead;
     for (; i + 8 <= n; i += 8) {
       std::uint64_t x;
@@ -174,7 +173,7 @@ class SymbolTable {
     }
     std::uint64_t tail = 0;
     for (std::size_t k = n; k > i; --k) tail = tail << 8 | static_cast<unsigned char>(s[k - 1]);
-    key.tag = Tag(Mix(h, tail));
+    key.hash = Mix(h, tail);
     return key;
   }
 
@@ -182,10 +181,10 @@ class SymbolTable {
   // empty slot where it would go. Texts agree when their heads and lengths
   // do, and, past the head, their tails.
   std::size_t Probe(const Key& key, std::string_view text) const {
-    for (std::size_t i = Home(key.tag);; i = (i + 1) & mask_) {
+    for (std::size_t i = Home(key.hash);; i = (i + 1) & mask_) {
       const Symbol* s = slots_[i];
       if (s == nullptr) return i;
-      if (s->tag == key.tag && s->head[0] == key.head[0] && s->head[1] == key.head[1] &&
+      if (s->tag == key.Tag() && s->head[0] == key.head[0] && s->head[1] == key.head[1] &&
           s->text.size() == text.size() && (text.size() <= kHead || SameTail(s->text, text)))
         return i;
     }
@@ -201,12 +200,13 @@ class SymbolTable {
   }
 
   Symbol& Insert(std::size_t slot, const Key& key, std::string_view text) {
-    if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Symbol[]>(kChunk));
-    Symbol& sym = chunks_.back()[count_ % kChunk];
+    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
+    // Within the chunk's capacity: no symbol moves.
+    Symbol& sym = chunks_.back().emplace_back();
     sym.text = text;
     sym.head[0] = key.head[0];
     sym.head[1] = key.head[1];
-    sym.tag = key.tag;
+    sym.tag = key.Tag();
     slots_[slot] = &sym;
     if (++count_ * 2 > slots_.size()) Grow();
     return sym;
@@ -219,7 +219,7 @@ class SymbolTable {
     mask_ = slots_.size() - 1;
     for (const Symbol* s : old) {
       if (s == nullptr) continue;
-      std::size_t i = Home(s->tag);
+      std::size_t i = Home(std::uint64_t{s->tag} << 32);
       while (slots_[i] != nullptr) i = (i + 1) & mask_;
       slots_[i] = s;
     }
@@ -227,9 +227,9 @@ class SymbolTable {
 
   std::vector<const Symbol*> slots_ = std::vector<const Symbol*>(1024);
   std::size_t mask_ = 1024 - 1;
-  int shift_ = 32 - 10;  // 32 less the bits of a slot number
+  int shift_ = 64 - 10;  // 64 less the bits of a slot number
   std::size_t count_ = 0;
-  std::vector<std::unique_ptr<Symbol[]>> chunks_;
+  std::vector<std::vector<Symbol>> chunks_;
 };
 
 }  // namespace M3
