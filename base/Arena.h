@@ -16,14 +16,8 @@
 // Under the address sanitizer, the room of a chunk not handed out yet is
 // poisoned, so that running past the last object of a chunk is caught as
 // running past its end is.
-#if defined(__SANITIZE_ADDRESS__)
-#define DURASTUB_ARENA_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DURASTUB_ARENA_POISON 1
-#endif
-#endif
-#ifdef DURASTUB_ARENA_POISON
+#include "base/Sanitizer.h"
+#ifdef DURASTUB_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -91,7 +85,7 @@ class Arena {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
     if (start + size > capacity_) return AllocateInNewChunk(size);
     used_ = start + size;
-#ifdef DURASTUB_ARENA_POISON
+#ifdef DURASTUB_ASAN
     ASAN_UNPOISON_MEMORY_REGION(chunk_ + start, size);
 #endif
     return chunk_ + start;
@@ -102,7 +96,7 @@ class Arena {
     chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity_]));  // not zeroed
     chunk_ = chunks_.back().get();
     used_ = size;
-#ifdef DURASTUB_ARENA_POISON
+#ifdef DURASTUB_ASAN
     ASAN_POISON_MEMORY_REGION(chunk_ + size, capacity_ - size);
 #endif
     return chunk_;

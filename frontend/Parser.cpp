@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Internal.h"
+#include "base/Sanitizer.h"
 #include "frontend/Lexer.h"
 
 namespace M3 {
@@ -15,14 +16,7 @@ namespace {
 // the recursion multiplies the frames: there every parse function keeps a
 // frame of its own (PARSE_FRAME). Elsewhere the compiler inlines what it
 // likes, and the token steps, which run for every token, always.
-#if defined(__SANITIZE_ADDRESS__)
-#define PARSE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARSE_SANITIZED 1
-#endif
-#endif
-#ifdef PARSE_SANITIZED
+#ifdef DURASTUB_ASAN
 #define PARSE_FRAME [[gnu::noinline]]
 #define PARSE_STEP [[gnu::noinline]]
 #else

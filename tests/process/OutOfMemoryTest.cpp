@@ -7,16 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Sanitizer.h"
 #include "tests/RunProgram.h"
 #include "tests/unit/TempDir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DURASTUB_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DURASTUB_TEST_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -31,7 +25,7 @@ std::string LargeInterface() {
 }
 
 TEST(OutOfMemory, IsAnErrorThatLeavesNoTemporaryFile) {
-#ifdef DURASTUB_TEST_ASAN
+#ifdef DURASTUB_ASAN
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
 #endif
   const std::string source = LargeInterface();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Arena.h"
+#include "base/Sanitizer.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(Arena, ArraysOfNoElementsAreNilAndObjectsAreDestroyedLastFirst) {
   EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
 }
 
-#ifdef DURASTUB_ARENA_POISON
+#ifdef DURASTUB_ASAN
 TEST(ArenaDeathTest, RunningPastTheLastObjectOfAChunkIsCaught) {
   Arena arena;
   char* last = arena.NewArray<char>(10);
