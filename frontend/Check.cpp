@@ -380,15 +380,7 @@ TypeNode* Super(TypeNode* t, const Visible* visible, int steps, Busy& busy);
 // The method the object type itself declares under the name, or NIL.
 Method* OwnMethod(State& s, ObjectType* o, const Symbol* name) {
   List<Method>& ms = o->methods;
-  if (ms.size() <= 16) {
-    for (Method& m : ms)
-      if (m.name.sym == name) return &m;
-    return nullptr;
-  }
-  auto [it, fresh] = s.members.try_emplace(o);
-  if (fresh)
-    for (std::size_t i = 0; i < ms.size(); ++i) it->second.Enter(ms[i].name.sym, static_cast<int>(i));
-  int i = it->second.Find(name);
+  int i = MemberPosition(s.members, o, ms.size(), [&](std::size_t k) { return ms[k].name.sym; }, name);
   return i < 0 ? nullptr : &ms[static_cast<std::size_t>(i)];
 }
 

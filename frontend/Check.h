@@ -59,6 +59,34 @@ class NameIndex {
   AddressMap<Symbol, int> positions_;
 };
 
+// Member lists longer than this are searched through an index.
+inline constexpr std::size_t kLinearMembers = 16;
+// The indexes of long member lists, by the node that holds the list.
+using MemberIndexes = std::unordered_map<const Node*, NameIndex>;
+
+// number(i) for the first of the n names nameAt(i) that is name, or -1. A
+// long list is indexed in indexes under owner at its first search, so that
+// many searches stay linear.
+template <class NameAt, class Number>
+int MemberNumber(MemberIndexes& indexes, const Node* owner, std::size_t n, NameAt nameAt, Number number,
+                 const Symbol* name) {
+  if (n <= kLinearMembers) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (nameAt(i) == name) return number(i);
+    return -1;
+  }
+  auto [it, fresh] = indexes.try_emplace(owner);
+  if (fresh)
+    for (std::size_t i = 0; i < n; ++i) it->second.Enter(nameAt(i), number(i));
+  return it->second.Find(name);
+}
+
+// The position of name among the n names nameAt(i), or -1.
+template <class NameAt>
+int MemberPosition(MemberIndexes& indexes, const Node* owner, std::size_t n, NameAt nameAt, const Symbol* name) {
+  return MemberNumber(indexes, owner, n, nameAt, [](std::size_t i) { return static_cast<int>(i); }, name);
+}
+
 struct State {
   State(Arena& a, SymbolTable& sy, Diagnostics& d) : arena(a), symbols(sy), diags(d) {}
   Arena& arena;
@@ -74,8 +102,8 @@ struct State {
   std::vector<const ConstValue*> ordinals = std::vector<const ConstValue*>(kSharedOrdinals);
   const ConstValue* nil = nullptr;  // the value of NIL, made once too
   std::vector<Ident> memberStack;  // the member names of the types being checked
-  // Name -> position indexes of large enumerations and records.
-  std::unordered_map<const Node*, NameIndex> members;
+  // Name -> position indexes of large enumerations, records and objects.
+  MemberIndexes members;
   std::unordered_set<const Symbol*> undeclared;  // names already reported as undeclared
   const Unit* localsUnit = nullptr;  // the module whose blocks `locals` are
   const LocalScope* locals = nullptr;

@@ -19,26 +19,16 @@ using Scope::Builtin;
 
 // Supertype chains are bounded as in the checker (cycles in broken input).
 constexpr int kMaxChain = 10000;
-// Member lists longer than this are searched through an index.
-constexpr std::size_t kLinearMembers = 16;
-
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 // The number that number(i) gives the i-th of the n names nameAt(i), or
-// kAbsent when none is name. Lists longer than kLinearMembers get an index.
+// kAbsent when none is name.
 template <class NameAt, class Number>
 std::size_t MemberIndex(Ctx& c, const Node* owner, std::size_t n, NameAt nameAt, Number number,
                         const Symbol* name) {
-  if (n <= kLinearMembers) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (nameAt(i) == name) return number(i);
-    return kAbsent;
-  }
-  auto [it, fresh] = c.members.try_emplace(owner);
-  if (fresh)
-    for (std::size_t i = 0; i < n; ++i) it->second.emplace(nameAt(i), number(i));
-  auto found = it->second.find(name);
-  return found == it->second.end() ? kAbsent : found->second;
+  auto asInt = [&](std::size_t i) { return static_cast<int>(number(i)); };
+  int k = Check::MemberNumber(c.members, owner, n, nameAt, asInt, name);
+  return k < 0 ? kAbsent : static_cast<std::size_t>(k);
 }
 
 // The names of field groups in order, each with the number of its group.
@@ -54,8 +44,8 @@ std::vector<std::pair<const Symbol*, std::size_t>> FieldNames(const List<FieldGr
 std::size_t FieldOrMethod(Ctx& c, const Node* owner, List<FieldGroup>& groups, const List<Method>* methods,
                           const Symbol* name) {
   if (auto indexed = c.members.find(owner); indexed != c.members.end()) {
-    auto found = indexed->second.find(name);
-    return found == indexed->second.end() ? kAbsent : found->second;
+    int k = indexed->second.Find(name);
+    return k < 0 ? kAbsent : static_cast<std::size_t>(k);
   }
   std::vector<std::pair<const Symbol*, std::size_t>> fields = FieldNames(groups);
   std::size_t nf = fields.size();

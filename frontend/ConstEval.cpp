@@ -23,7 +23,6 @@ constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
 constexpr std::size_t kMaxText = std::size_t{1} << 24;
 constexpr std::int64_t kMaxSetMembers = std::int64_t{1} << 20;
 // Enumerations and records with more members than this get a name index.
-constexpr std::size_t kLinearMembers = 16;
 
 using Check::IsPredef;
 using Check::Quoted;
@@ -118,21 +117,6 @@ bool IsIntegerBase(const TypeNode* base) {
 
 bool IsInteger(State& s, const Expr* e, const ConstValue* v) { return IsIntegerBase(BaseOf(s, e, v)); }
 
-// The position of name among n members, or -1; large member lists get an
-// index so that many selections stay linear.
-template <class NameAt>
-int MemberIndex(State& s, const Node* owner, std::size_t n, NameAt nameAt, const Symbol* name) {
-  if (n <= kLinearMembers) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (nameAt(i) == name) return static_cast<int>(i);
-    return -1;
-  }
-  auto [it, fresh] = s.members.try_emplace(owner);
-  if (fresh)
-    for (std::size_t i = 0; i < n; ++i) it->second.Enter(nameAt(i), static_cast<int>(i));
-  return it->second.Find(name);
-}
-
 // The fields of a record in order, each with its group.
 struct Field {
   const Symbol* name;
@@ -199,7 +183,7 @@ const ConstValue* Element(State& s, DotExpr* d, TypeNode* t) {
   auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
   if (e == nullptr)
     return Fail(s, d, Quoted(d->field.sym) + " can't be selected from " + Check::Describe(t));
-  int i = MemberIndex(s, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
+  int i = Check::MemberPosition(s.members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
                       d->field.sym);
   if (i < 0) return Fail(s, d, Quoted(d->field.sym) + " is not an element of the enumeration");
   return Ord(s, d, i, e);
@@ -211,7 +195,7 @@ const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
     return Fail(s, d, Quoted(d->field.sym) + " can't be selected from a constant of " +
                           Check::Describe(d->base->type));
   std::vector<Field> fields = Fields(r);
-  int i = MemberIndex(s, r, fields.size(), [&](std::size_t k) { return fields[k].name; },
+  int i = Check::MemberPosition(s.members, r, fields.size(), [&](std::size_t k) { return fields[k].name; },
                       d->field.sym);
   if (i < 0 || static_cast<std::size_t>(i) >= v->elements.size())
     return Fail(s, d, Quoted(d->field.sym) + " is not a field of the record");
@@ -566,7 +550,7 @@ const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* 
   for (ConsElt& elt : c->elts) {
     std::size_t i = next++;
     if (elt.name.sym != nullptr) {
-      int k = MemberIndex(s, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
+      int k = Check::MemberPosition(s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
                           elt.name.sym);
       if (k < 0) {
         ok = Fail(s, elt.value, Quoted(elt.name.sym) + " is not a field of the record") != nullptr;

@@ -23,7 +23,7 @@ struct Ctx {
   std::unordered_map<const Method*, std::unordered_map<const TypeNode*, ProcedureType*>> methodProcs;
   // Name indexes of the long member lists (enumerations, records, objects):
   // the position in the list, fields of objects before their methods.
-  std::unordered_map<const Node*, std::unordered_map<const Symbol*, std::size_t>> members;
+  Check::MemberIndexes members;
   // The open array types SUBARRAY yields, one per element type.
   std::unordered_map<const TypeNode*, ArrayType*> openArrays;
 
