@@ -174,6 +174,15 @@ class Gather {
     if (stack_.top != mark_) Internal::Fail("parser: an outer list grows while an inner one is read");
     stack_.items.push_back(value);
   }
+  // A new element, filled in place (a copy through the stack costs a stalled
+  // wide load of fields just stored). A nested list may move the stack, so
+  // the element is reached again by its index after every nested parse.
+  std::size_t Add() {
+    push_back(T{});
+    return size() - 1;
+  }
+  T& operator[](std::size_t i) { return stack_.items[mark_ + i]; }
+
   const T* begin() const { return stack_.items.data() + mark_; }
   const T* end() const { return stack_.items.data() + stack_.items.size(); }
   std::size_t size() const { return stack_.items.size() - mark_; }
@@ -227,6 +236,8 @@ class Parser {
 
   // ---- tokens
   PARSE_STEP void Next();
+  [[gnu::noinline]] void TakePeek();
+  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Stopped();
   const Token& Peek();
   PARSE_STEP bool Got(Tok kind);
   PARSE_STEP void Expect(Tok kind);
@@ -287,7 +298,7 @@ class Parser {
   PARSE_FRAME List<Ident> ParseIdList();
   PARSE_FRAME void ParseIds(Gather<Ident>& ids);
   PARSE_FRAME QualId ParseQualId();
-  PARSE_FRAME void ParseQualId(QualId& q);
+  PARSE_STEP void ParseQualId(QualId& q);
 
   // ---- blocks and statements (modules)
   PARSE_FRAME Block* ParseBlock();
@@ -332,7 +343,7 @@ class Parser {
   PARSE_FRAME ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
   PARSE_FRAME Brand ParseBrand();
   template <class Group>
-  PARSE_FRAME void ParseFieldGroup(Group& g);
+  PARSE_FRAME void ParseFieldGroup(Gather<Group>& groups, std::size_t i);
   PARSE_FRAME List<FieldGroup> ParseFields();
   PARSE_FRAME List<Method> ParseMethods();
   PARSE_FRAME List<Override> ParseOverrides();
@@ -376,15 +387,21 @@ class Parser {
 
 // ------------------------------------------------------------------ tokens
 
+// Inlined at every token: the rare paths are calls, so that each copy is
+// a few instructions.
 void Parser::Next() {
-  if (hasPeek_) {
-    cur_ = peek_;
-    hasPeek_ = false;
-  } else {
-    lexer_.Next(cur_);
-  }
-  if (cur_.kind == Tok::Stop) throw GiveUp{};
+  if (hasPeek_) [[unlikely]] return TakePeek();
+  lexer_.Next(cur_);
+  if (cur_.kind == Tok::Stop) [[unlikely]] Stopped();
 }
+
+void Parser::TakePeek() {
+  cur_ = peek_;
+  hasPeek_ = false;
+  if (cur_.kind == Tok::Stop) Stopped();
+}
+
+void Parser::Stopped() { throw GiveUp{}; }
 
 // A text literal's decoded value lives in the lexer until its next token,
 // so only identifiers are ever looked ahead of (Id ":=").
@@ -775,11 +792,15 @@ QualId Parser::ParseQualId() {
 }
 
 // Into a node's field: a type name, the most numerous node, needs no copy.
+// The first name is kept until the second is known: moving it in the node
+// would read back what was just stored.
 void Parser::ParseQualId(QualId& q) {
-  q.item = ExpectIdent();
+  Ident first = ExpectIdent();
   if (Got(Tok::Dot)) {
-    q.intf = q.item;
+    q.intf = first;
     q.item = ExpectIdent();
+  } else {
+    q.item = first;
   }
 }
 
@@ -1376,28 +1397,29 @@ ObjectType* Parser::ParseObjectType(TypeNode* super, Pos pos, Brand brand) {
 
 // Field = IdList (":" Type | ":=" ConstExpr | ":" Type ":=" ConstExpr) .
 // Formals share the form after their mode.
+// The group is element i of groups, whose positions it sets.
 template <class Group>
-void Parser::ParseFieldGroup(Group& g) {
+void Parser::ParseFieldGroup(Gather<Group>& groups, std::size_t i) {
   Depth depth(*this);
-  g.pos = Here();
-  g.names = ParseIdList();
+  groups[i].pos = Here();
+  List<Ident> names = ParseIdList();
+  groups[i].names = names;
   if (Got(Tok::Colon)) {
-    g.type = ParseType();
-    if (Got(Tok::Assign)) g.dflt = ParseExpr();
-  } else if (Got(Tok::Assign)) {
-    g.dflt = ParseExpr();
-  } else {
+    TypeNode* type = ParseType();
+    groups[i].type = type;
+    if (!Got(Tok::Assign)) return;
+  } else if (!Got(Tok::Assign)) {
     Fail("':' or ':='");
   }
+  Expr* dflt = ParseExpr();
+  groups[i].dflt = dflt;
 }
 
 // Fields = [Field {";" Field} [";"]] .
 List<FieldGroup> Parser::ParseFields() {
   auto fields = Gathering<FieldGroup>();
   while (cur_.kind == Tok::Ident) {
-    FieldGroup g;
-    ParseFieldGroup(g);
-    fields.push_back(g);
+    ParseFieldGroup(fields, fields.Add());
     if (!Got(Tok::Semi)) break;
   }
   return fields.Done();
@@ -1407,11 +1429,14 @@ List<FieldGroup> Parser::ParseFields() {
 List<Method> Parser::ParseMethods() {
   auto methods = Gathering<Method>();
   while (cur_.kind == Tok::Ident) {
-    Method m;
-    m.name = ExpectIdent();
-    m.sig = ParseSignature(Here());
-    if (Got(Tok::Assign)) m.dflt = ParseExpr();
-    methods.push_back(m);
+    std::size_t i = methods.Add();
+    methods[i].name = ExpectIdent();
+    ProcedureType* sig = ParseSignature(Here());
+    methods[i].sig = sig;
+    if (Got(Tok::Assign)) {
+      Expr* dflt = ParseExpr();
+      methods[i].dflt = dflt;
+    }
     if (!Got(Tok::Semi)) break;
   }
   return methods.Done();
@@ -1455,11 +1480,10 @@ List<FormalGroup> Parser::ParseFormals() {
       mode = Mode::Readonly;
     else if (!Got(Tok::Value) && cur_.kind != Tok::Ident)
       break;
-    FormalGroup g;
-    ParseFieldGroup(g);
-    g.mode = mode;
-    g.pos = pos;
-    formals.push_back(g);
+    std::size_t i = formals.Add();
+    ParseFieldGroup(formals, i);
+    formals[i].mode = mode;
+    formals[i].pos = pos;
     if (!Got(Tok::Semi)) break;
   }
   return formals.Done();
