@@ -296,6 +296,7 @@ class Parser {
   bool External(Pos at) const;
   PARSE_FRAME void ParseRevelation();
   PARSE_FRAME List<Ident> ParseIdList();
+  [[gnu::noinline]] List<Ident> ParseMoreIds(Ident first);
   PARSE_FRAME void ParseIds(Gather<Ident>& ids);
   PARSE_FRAME QualId ParseQualId();
   PARSE_STEP void ParseQualId(QualId& q);
@@ -330,7 +331,7 @@ class Parser {
   PARSE_FRAME TypeNode* ParseType();
   [[gnu::noinline]] TypeNode* ParseConstructedType(Depth& depth);
   [[gnu::noinline]] TypeNode* ParseSubtypes(TypeNode* t, Depth& depth);
-  PARSE_FRAME TypeNode* ParseTypeName();
+  PARSE_STEP TypeNode* ParseTypeName();
   PARSE_FRAME TypeNode* ParseUntraced();
   PARSE_FRAME TypeNode* ParseBranded(Pos pos, bool untraced);
   PARSE_FRAME ArrayType* ParseArrayType();
@@ -769,10 +770,15 @@ void Parser::ParseRevelation() {
 }
 
 // IdList = Id {"," Id} .
-// Most lists hold one name (a field, a formal): those skip the stack.
+// Most lists hold one name (a field, a formal): those skip the stack, and
+// the frame that gathers longer ones.
 List<Ident> Parser::ParseIdList() {
   Ident first = ExpectIdent();
   if (cur_.kind != Tok::Comma) return List<Ident>::Copy(arena_, &first, 1);
+  return ParseMoreIds(first);
+}
+
+List<Ident> Parser::ParseMoreIds(Ident first) {
   auto ids = Gathering<Ident>();
   ids.push_back(first);
   while (Got(Tok::Comma)) ids.push_back(ExpectIdent());
