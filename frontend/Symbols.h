@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ struct Symbol {
   // 1 + the position of the text among the table's reserved texts; 0 for
   // any other text.
   std::uint16_t reserved = 0;
-  // The high half of the text's hash in the table: it grows without hashing
+  // The high half of the text's hash: the table grows without hashing the
   // texts again.
   std::uint32_t tag = 0;
   std::string text;
@@ -59,13 +60,17 @@ inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks 
 
 }  // namespace SymbolWords
 
-// The interning table: open addressing over slots that point to the
-// symbols, kept at most half full. A look-up of a short text compares the
-// symbol's head and length alone; a longer text's compares the hash bits
-// first, then the head and the tail. The slot's position is taken from the
-// same bits, so the table grows without hashing any text again. Symbols
-// live in chunks that never move: the pointers handed out stay valid for
-// the whole run.
+// The interning table: open addressing, kept at most half full, over two
+// arrays: a byte per slot that is 0 where the slot is empty and holds seven
+// bits of the text's hash where not, and beside it the slot's symbol
+// number. A look-up walks the bytes, a quarter of the slots' size, which
+// stay in the cache where the numbers and the symbols do not: a new word
+// is found missing there alone, and a slot of another text is passed
+// without reading its number or its symbol. Where the byte matches, a
+// short text compares the symbol's head and length; a longer one also its
+// tail. Symbols lie in first-occurrence order in chunks that never move:
+// the pointers handed out stay valid for the whole run, and the table
+// grows by walking them in order.
 class SymbolTable {
  public:
   // The keywords are interned first, with their token kinds; then the
@@ -86,7 +91,7 @@ class SymbolTable {
   [[gnu::noinline]] const Symbol* Intern(std::string_view text, const char* readable) {
     Key key = Short(text, readable) ? ShortKey(text) : KeyOf(text);
     std::size_t i = Probe(key, text);
-    return slots_[i] != nullptr ? slots_[i] : &Insert(i, key, text);
+    return marks_[i] != 0 ? At(numbers_[i]) : &Insert(i, key, text);
   }
 
   static constexpr std::size_t kHead = SymbolWords::kHead;
@@ -107,9 +112,12 @@ class SymbolTable {
   // a call.
   Found FindShort(std::string_view text) const {
     Key key = ShortKey(text);
+    std::uint8_t mark = Mark(key.Tag());
     for (std::size_t i = Home(key.hash);; i = (i + 1) & mask_) {
-      const Symbol* s = slots_[i];
-      if (s == nullptr) return {nullptr, i};
+      std::uint8_t m = marks_[i];
+      if (m == 0) return {nullptr, i};
+      if (m != mark) continue;
+      const Symbol* s = At(numbers_[i]);
       if (s->head[0] == key.head[0] && s->head[1] == key.head[1] && s->text.size() == text.size())
         return {s, i};
     }
@@ -130,12 +138,18 @@ class SymbolTable {
   };
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kFirstSlots = 1024;
   static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   static constexpr std::uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
   // The slot where a look-up of a hash starts: its top bits, as many as the
   // table needs, which lie in its high half.
   std::size_t Home(std::uint64_t hash) const { return hash >> shift_; }
+  // A full slot's byte: the tag's low seven bits, which the slot's position
+  // does not already tell (below 2^25 slots), and the top bit.
+  static std::uint8_t Mark(std::uint32_t tag) { return static_cast<std::uint8_t>(0x80 | (tag & 0x7f)); }
+
+  const Symbol* At(std::uint32_t number) const { return &chunks_[number >> kChunkBits][number & (kChunk - 1)]; }
 
   // Words past the head are mixed in by a rotate and multiply; the head's
   // two by multiplies that do not wait on each other, as a short text's
@@ -178,12 +192,15 @@ class SymbolTable {
   }
 
   // The position of the slot of the symbol whose text is text, or of the
-  // empty slot where it would go. Texts agree when their heads and lengths
-  // do, and, past the head, their tails.
+  // empty slot where it would go. Texts agree when their tags, heads and
+  // lengths do, and, past the head, their tails.
   std::size_t Probe(const Key& key, std::string_view text) const {
+    std::uint8_t mark = Mark(key.Tag());
     for (std::size_t i = Home(key.hash);; i = (i + 1) & mask_) {
-      const Symbol* s = slots_[i];
-      if (s == nullptr) return i;
+      std::uint8_t m = marks_[i];
+      if (m == 0) return i;
+      if (m != mark) continue;
+      const Symbol* s = At(numbers_[i]);
       if (s->tag == key.Tag() && s->head[0] == key.head[0] && s->head[1] == key.head[1] &&
           s->text.size() == text.size() && (text.size() <= kHead || SameTail(s->text, text)))
         return i;
@@ -200,33 +217,41 @@ class SymbolTable {
   }
 
   Symbol& Insert(std::size_t slot, const Key& key, std::string_view text) {
-    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
+    std::uint32_t number = static_cast<std::uint32_t>(count_);
+    if (number % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
     // Within the chunk's capacity: no symbol moves.
     Symbol& sym = chunks_.back().emplace_back();
     sym.text = text;
     sym.head[0] = key.head[0];
     sym.head[1] = key.head[1];
     sym.tag = key.Tag();
-    slots_[slot] = &sym;
-    if (++count_ * 2 > slots_.size()) Grow();
+    marks_[slot] = Mark(sym.tag);
+    numbers_[slot] = number;
+    if (++count_ * 2 > marks_.size()) Grow();
     return sym;
   }
 
+  // Walks the symbols in order, which lie side by side, rather than the
+  // slots, which would reach them in hash order.
   void Grow() {
-    std::vector<const Symbol*> old(slots_.size() * 2);
-    old.swap(slots_);
+    std::size_t size = marks_.size() * 2;
+    marks_.assign(size, 0);
+    // Read only where a mark is set: not cleared first.
+    numbers_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
     --shift_;
-    mask_ = slots_.size() - 1;
-    for (const Symbol* s : old) {
-      if (s == nullptr) continue;
-      std::size_t i = Home(std::uint64_t{s->tag} << 32);
-      while (slots_[i] != nullptr) i = (i + 1) & mask_;
-      slots_[i] = s;
-    }
+    mask_ = size - 1;
+    for (const std::vector<Symbol>& chunk : chunks_)
+      for (std::size_t k = 0; k < chunk.size(); ++k) {
+        std::size_t i = Home(std::uint64_t{chunk[k].tag} << 32);
+        while (marks_[i] != 0) i = (i + 1) & mask_;
+        marks_[i] = Mark(chunk[k].tag);
+        numbers_[i] = static_cast<std::uint32_t>(((&chunk - chunks_.data()) << kChunkBits) + k);
+      }
   }
 
-  std::vector<const Symbol*> slots_ = std::vector<const Symbol*>(1024);
-  std::size_t mask_ = 1024 - 1;
+  std::vector<std::uint8_t> marks_ = std::vector<std::uint8_t>(kFirstSlots);
+  std::unique_ptr<std::uint32_t[]> numbers_ = std::make_unique_for_overwrite<std::uint32_t[]>(kFirstSlots);
+  std::size_t mask_ = kFirstSlots - 1;
   int shift_ = 64 - 10;  // 64 less the bits of a slot number
   std::size_t count_ = 0;
   std::vector<std::vector<Symbol>> chunks_;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "SyntaxTestSupport.h"
@@ -333,6 +334,32 @@ TEST(Lexer, WordsOfEveryLengthFindTheirSymbolAnywhereInTheFile) {
     EXPECT_EQ(Kinds(l), std::string(keyword) + " " + std::string(keyword) + " end of file");
     EXPECT_EQ(l.tokens[1].sym, nullptr);
   }
+}
+
+// Thousands of new words in one file make the table grow and its symbols
+// fill several chunks while the lexer interns them; each word, short or
+// long, read again later in the file or interned by its text, must give
+// the symbol its first occurrence made, and words that share a prefix or
+// differ in one late byte stay apart.
+TEST(Lexer, ManyNewWordsKeepTheirSymbolsAsTheTableGrows) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 5000; ++i)
+    words.push_back(std::string(static_cast<std::size_t>(i % 23), 'w') + "v" + std::to_string(i));
+  std::string text;
+  for (const std::string& w : words) text += w + " ";
+  for (std::size_t i = words.size(); i-- > 0;) text += words[i] + ";";
+  Lexed l = Lex(text);
+  ASSERT_EQ(l.tokens.size(), 3 * words.size() + 1);
+  std::set<const Symbol*> distinct;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Symbol* sym = l.tokens[i].sym;
+    ASSERT_NE(sym, nullptr) << words[i];
+    EXPECT_EQ(sym->text, words[i]);
+    EXPECT_EQ(l.tokens[words.size() + 2 * (words.size() - 1 - i)].sym, sym) << words[i];
+    EXPECT_EQ(l.ctx->symbols.Intern(words[i]), sym) << words[i];
+    distinct.insert(sym);
+  }
+  EXPECT_EQ(distinct.size(), words.size());
 }
 
 TEST(Lexer, HugeIdentifierIsOneToken) {
