@@ -223,9 +223,11 @@ void Record(State& s, RecordType* r) {
   for (FieldGroup& g : r->fields) Group(s, g, r->unit, names);
 }
 
+MetObject Met(State& s, ObjectType* o);
+
 void Object(State& s, ObjectType* o) {
   Type(s, o->super);
-  if (o->super != nullptr || !o->overrides.empty() || !o->methods.empty()) s.objects.push_back(o);
+  if (o->super != nullptr || !o->overrides.empty() || !o->methods.empty()) s.objects.push_back(Met(s, o));
   Brand(s, o->brand, o->unit);
   s.pending.push_back(o);
 }
@@ -452,77 +454,41 @@ bool IsObject(TypeNode* t, int steps) {
   return false;
 }
 
-// The last checks of the object types, once every supertype is resolved.
-// Overrides down a long chain ask for the same method at every level, so the
-// answer is kept for each object type on the way: n levels cost O(n) steps.
-class FinishObjects {
- public:
-  explicit FinishObjects(State& s) : s_(s) {}
-
-  // An object's supertype must be an object type, or an opaque type whose
-  // best known supertype is one; an override must name a method it has.
-  void Finish(ObjectType* o) {
-    TypeNode* super = Resolved(o->super);
-    if (super != nullptr && !IsObject(super, 0)) {
-      Error(s_, o->super->pos, "the supertype of an object type must be an object type, found " +
-                                   Describe(super));
-      return;
-    }
-    for (const Override& ov : o->overrides)
-      if (!Has(o, ov.name.sym))
-        Error(s_, ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
+// The last checks of an object type: its supertype must be an object type,
+// or an opaque type whose best known supertype is one; an override must name
+// a method it has. The messages come after those of the revelations.
+void Finish(State& s, const MetObject& met, MethodChains& chains) {
+  ObjectType* o = met.type;
+  TypeNode* super = met.waits == MetObject::Waits::Supertype ? met.super : Resolved(o->super);
+  if (super != nullptr && !IsObject(super, 0)) {
+    Error(s, o->super->pos, "the supertype of an object type must be an object type, found " + Describe(super));
+    return;
   }
+  if (met.waits == MetObject::Waits::Supertype) return;
+  for (const Override& ov : o->overrides)
+    if (!chains.Has(s, o, ov.name.sym))
+      Error(s, ov.name.pos, Quoted(ov.name.sym) + " overrides no method of the object type");
+}
 
- private:
-  // As HasMethod: true when a type on the chain declares the method or the
-  // chain reaches an opaque type.
-  bool Has(ObjectType* o, const Symbol* name) {
-    bool has = false;
-    TypeNode* t = o;
-    Busy busy;
-    for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
-      if (isa<OpaqueType>(t)) {
-        has = true;
-        break;
-      }
-      if (auto* obj = dyn_cast<ObjectType>(t)) {
-        if (const Known& known = Look(obj, name); !known.Empty()) {
-          has = known.has;
-          break;
-        }
-        walked_.push_back(obj);
-        if (OwnMethod(s_, obj, name) != nullptr) {
-          has = true;
-          break;
-        }
-      }
-      t = Super(t, nullptr, steps, busy);
-    }
-    for (ObjectType* w : walked_) {
-      Known& slot = Look(w, name);
-      if (slot.Empty()) known_.Enter(slot, {w, name, has});
-    }
-    walked_.clear();
-    return has;
+// Makes what it can of the last checks when the type is met, while its
+// nodes are at hand: only an opaque supertype needs the revelations. The
+// parts of the chain are resolved for good by then, unless a check was cut
+// short for nesting too deep; then everything waits, as it would anyway.
+MetObject Met(State& s, ObjectType* o) {
+  MetObject met;
+  met.type = o;
+  if (s.tooDeep) return met;
+  for (const Override& ov : o->overrides)
+    if (!s.chains.Has(s, o, ov.name.sym)) return met;
+  TypeNode* super = Resolved(o->super);
+  if (super == nullptr || (!isa<OpaqueType>(super) && IsObject(super, 0))) {
+    met.waits = MetObject::Waits::Nothing;
+  } else if (isa<OpaqueType>(super)) {
+    met.waits = MetObject::Waits::Supertype;
+    met.super = super;
   }
-
-  // Whether the object type or one above it has the method.
-  struct Known {
-    const ObjectType* obj = nullptr;  // NIL: empty
-    const Symbol* name = nullptr;
-    bool has = false;
-    bool Empty() const { return obj == nullptr; }
-    std::size_t Hash() const { return Of(obj, name); }
-    static std::size_t Of(const ObjectType* o, const Symbol* n) { return SpreadAddress(o) * 31 + SpreadAddress(n); }
-  };
-  Known& Look(const ObjectType* o, const Symbol* n) {
-    return known_.Probe(Known::Of(o, n), [o, n](const Known& k) { return k.obj == o && k.name == n; });
-  }
-
-  State& s_;
-  OpenTable<Known> known_;
-  std::vector<ObjectType*> walked_;
-};
+  return met;
+}
 
 }  // namespace
 
@@ -597,9 +563,41 @@ void Units(State& s, const std::vector<Unit*>& units) {
 }
 
 void Objects(State& s) {
-  FinishObjects finish(s);
-  for (ObjectType* o : s.objects) finish.Finish(o);
+  // A fresh answer for each pass, as the types left waiting may be broken.
+  MethodChains chains;
+  for (const MetObject& met : s.objects)
+    if (met.waits != MetObject::Waits::Nothing) Finish(s, met, chains);
   s.objects.clear();
+}
+
+bool MethodChains::Has(State& s, ObjectType* o, const Symbol* name) {
+  bool has = false;
+  TypeNode* t = o;
+  Busy busy;
+  for (int steps = 0; t != nullptr && steps < kMaxChain; ++steps) {
+    if (isa<OpaqueType>(t)) {
+      has = true;
+      break;
+    }
+    if (auto* obj = dyn_cast<ObjectType>(t)) {
+      if (const Known& known = Look(obj, name); !known.Empty()) {
+        has = known.has;
+        break;
+      }
+      walked_.push_back(obj);
+      if (OwnMethod(s, obj, name) != nullptr) {
+        has = true;
+        break;
+      }
+    }
+    t = Super(t, nullptr, steps, busy);
+  }
+  for (ObjectType* w : walked_) {
+    Known& slot = Look(w, name);
+    if (slot.Empty()) known_.Enter(slot, {w, name, has});
+  }
+  walked_.clear();
+  return has;
 }
 
 Scope::Binding FindInBlocks(const State& s, const Unit* unit, const Symbol* sym) {

@@ -87,6 +87,48 @@ int MemberPosition(MemberIndexes& indexes, const Node* owner, std::size_t n, Nam
   return MemberNumber(indexes, owner, n, nameAt, [](std::size_t i) { return static_cast<int>(i); }, name);
 }
 
+struct State;
+
+// Whether an object type or one above it has a method. The answer is kept
+// for each object type on the way, so that overrides down a long chain of n
+// object types, which ask for the same method at every level, cost O(n).
+class MethodChains {
+ public:
+  // True when a type on the chain declares the method or the chain reaches
+  // an opaque type.
+  bool Has(State& s, ObjectType* o, const Symbol* name);
+
+ private:
+  struct Known {
+    const ObjectType* obj = nullptr;  // NIL: empty
+    const Symbol* name = nullptr;
+    bool has = false;
+    bool Empty() const { return obj == nullptr; }
+    std::size_t Hash() const { return Of(obj, name); }
+    static std::size_t Of(const ObjectType* o, const Symbol* n) { return SpreadAddress(o) * 31 + SpreadAddress(n); }
+  };
+  Known& Look(const ObjectType* o, const Symbol* n) {
+    return known_.Probe(Known::Of(o, n), [o, n](const Known& k) { return k.obj == o && k.name == n; });
+  }
+
+  OpenTable<Known> known_;
+  std::vector<ObjectType*> walked_;
+};
+
+// An object type met by the checker, and which of its last checks (a
+// supertype that is an object type, overrides that name methods) wait for
+// the revelations (see Objects).
+struct MetObject {
+  enum class Waits : std::uint8_t {
+    Nothing,    // both were made when the type was met, and passed
+    Supertype,  // the overrides passed; the supertype, `super`, is opaque
+    All,
+  };
+  ObjectType* type = nullptr;
+  TypeNode* super = nullptr;  // for Supertype
+  Waits waits = Waits::All;
+};
+
 struct State {
   State(Arena& a, SymbolTable& sy, Diagnostics& d) : arena(a), symbols(sy), diags(d) {}
   Arena& arena;
@@ -95,7 +137,8 @@ struct State {
   int depth = 0;
   bool tooDeep = false;
   std::vector<TypeNode*> pending;    // REF, OBJECT and PROCEDURE types whose parts wait
-  std::vector<ObjectType*> objects;  // object types whose supertype is checked last
+  std::vector<MetObject> objects;  // object types met since the last Objects
+  MethodChains chains;  // for the checks made when an object type is met
   std::unordered_map<const TypeNode*, Revelation*> fullRevelations;
   // The ordinal values 0 .. kSharedOrdinals - 1, made once (see ConstEval).
   static constexpr std::size_t kSharedOrdinals = 1024;
@@ -145,7 +188,7 @@ void Units(State& s, const std::vector<Unit*>& units);
 void Reveal(State& s, Revelation* r);
 
 // Checks the supertypes and overridden names of the object types met since
-// the last call.
+// the last call; their messages come after those of the revelations.
 void Objects(State& s);
 
 // Checks the parts of REF, OBJECT and PROCEDURE types left waiting.

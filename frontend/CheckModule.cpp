@@ -107,10 +107,10 @@ void Overrides(Ctx& c, ObjectType* o) {
 // The object types met since the last call: their supertypes, and in this
 // module the procedures of their methods and overrides.
 void FinishObjects(Ctx& c) {
-  std::vector<ObjectType*> objects = c.s.objects;
+  std::vector<Check::MetObject> objects = c.s.objects;
   Check::Objects(c.s);
-  for (ObjectType* o : objects)
-    if (o->unit == c.unit) Overrides(c, o);
+  for (const Check::MetObject& met : objects)
+    if (met.type->unit == c.unit) Overrides(c, met.type);
 }
 
 // A full revelation in a module gives a subtype of the opaque type's bound

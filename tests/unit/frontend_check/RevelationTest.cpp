@@ -80,4 +80,18 @@ TEST(Revelations, RevealedObjectTypesServeAsSupertypes) {
   ExpectErrors(*c, {"A.i3:5:5: the supertype of an object type must be an object type, found the opaque type 'V'"});
 }
 
+// The checks of object types are made where the types are met when they can
+// be, but their messages still come after those of the revelations, in the
+// order the types were met.
+TEST(Revelations, ObjectMessagesFollowTheRevelations) {
+  auto c = Compile({{"A.i3",
+                     "INTERFACE A;\nTYPE R = RECORD END;\nO = R OBJECT END;\nP = OBJECT METHODS m() END;\n"
+                     "Q = P OBJECT OVERRIDES n := NIL END;\nV <: REFANY;\nW = V OBJECT END;\nK = INTEGER;\n"
+                     "X = P OBJECT OVERRIDES m := NIL END;\nREVEAL K <: ROOT;\nEND A.\n"}},
+                   {"A"});
+  std::vector<std::string> places;
+  for (const std::string& line : CheckSupport::ErrorLines(c->messages)) places.push_back(line.substr(0, line.find(": error")));
+  EXPECT_EQ(places, (std::vector<std::string>{"A.i3:10:8", "A.i3:3:5", "A.i3:5:24", "A.i3:7:5"})) << c->messages;
+}
+
 }  // namespace
