@@ -10,9 +10,9 @@ Diagnostics::Diagnostics(const Sources& sources, std::ostream& out, int maxError
     : sources_(sources), out_(out), maxErrors_(maxErrors) {}
 
 void Diagnostics::Error(Pos pos, const std::string& message) {
-  if (pos.file != 0) {
+  if (pos.at != 0) {
     Pos lineStart = sources_.LineStart(pos);
-    if (errors_ > 0 && lineStart.file == lastLine_.file && lineStart.offset == lastLine_.offset) {
+    if (errors_ > 0 && lineStart == lastLine_) {
       lastSuppressed_ = true;
       return;
     }
@@ -30,13 +30,13 @@ void Diagnostics::Note(Pos pos, const std::string& message) {
 }
 
 void Diagnostics::Print(Pos pos, Colour::Part part, const char* label, const std::string& message) {
-  if (pos.file == 0) {
+  if (pos.at == 0) {
     Colour::Put(out_, part, label);
     out_ << ' ' << message << '\n';
     return;
   }
   LineCol lc = sources_.Locate(pos);
-  out_ << sources_.File(pos.file).path << ':' << lc.line << ':' << lc.column << ": ";
+  out_ << sources_.FileOf(pos).path << ':' << lc.line << ':' << lc.column << ": ";
   Colour::Put(out_, part, label);
   out_ << ' ' << message << '\n';
   std::string_view line = sources_.LineText(pos);

@@ -32,7 +32,7 @@ class Diagnostics {
   std::ostream& out_;
   int maxErrors_;
   int errors_ = 0;
-  Pos lastLine_;  // file and line start of the last error, for one-per-line
+  Pos lastLine_;  // where the line of the last error starts, for one-per-line
   bool lastSuppressed_ = false;
 };
 

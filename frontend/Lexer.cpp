@@ -103,7 +103,7 @@ constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 
 Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
              std::vector<Pragma>* pragmas)
-    : symbols_(symbols), file_(file), diags_(diags), pragmas_(pragmas) {
+    : symbols_(symbols), base_(sources.File(file).base), diags_(diags), pragmas_(pragmas) {
   std::string_view text = sources.File(file).text;
   begin_ = text.data();
   p_ = begin_;
@@ -115,7 +115,7 @@ Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, D
 }
 
 void Lexer::Error(const char* at, std::string_view message) {
-  diags_.Error({file_, Offset(at)}, std::string(message));
+  diags_.Error(At(at), std::string(message));
 }
 
 void Lexer::Stop(Token& t, std::string_view message) {
@@ -283,7 +283,7 @@ bool Lexer::ScanPragma() {
   const char* r = w;
   while (r < q && IsIdentChar(*r)) ++r;
   if (pragmas_ != nullptr)
-    pragmas_->push_back({{file_, Offset(start)},
+    pragmas_->push_back({At(start),
                          std::string_view(w, static_cast<std::size_t>(r - w)),
                          std::string_view(r, static_cast<std::size_t>(q - r))});
   p_ = q + 2;

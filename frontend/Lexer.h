@@ -87,9 +87,10 @@ class Lexer {
   // that report keep small frames.
   [[gnu::cold]] [[gnu::noinline]] void Error(const char* at, std::string_view message);
   std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }
+  Pos At(const char* at) const { return {base_ + Offset(at)}; }
 
   SymbolTable& symbols_;
-  std::uint32_t file_;
+  std::uint32_t base_;  // the position of the file's first byte
   Diagnostics& diags_;
   std::vector<Pragma>* pragmas_;
   const char* begin_;

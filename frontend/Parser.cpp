@@ -208,7 +208,7 @@ class Gather {
 class Parser {
  public:
   Parser(Context& ctx, std::uint32_t file, Diagnostics& diags)
-      : arena_(ctx.arena), file_(file), diags_(diags), unit_(ctx.arena.New<Unit>()),
+      : arena_(ctx.arena), base_(ctx.sources.File(file).base), diags_(diags), unit_(ctx.arena.New<Unit>()),
         lexer_(ctx.sources, ctx.symbols, file, diags, &unit_->pragmas) {
     unit_->file = file;
   }
@@ -243,7 +243,7 @@ class Parser {
   PARSE_STEP void Expect(Tok kind);
   [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Missing(Tok kind);
   PARSE_STEP Ident ExpectIdent();
-  Pos Here() const { return {file_, cur_.offset}; }
+  Pos Here() const { return {base_ + cur_.offset}; }
   [[gnu::noinline]] std::string Describe(const Token& t) const;
   [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Fail(std::string_view expected);
   [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void TooDeep();
@@ -368,7 +368,7 @@ class Parser {
   PARSE_FRAME Expr* ParseLiteral();
 
   Arena& arena_;
-  std::uint32_t file_;
+  std::uint32_t base_;  // the position of the file's first byte
   Diagnostics& diags_;
   Unit* unit_;
   ParserStacks stacks_;
@@ -748,10 +748,10 @@ void Parser::ParseProcDecl() {
 // Whether an <*EXTERNAL*> pragma stands just before the declaration at
 // `at`: such a procedure has its body elsewhere.
 bool Parser::External(Pos at) const {
-  std::uint32_t after = decls_->empty() ? 0 : decls_->back()->pos.offset;
+  std::uint32_t after = decls_->empty() ? 0 : decls_->back()->pos.at;
   for (auto p = unit_->pragmas.rbegin(); p != unit_->pragmas.rend(); ++p) {
-    if (p->pos.offset >= at.offset) continue;
-    return p->pos.offset > after && p->firstWord == "EXTERNAL";
+    if (p->pos.at >= at.at) continue;
+    return p->pos.at > after && p->firstWord == "EXTERNAL";
   }
   return false;
 }

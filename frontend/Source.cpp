@@ -32,23 +32,33 @@ std::size_t LineIndex(const SourceFile& f, std::uint32_t offset) {
 }  // namespace
 
 std::uint32_t Sources::Add(std::string path, SourceText text) {
-  files_.emplace_back(std::move(path), std::move(text));
+  std::uint32_t base = next_;
+  next_ += static_cast<std::uint32_t>(text.view().size()) + 1;
+  files_.emplace_back(std::move(path), std::move(text), base);
   return static_cast<std::uint32_t>(files_.size());
 }
 
 const SourceFile& Sources::File(std::uint32_t file) const { return files_.at(file - 1); }
 
+const SourceFile& Sources::FileOf(Pos pos) const {
+  auto it = std::upper_bound(files_.begin(), files_.end(), pos.at,
+                             [](std::uint32_t at, const SourceFile& f) { return at < f.base; });
+  if (it == files_.begin()) return files_.at(0);  // no place: the caller asks first
+  return *(it - 1);
+}
+
 LineCol Sources::Locate(Pos pos) const {
-  if (pos.file == 0) return {};
-  const SourceFile& f = File(pos.file);
-  std::size_t line = LineIndex(f, pos.offset);
-  return {static_cast<int>(line + 1), static_cast<int>(pos.offset - f.lineStarts[line] + 1)};
+  if (pos.at == 0) return {};
+  const SourceFile& f = FileOf(pos);
+  std::uint32_t offset = pos.at - f.base;
+  std::size_t line = LineIndex(f, offset);
+  return {static_cast<int>(line + 1), static_cast<int>(offset - f.lineStarts[line] + 1)};
 }
 
 std::string_view Sources::LineText(Pos pos) const {
-  if (pos.file == 0) return {};
-  const SourceFile& f = File(pos.file);
-  std::size_t line = LineIndex(f, pos.offset);
+  if (pos.at == 0) return {};
+  const SourceFile& f = FileOf(pos);
+  std::size_t line = LineIndex(f, pos.at - f.base);
   std::size_t start = f.lineStarts[line];
   std::size_t end = line + 1 < f.lineStarts.size() ? f.lineStarts[line + 1] - 1 : f.text.size();
   if (end > start && f.text[end - 1] == '\r') --end;
@@ -56,9 +66,9 @@ std::string_view Sources::LineText(Pos pos) const {
 }
 
 Pos Sources::LineStart(Pos pos) const {
-  if (pos.file == 0) return pos;
-  const SourceFile& f = File(pos.file);
-  return {pos.file, f.lineStarts[LineIndex(f, pos.offset)]};
+  if (pos.at == 0) return pos;
+  const SourceFile& f = FileOf(pos);
+  return {f.base + f.lineStarts[LineIndex(f, pos.at - f.base)]};
 }
 
 }  // namespace M3

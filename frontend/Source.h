@@ -1,6 +1,7 @@
-// Source files and positions. A position is a file number and a byte offset;
-// line and column (both from 1) are computed only when a message is printed,
-// from the file's table of line starts.
+// Source files and positions. The files of a compile are numbered one after
+// the other in one range of positions, so that a position is one number:
+// every node carries one. The file, line and column (both from 1) are found
+// only when a message is printed, from the file's table of line starts.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,8 @@
 namespace M3 {
 
 struct Pos {
-  std::uint32_t file = 0;  // 0: no file
-  std::uint32_t offset = 0;
+  std::uint32_t at = 0;  // 0: no place
+  bool operator==(const Pos&) const = default;
 };
 
 // A file's text with a NUL after it, which the lexer reads as the end. A
@@ -38,10 +39,12 @@ class SourceText {
 };
 
 struct SourceFile {
-  SourceFile(std::string p, SourceText t) : path(std::move(p)), storage(std::move(t)), text(storage.view()) {}
+  SourceFile(std::string p, SourceText t, std::uint32_t b)
+      : path(std::move(p)), storage(std::move(t)), text(storage.view()), base(b) {}
   std::string path;  // as given by the user or the search
   SourceText storage;
   std::string_view text;  // the whole file, in storage
+  std::uint32_t base;  // the position of its first byte; its end (the NUL) is base + size
   // Offsets where lines begin; computed on the first message about the file,
   // since a file without errors never needs them.
   mutable std::vector<std::uint32_t> lineStarts;
@@ -61,6 +64,11 @@ class Sources {
   // The same for a copy of text.
   std::uint32_t Add(std::string path, std::string_view text) { return Add(std::move(path), SourceText(text)); }
   const SourceFile& File(std::uint32_t file) const;
+  // The position of byte `offset` of a file.
+  Pos At(std::uint32_t file, std::uint32_t offset) const { return {File(file).base + offset}; }
+  // The file that holds a position other than none, and the offset in it.
+  const SourceFile& FileOf(Pos pos) const;
+  std::uint32_t OffsetOf(Pos pos) const { return pos.at - FileOf(pos).base; }
   LineCol Locate(Pos pos) const;
   // The text of the line holding pos, without its line end.
   std::string_view LineText(Pos pos) const;
@@ -69,6 +77,9 @@ class Sources {
 
  private:
   std::deque<SourceFile> files_;
+  // The position after the last file's end. Positions are 32 bits, as the
+  // offsets in one file are: a compile's files together stay below 4 GB.
+  std::uint32_t next_ = 1;
 };
 
 }  // namespace M3

@@ -233,7 +233,7 @@ TEST(Lexer, PragmasAreRecordedInOrderAndAreNoTokens) {
   ASSERT_EQ(l.pragmas.size(), 4u);
   EXPECT_EQ(l.pragmas[0].firstWord, "STABLE");
   EXPECT_EQ(l.pragmas[0].rest, " UPDATE METHODS a, b");
-  EXPECT_EQ(l.pragmas[0].pos.offset, 0u);
+  EXPECT_EQ(l.ctx->sources.OffsetOf(l.pragmas[0].pos), 0u);
   EXPECT_EQ(l.pragmas[1].firstWord, "LL");
   EXPECT_EQ(l.pragmas[1].rest, ".sup < mu ");
   EXPECT_EQ(l.pragmas[2].firstWord, "EXTERNAL");

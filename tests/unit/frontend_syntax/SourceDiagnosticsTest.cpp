@@ -25,12 +25,40 @@ TEST(Source, LocateAndLineText) {
       {8, 3, 1, ""},     {9, 4, 1, "last"}, {13, 4, 5, "last"},  // the end of a file without line end
   };
   for (const Case& c : cases) {
-    LineCol lc = sources.Locate({f, c.offset});
+    LineCol lc = sources.Locate(sources.At(f, c.offset));
     EXPECT_EQ(lc.line, c.line) << c.offset;
     EXPECT_EQ(lc.column, c.column) << c.offset;
-    EXPECT_EQ(sources.LineText({f, c.offset}), c.text) << c.offset;
+    EXPECT_EQ(sources.LineText(sources.At(f, c.offset)), c.text) << c.offset;
   }
-  EXPECT_EQ(sources.Locate({0, 5}).line, 0);
+  EXPECT_EQ(sources.Locate(Pos{}).line, 0);
+}
+
+// The files of a compile share one range of positions: each position,
+// the end of a file and the first byte of the next included, names its own
+// file and place.
+TEST(Source, PositionsOfSeveralFilesStayApart) {
+  Sources sources;
+  std::uint32_t a = sources.Add("a.i3", "x\ny");
+  std::uint32_t empty = sources.Add("e.i3", "");
+  std::uint32_t b = sources.Add("b.i3", "\nzz");
+  struct Case {
+    std::uint32_t file, offset;
+    std::string_view path;
+    int line, column;
+  } cases[] = {
+      {a, 0, "a.i3", 1, 1}, {a, 2, "a.i3", 2, 1}, {a, 3, "a.i3", 2, 2},  // 3: the end of a
+      {empty, 0, "e.i3", 1, 1},
+      {b, 0, "b.i3", 1, 1}, {b, 1, "b.i3", 2, 1}, {b, 3, "b.i3", 2, 3},
+  };
+  for (const Case& c : cases) {
+    Pos pos = sources.At(c.file, c.offset);
+    EXPECT_EQ(sources.FileOf(pos).path, c.path) << c.path << " " << c.offset;
+    EXPECT_EQ(sources.OffsetOf(pos), c.offset) << c.path;
+    EXPECT_EQ(sources.Locate(pos).line, c.line) << c.path << " " << c.offset;
+    EXPECT_EQ(sources.Locate(pos).column, c.column) << c.path << " " << c.offset;
+  }
+  EXPECT_EQ(sources.LineText(sources.At(b, 2)), "zz");
+  EXPECT_EQ(sources.LineStart(sources.At(b, 3)), sources.At(b, 1));
 }
 
 // The lexer reads the byte after the text as its end: every way a text
@@ -65,8 +93,8 @@ TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
   std::uint32_t f = sources.Add("d.i3", "INTERFACE D;\n\t\tCONST A = ;\nEND D.");
   std::ostringstream out;
   Diagnostics d(sources, out);
-  d.Error({f, 24}, "expected expression, found ';'");
-  d.Note({f, 0}, "the unit begins here");
+  d.Error(sources.At(f, 24), "expected expression, found ';'");
+  d.Note(sources.At(f, 0), "the unit begins here");
   d.Error({}, "no file at all");
   EXPECT_EQ(out.str(),
             "d.i3:2:12: error: expected expression, found ';'\n"
@@ -84,10 +112,10 @@ TEST(Diagnostics, OneErrorPerLineAndItsNoteDropped) {
   std::uint32_t f = sources.Add("e.i3", "line one\nline two\n");
   std::ostringstream out;
   Diagnostics d(sources, out);
-  d.Error({f, 1}, "first");
-  d.Error({f, 5}, "second on line one");
-  d.Note({f, 9}, "note of the dropped error");
-  d.Error({f, 9}, "line two");
+  d.Error(sources.At(f, 1), "first");
+  d.Error(sources.At(f, 5), "second on line one");
+  d.Note(sources.At(f, 9), "note of the dropped error");
+  d.Error(sources.At(f, 9), "line two");
   EXPECT_EQ(d.ErrorCount(), 2);
   std::string s = out.str();
   EXPECT_NE(s.find("e.i3:1:2: error: first"), std::string::npos);
@@ -101,9 +129,9 @@ TEST(Diagnostics, ThrowsAfterPrintingTheLastAllowedError) {
   std::uint32_t f = sources.Add("m.i3", "a\nb\nc\n");
   std::ostringstream out;
   Diagnostics d(sources, out, 2);
-  d.Error({f, 0}, "one");
+  d.Error(sources.At(f, 0), "one");
   EXPECT_FALSE(d.TooMany());
-  EXPECT_THROW(d.Error({f, 2}, "two"), TooManyErrors);
+  EXPECT_THROW(d.Error(sources.At(f, 2), "two"), TooManyErrors);
   EXPECT_TRUE(d.TooMany());
   EXPECT_NE(out.str().find("m.i3:2:1: error: two"), std::string::npos);
 }
