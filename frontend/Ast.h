@@ -178,12 +178,14 @@ struct ProcedureType;
 
 // The value of a constant expression, computed by the checker. Ordinal
 // constants of every type (integers, characters, enumeration elements,
-// BOOLEAN) are Ordinal with their ordinal number.
+// BOOLEAN) are Ordinal with their ordinal number. The fields that no two
+// kinds use share their room: the kind given at construction says which
+// one holds a value.
 struct ConstValue {
   enum class Kind : std::uint8_t {
-    Ordinal,
-    Text,
-    Real,
+    Ordinal,    // `ord`
+    Text,       // `chars`, or `head` and `tail`; `length`
+    Real,       // `real`, as are the next two
     LongReal,
     Extended,
     Null,
@@ -192,22 +194,31 @@ struct ConstValue {
     Array,      // `elements`; `repeatLast` for a trailing ".."
     Record,     // `elements` in field order
   };
-  Kind kind = Kind::Ordinal;
-  bool repeatLast = false;  // see Kind::Array; beside kind, in what would be padding
-  std::int64_t ord = 0;
-  double real = 0;  // REAL values are stored rounded to float precision
+  explicit ConstValue(Kind k = Kind::Ordinal) : kind(k) {
+    if (k == Kind::Text) std::construct_at(&chars);
+    if (k == Kind::Set) std::construct_at(&members);
+    if (k == Kind::Array || k == Kind::Record) std::construct_at(&elements);
+  }
+
+  Kind kind;
+  bool repeatLast = false;  // see Kind::Array
   // A TEXT: the characters of a literal, or, when made by '&', its two
   // operands, so that a chain of constants each extending the last stays
   // linear in memory. ConstEval::Text spells either form.
-  std::string_view chars;  // arena memory: a value costs no finalizer
+  std::uint32_t length = 0;
+  union {
+    std::int64_t ord = 0;
+    double real;  // REAL values are stored rounded to float precision
+    const Node* decl;
+    std::string_view chars;  // arena memory: a value costs no finalizer
+    std::span<bool> members;  // arena memory
+    std::span<const ConstValue* const> elements;  // arena memory
+  };
   const ConstValue* head = nullptr;
   const ConstValue* tail = nullptr;
-  std::size_t length = 0;
-  std::span<bool> members;  // arena memory
-  std::span<const ConstValue* const> elements;  // arena memory
-  const Node* decl = nullptr;
 };
 static_assert(std::is_trivially_destructible_v<ConstValue>, "a constant costs the arena no finalizer");
+static_assert(sizeof(ConstValue) <= 40, "constants are among the most numerous objects of a compile");
 
 // ------------------------------------------------------------- type nodes
 

@@ -41,11 +41,7 @@ const ConstValue* Fail(State& s, const Expr* e, const std::string& message) {
   return Fail(s, e, "integer overflow in constant expression");
 }
 
-ConstValue* New(State& s, Kind kind) {
-  ConstValue* v = s.arena.New<ConstValue>();
-  v->kind = kind;
-  return v;
-}
+ConstValue* New(State& s, Kind kind) { return s.arena.New<ConstValue>(kind); }
 
 // Values keep their parts in arena arrays, so that they own nothing and
 // cost no finalizer.
