@@ -655,66 +655,101 @@ struct FromImport {
   List<Ident> names;
 };
 
-// Names to nodes: open addressing over one array, since the checker looks
-// names up for every use.
+// Names to nodes. The first live table to enter a name keeps its entry in
+// the symbol itself (Symbol::boundIn, boundTo): names declared side by side
+// are used side by side and their symbols lie in that order, where a hash of
+// their addresses would scatter them. A name another live table holds goes
+// into this table's own slots. A table gives its claims back when it dies,
+// so that no later table (a statement's scope on the stack, a table of the
+// next compile at the same address) finds them; its symbols outlive it (the
+// context's symbol table outlives its arena).
 template <class T>
 class NameTable {
  public:
+  NameTable() = default;
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+  ~NameTable() {
+    for (const Symbol* sym : claimed_) {
+      sym->boundIn = nullptr;
+      sym->boundTo = nullptr;
+    }
+  }
+
   // The node named sym, or NIL.
   T* Find(const Symbol* sym) const {
-    if (slots_ == nullptr) return nullptr;
-    for (std::size_t i = Hash(sym);; i = (i + 1) & mask_) {
-      if (slots_[i].sym == sym) return slots_[i].node;
-      if (slots_[i].sym == nullptr) return nullptr;
-    }
+    if (sym->boundIn == this) return static_cast<T*>(sym->boundTo);
+    return others_.Find(sym);
   }
   // Enters node as sym unless the name is taken; returns the node that
   // holds it already, or NIL.
   T* Insert(const Symbol* sym, T* node) {
-    // Room first, so that one probe finds the name or its place.
-    if ((count_ + 1) * 2 > Capacity()) Grow();
-    for (std::size_t i = Hash(sym);; i = (i + 1) & mask_) {
-      if (slots_[i].sym == sym) return slots_[i].node;
-      if (slots_[i].sym == nullptr) {
-        slots_[i] = {sym, node};
-        ++count_;
-        return nullptr;
-      }
-    }
+    if (sym->boundIn == this) return static_cast<T*>(sym->boundTo);
+    // Entered while another table held the name, which may have died since.
+    if (T* there = others_.Find(sym)) return there;
+    if (sym->boundIn != nullptr) return others_.Insert(sym, node);
+    sym->boundIn = this;
+    sym->boundTo = node;
+    claimed_.push_back(sym);
+    return nullptr;
   }
-  std::size_t size() const { return count_; }
-  // Makes room for n names at once, so that entering them never regrows.
-  void Reserve(std::size_t n) {
-    std::size_t want = slots_ == nullptr ? 16 : Capacity();
-    while (want < n * 2 + 2) want *= 2;
-    if (want > Capacity()) Rehash(want);
-  }
+  std::size_t size() const { return claimed_.size() + others_.size(); }
+  // Makes room for n names at once.
+  void Reserve(std::size_t n) { claimed_.reserve(n); }
 
  private:
-  struct Slot {
-    const Symbol* sym;  // NIL: empty
-    T* node;
+  // Open addressing over one array, for the names claimed elsewhere.
+  class Slots {
+   public:
+    T* Find(const Symbol* sym) const {
+      if (slots_ == nullptr) return nullptr;
+      for (std::size_t i = Hash(sym);; i = (i + 1) & mask_) {
+        if (slots_[i].sym == sym) return slots_[i].node;
+        if (slots_[i].sym == nullptr) return nullptr;
+      }
+    }
+    T* Insert(const Symbol* sym, T* node) {
+      // Room first, so that one probe finds the name or its place.
+      if ((count_ + 1) * 2 > Capacity()) Rehash(slots_ == nullptr ? 16 : Capacity() * 2);
+      for (std::size_t i = Hash(sym);; i = (i + 1) & mask_) {
+        if (slots_[i].sym == sym) return slots_[i].node;
+        if (slots_[i].sym == nullptr) {
+          slots_[i] = {sym, node};
+          ++count_;
+          return nullptr;
+        }
+      }
+    }
+    std::size_t size() const { return count_; }
+
+   private:
+    struct Slot {
+      const Symbol* sym;  // NIL: empty
+      T* node;
+    };
+
+    std::size_t Capacity() const { return slots_ == nullptr ? 0 : mask_ + 1; }
+    std::size_t Hash(const Symbol* sym) const {
+      auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
+      return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+    }
+    void Rehash(std::size_t size) {
+      std::size_t oldSize = Capacity();
+      std::unique_ptr<Slot[]> old = std::make_unique<Slot[]>(size);  // all empty
+      old.swap(slots_);
+      mask_ = size - 1;
+      count_ = 0;
+      for (std::size_t i = 0; i < oldSize; ++i)
+        if (old[i].sym != nullptr) Insert(old[i].sym, old[i].node);
+    }
+
+    std::unique_ptr<Slot[]> slots_;  // mask_ + 1 of them, a power of two
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
   };
 
-  std::size_t Capacity() const { return slots_ == nullptr ? 0 : mask_ + 1; }
-  std::size_t Hash(const Symbol* sym) const {
-    auto bits = reinterpret_cast<std::uintptr_t>(sym) >> 4;
-    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & mask_;
-  }
-  void Grow() { Rehash(slots_ == nullptr ? 16 : Capacity() * 2); }
-  void Rehash(std::size_t size) {
-    std::size_t oldSize = Capacity();
-    std::unique_ptr<Slot[]> old = std::make_unique<Slot[]>(size);  // all empty
-    old.swap(slots_);
-    mask_ = size - 1;
-    count_ = 0;
-    for (std::size_t i = 0; i < oldSize; ++i)
-      if (old[i].sym != nullptr) Insert(old[i].sym, old[i].node);
-  }
-
-  std::unique_ptr<Slot[]> slots_;  // mask_ + 1 of them, a power of two
-  std::size_t mask_ = 0;
-  std::size_t count_ = 0;
+  std::vector<const Symbol*> claimed_;  // the symbols that name this table
+  Slots others_;
 };
 
 

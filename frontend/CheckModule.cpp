@@ -384,7 +384,8 @@ void Raise(Ctx& c, RaiseStmt* st) {
 
 void With(Ctx& c, WithStmt* st) {
   // Each binding is seen by the ones after it and by the body.
-  std::vector<OneName> names;
+  // Tables do not move: their symbols name them.
+  std::vector<std::unique_ptr<OneName>> names;
   names.reserve(st->bindings.size());
   std::vector<std::unique_ptr<Enter>> scopes;
   for (WithBinding& b : st->bindings) {
@@ -397,8 +398,8 @@ void With(Ctx& c, WithStmt* st) {
     } else if (m.kind != Meaning::Kind::None) {
       c.Error(b.value->pos, "WITH binds a name to a value");
     }
-    names.emplace_back(Bind(b.var, t, writable));
-    scopes.push_back(std::make_unique<Enter>(c, &names.back().table));
+    names.push_back(std::make_unique<OneName>(Bind(b.var, t, writable)));
+    scopes.push_back(std::make_unique<Enter>(c, &names.back()->table));
   }
   Stmts(c, st->body);
   while (!scopes.empty()) scopes.pop_back();

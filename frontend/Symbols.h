@@ -34,6 +34,11 @@ struct Symbol {
   // The text's atom in the context's table, made the first time the type
   // model asks for it.
   mutable Atom::T atom = nullptr;
+  // The name's entry in the name table that claimed it (see NameTable): the
+  // table and its node, NIL when no live table claims it. A look-up there
+  // touches the symbol, which follows the source, instead of a hashed slot.
+  mutable const void* boundIn = nullptr;
+  mutable void* boundTo = nullptr;
 };
 
 namespace SymbolWords {
