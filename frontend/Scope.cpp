@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Prefetch.h"
+
 namespace M3::Scope {
 
 namespace detail {
@@ -109,8 +111,18 @@ const char* BuiltinName(Builtin fn) {
 }
 
 void Declare(Unit* unit, Diagnostics& diags) {
-  unit->scope.Reserve(unit->scope.size() + unit->decls.size());
-  for (Decl* d : unit->decls) {
+  const List<Decl*>& decls = unit->decls;
+  std::size_t n = decls.size();
+  unit->scope.Reserve(unit->scope.size() + n);
+  // The declarations lie far apart in the arena, and each one's name waits
+  // on its node: the node is asked for some steps ahead, its symbol fewer.
+  constexpr std::size_t kNodeAhead = 32;
+  constexpr std::size_t kNameAhead = 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kNodeAhead < n) Prefetch::Read(&decls[i + kNodeAhead]->name);
+    if (i + kNameAhead < n && decls[i + kNameAhead]->name.sym != nullptr)
+      Prefetch::Read(decls[i + kNameAhead]->name.sym);
+    Decl* d = decls[i];
     if (d->name.sym == nullptr) continue;
     NoteRebound(unit, d->name.sym);
     if (Decl* first = unit->scope.Insert(d->name.sym, d)) Redeclared(diags, d->name, first->name.pos);
