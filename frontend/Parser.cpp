@@ -1,9 +1,10 @@
 #include "frontend/Parser.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "base/Internal.h"
 #include "base/Sanitizer.h"
@@ -130,11 +131,26 @@ std::string KindName(Tok kind) {
 // The elements of the lists being read, one stack per element type. The
 // list being read is a run at the top of its type's stack; a list nested in
 // it (a record inside a record's field) stacks above it and is complete
-// before the outer list goes on, so the runs never mix.
+// before the outer list goes on, so the runs never mix. The room grows out
+// of line, so that the parse functions that push stay small.
 template <class T>
 struct ListStack {
-  std::vector<T> items;
+  std::unique_ptr<T[]> items;  // [0, used) holds elements, [used, room) is free
+  std::size_t used = 0;
+  std::size_t room = 0;
   std::size_t top = 0;  // where the innermost list being read begins
+
+  void Push(const T& value) {
+    if (used == room) [[unlikely]] Grow();
+    items[used++] = value;
+  }
+  [[gnu::noinline]] void Grow() {
+    std::size_t more = room == 0 ? 16 : 2 * room;
+    auto bigger = std::make_unique_for_overwrite<T[]>(more);
+    std::copy_n(items.get(), used, bigger.get());
+    items = std::move(bigger);
+    room = more;
+  }
 };
 
 template <class... T>
@@ -160,7 +176,7 @@ template <class T>
 class Gather {
  public:
   Gather(ParserStacks& stacks, Arena& arena)
-      : stack_(stacks.Of<T>()), arena_(arena), mark_(stack_.items.size()), outer_(stack_.top) {
+      : stack_(stacks.Of<T>()), arena_(arena), mark_(stack_.used), outer_(stack_.top) {
     stack_.top = mark_;
   }
   ~Gather() {
@@ -172,7 +188,7 @@ class Gather {
 
   void push_back(const T& value) {
     if (stack_.top != mark_) Internal::Fail("parser: an outer list grows while an inner one is read");
-    stack_.items.push_back(value);
+    stack_.Push(value);
   }
   // A new element, filled in place (a copy through the stack costs a stalled
   // wide load of fields just stored). A nested list may move the stack, so
@@ -183,11 +199,11 @@ class Gather {
   }
   T& operator[](std::size_t i) { return stack_.items[mark_ + i]; }
 
-  const T* begin() const { return stack_.items.data() + mark_; }
-  const T* end() const { return stack_.items.data() + stack_.items.size(); }
-  std::size_t size() const { return stack_.items.size() - mark_; }
+  const T* begin() const { return stack_.items.get() + mark_; }
+  const T* end() const { return stack_.items.get() + stack_.used; }
+  std::size_t size() const { return stack_.used - mark_; }
   bool empty() const { return size() == 0; }
-  const T& back() const { return stack_.items.back(); }
+  const T& back() const { return stack_.items[stack_.used - 1]; }
 
   // The list read so far, in the arena; the gathering starts again empty.
   List<T> Done() {
@@ -197,7 +213,7 @@ class Gather {
   }
 
  private:
-  void Truncate() { stack_.items.erase(stack_.items.begin() + static_cast<std::ptrdiff_t>(mark_), stack_.items.end()); }
+  void Truncate() { stack_.used = mark_; }
 
   ListStack<T>& stack_;
   Arena& arena_;
@@ -294,6 +310,7 @@ class Parser {
   PARSE_FRAME void ParseVarDecl();
   PARSE_FRAME void ParseProcDecl();
   bool External(Pos at) const;
+  [[gnu::cold]] [[gnu::noinline]] void NoBody(const Ident& name);
   PARSE_FRAME void ParseRevelation();
   PARSE_FRAME List<Ident> ParseIdList();
   [[gnu::noinline]] List<Ident> ParseMoreIds(Ident first);
@@ -736,13 +753,16 @@ void Parser::ParseProcDecl() {
     d->body = ParseBlock();
     ParseEndName(d->name);
   } else if (module_ && !External(at)) {
-    diags_.Error(Here(), "procedure " + Quoted(d->name.sym->text) + " needs a body in a module, found " +
-                             Describe(cur_));
+    NoBody(d->name);
   }
   // Entered before the ";" is consumed, as in the sections: reading past it
   // may stop the lexer.
   decls_->push_back(d);
   Expect(Tok::Semi);
+}
+
+void Parser::NoBody(const Ident& name) {
+  diags_.Error(Here(), "procedure " + Quoted(name.sym->text) + " needs a body in a module, found " + Describe(cur_));
 }
 
 // Whether an <*EXTERNAL*> pragma stands just before the declaration at
