@@ -209,7 +209,7 @@ Type::Mode ModeOf(M3::Mode mode) {
 
 Type::Exception* ProcessException(Table& tbl, const M3::RaisesItem& item) {
   if (item.decl == nullptr)
-    Internal::Fail("the exception " + item.name.item.sym->text +
+    Internal::Fail("the exception " + std::string(item.name.item.sym->text) +
                          " has no declaration");
   auto* e = tbl.New<Type::Exception>();
   e->qid = tbl.New<Type::Qid>(Type::Qid{tbl.A(item.decl->unit->name.sym), tbl.A(item.name.item.sym)});
@@ -266,7 +266,7 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
   std::vector<Type::Method*> methods;
   methods.reserve(list.size());
   for (const M3::Method& m : list) {
-    if (m.sig == nullptr) Internal::Fail("the method " + m.name.sym->text + " has no signature");
+    if (m.sig == nullptr) Internal::Fail("the method " + std::string(m.name.sym->text) + " has no signature");
     auto* method = tbl.New<Type::Method>();
     ProcessSignature(tbl, m.sig, method->sig);
     method->name = tbl.A(m.name.sym);

@@ -513,7 +513,7 @@ bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
   return false;
 }
 
-std::string Quoted(const Symbol* sym) { return "'" + sym->text + "'"; }
+std::string Quoted(const Symbol* sym) { return "'" + std::string(sym->text) + "'"; }
 
 void Nest::TooDeep(State& s, Pos pos) {
   if (s.tooDeep) return;
@@ -853,8 +853,8 @@ std::string DescribeNamed(TypeNode* t) {
   if (c == nullptr || c->declared == nullptr || isa<OpaqueType>(c)) return text;
   const TypeDecl* d = c->declared;
   const std::string name = d->unit != nullptr && d->unit->name.sym != nullptr
-                               ? d->unit->name.sym->text + "." + d->name.sym->text
-                               : d->name.sym->text;
+                               ? std::string(d->unit->name.sym->text) + "." + std::string(d->name.sym->text)
+                               : std::string(d->name.sym->text);
   return text + " '" + name + "'";
 }
 

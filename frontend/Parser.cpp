@@ -603,7 +603,7 @@ void Parser::ParseEnd() {
   if (cur_.kind == Tok::Ident && cur_.sym == unit_->name.sym) {
     Next();
   } else {
-    diags_.Error(Here(), "unit name '" + unit_->name.sym->text + "' expected after END, found " +
+    diags_.Error(Here(), "unit name '" + std::string(unit_->name.sym->text) + "' expected after END, found " +
                              Describe(cur_));
     if (cur_.kind == Tok::Ident) Next();
   }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // Import chains deeper than this are refused rather than risk the stack.
 constexpr std::size_t kMaxImportDepth = 500;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string Trim(const std::string& line) {
   std::size_t b = line.find_first_not_of(" \t\r");
@@ -115,7 +115,7 @@ class Adopt : public NodeVisitor {
 Unit* GenericCopy(Loader& l, Unit* instance) {
   if (instance->generic.sym == nullptr) return nullptr;  // a syntax error, reported
   bool module = instance->unitKind == UnitKind::ModuleInstance;
-  const std::string& g = instance->generic.sym->text;
+  const std::string g(instance->generic.sym->text);
   std::string file = g + (module ? ".mg" : ".ig");
   auto it = l.generics.find(file);
   if (it == l.generics.end()) {
@@ -208,7 +208,7 @@ Unit* Parse(Loader& l, const Symbol* name, std::uint32_t source, const std::stri
 Unit* ReadPath(Loader& l, const Symbol* name, const std::string& path, Pos at) {
   std::uint32_t source = Register(l, path, at);
   if (source == 0) return Placeholder(l, name);
-  return Parse(l, name, source, name->text + ".i3");
+  return Parse(l, name, source, std::string(name->text) + ".i3");
 }
 
 // Reports the cycle; the import that closes it binds a unit that was not
@@ -231,12 +231,12 @@ Unit* Read(Loader& l, const Symbol* name, Pos at) {
     l.diags.Error(at, "imports nested too deep");
     return Placeholder(l, name);
   }
-  std::string file = name->text + ".i3";
+  std::string file = std::string(name->text) + ".i3";
   std::string path = Locate(l, file);
   if (!path.empty()) return ReadPath(l, name, path, at);
   std::string_view builtin = Builtins::Source(name->text);
   if (builtin.empty()) {
-    l.diags.Error(at, NotFound(l, "interface " + name->text, true));
+    l.diags.Error(at, NotFound(l, "interface " + std::string(name->text), true));
     return Placeholder(l, name);
   }
   return Parse(l, name, l.ctx.sources.Add(file + " (built-in)", builtin), file);

@@ -105,7 +105,7 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
   }
   const std::filesystem::path path(file);
   if (u->name.sym->text != path.stem().string()) {
-    diags.Error(u->name.pos, "unit name '" + u->name.sym->text +
+    diags.Error(u->name.pos, "unit name '" + std::string(u->name.sym->text) +
                                  "' does not match its file name '" +
                                  path.filename().string() + "'");
     return false;

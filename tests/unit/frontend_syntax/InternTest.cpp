@@ -30,5 +30,25 @@ TEST(Intern, NearTextsAreDistinctAndStable) {
   }
 }
 
+// Every symbol's text reads back as interned: short ones of every length up
+// to and past the head (NULs among them), long ones over many blocks of the
+// table's storage, and texts larger than a block between them, also after
+// everything interned since.
+TEST(Intern, TextsReadBackAcrossLengthsAndStorageBlocks) {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) texts.push_back(std::string(n, '\0') + "z");
+  for (int i = 0; i < 4000; ++i) {
+    texts.push_back("long_text_" + std::string(static_cast<std::size_t>(i % 50), 'k') + std::to_string(i));
+    if (i % 1000 == 999) texts.push_back(std::string(20000 + static_cast<std::size_t>(i), 'h'));
+  }
+  SymbolTable table;
+  std::vector<const Symbol*> syms;
+  for (const std::string& t : texts) syms.push_back(table.Intern(t));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(syms[i]->text, texts[i]) << i;
+    EXPECT_EQ(table.Intern(texts[i]), syms[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace M3

@@ -69,7 +69,7 @@ TEST(ParserErrors, RecoveryGoesOnWithTheNextDeclaration) {
                                       "T.i3:7:13: error: expected type, found ';'"}));
   ASSERT_NE(p.unit, nullptr);
   std::vector<std::string> names;
-  for (Decl* d : p.unit->decls) names.push_back(d->name.sym->text);
+  for (Decl* d : p.unit->decls) names.emplace_back(d->name.sym->text);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "E"}));
   ASSERT_EQ(p.unit->revelations.size(), 1u);
   EXPECT_EQ(p.unit->revelations[0]->name.item.sym, p.ctx.symbols.Intern("G"));
