@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Prefetch.h"
 #include "frontend/ConstEval.h"
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
@@ -18,6 +19,8 @@ namespace {
 // input; walks along them stop after this many steps, far beyond any chain
 // of declarations the run accepts.
 constexpr int kMaxChain = 1 << 20;
+// How much of the memory after a declaration its check is likely to read.
+constexpr std::size_t kDeclarationSpan = 2048;
 void Error(State& s, Pos pos, const std::string& message) { s.diags.Error(pos, message); }
 
 TypeNode* Standard(Predef which) { return Scope::Standard(which); }
@@ -540,6 +543,10 @@ bool CheckDeclaration(State& s, Decl* d, Pos use) {
   }
   Nest nest(s, use);
   if (!nest.ok()) return false;
+  // The parser makes a declaration's nodes after it, in reading order, and
+  // the check comes long after, when the caches have lost them: asked for
+  // at once, their misses overlap instead of coming one by one.
+  Prefetch::ReadSpan(d, kDeclarationSpan);
   d->mark = kBusy;
   Body(s, d);
   d->mark = kDone;
