@@ -676,14 +676,17 @@ class NameTable {
     }
   }
 
-  // The node named sym, or NIL.
+  // The node named sym, or NIL. A missing name (NIL, after a syntax error)
+  // names nothing and is never entered.
   T* Find(const Symbol* sym) const {
+    if (sym == nullptr) return nullptr;
     if (sym->boundIn == this) return static_cast<T*>(sym->boundTo);
     return others_.Find(sym);
   }
   // Enters node as sym unless the name is taken; returns the node that
   // holds it already, or NIL.
   T* Insert(const Symbol* sym, T* node) {
+    if (sym == nullptr) return nullptr;
     if (sym->boundIn == this) return static_cast<T*>(sym->boundTo);
     // Entered while another table held the name, which may have died since.
     if (T* there = others_.Find(sym)) return there;

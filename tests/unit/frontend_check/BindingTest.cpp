@@ -79,6 +79,10 @@ TEST(NameTables, ALaterTableFindsNothingOfAnEarlierOne) {
   EXPECT_EQ(other.Find(x), nullptr);
   EXPECT_EQ(other.Insert(x, &b), nullptr);
   EXPECT_EQ(other.Find(x), &b);
+  // A name missing after a syntax error is never entered.
+  EXPECT_EQ(other.Insert(nullptr, &a), nullptr);
+  EXPECT_EQ(other.Find(nullptr), nullptr);
+  EXPECT_EQ(other.size(), 1u);
 }
 
 struct Case {
