@@ -325,9 +325,9 @@ struct SetType : ConstructedType {
 
 // BRANDED [ConstExpr]
 struct Brand {
-  bool present = false;
   Expr* text = nullptr;  // NIL: no brand text
   Pos pos;
+  bool present = false;
 };
 
 struct RefType : ConstructedType {
@@ -338,13 +338,14 @@ struct RefType : ConstructedType {
   static bool classof(const Node* n) { return n->kind == NodeKind::RefType; }
 };
 
-// Fields of records and objects; also formals, which add a mode.
+// Fields of records and objects; also formals, which add a mode. The
+// position comes last, so that a formal's mode takes the room after it.
 struct FieldGroup {
-  Pos pos;
   List<Ident> names;
   TypeNode* type = nullptr;     // NIL: only a default is given
   Expr* dflt = nullptr;         // NIL: no default
   TypeNode* derived = nullptr;  // checker: the group's type (declared or of the default)
+  Pos pos;
 };
 
 struct RecordType : ConstructedType {
@@ -379,6 +380,7 @@ enum class Mode : std::uint8_t { Value, Var, Readonly };
 struct FormalGroup : FieldGroup {
   Mode mode = Mode::Value;
 };
+static_assert(sizeof(FormalGroup) == sizeof(FieldGroup), "a formal's mode sits in a field group's padding");
 
 enum class RaisesKind : std::uint8_t { None, Any, List };
 
@@ -465,9 +467,9 @@ struct ProcDecl : Decl {
 // TYPECASE arm or an exception handler. The checker gives its type.
 struct LocalDecl : Decl {
   enum class Origin : std::uint8_t { Formal, For, With, Typecase, Handler };
+  TypeNode* type = nullptr;      // checker
   Origin origin = Origin::With;
   Mode mode = Mode::Value;       // formals
-  TypeNode* type = nullptr;      // checker
   bool writable = false;         // checker: may be assigned
   LocalDecl() : Decl(NodeKind::LocalDecl) {}
   static bool classof(const Node* n) { return n->kind == NodeKind::LocalDecl; }
