@@ -315,7 +315,7 @@ class Parser {
   PARSE_FRAME List<Ident> ParseIdList();
   [[gnu::noinline]] List<Ident> ParseMoreIds(Ident first);
   PARSE_FRAME void ParseIds(Gather<Ident>& ids);
-  PARSE_FRAME QualId ParseQualId();
+  PARSE_STEP QualId ParseQualId();
   PARSE_STEP void ParseQualId(QualId& q);
 
   // ---- blocks and statements (modules)
