@@ -26,6 +26,8 @@ class Context {
   Sources sources;
   SymbolTable symbols{Scope::PredeclaredNames()};
   Atom::Table atoms;  // the names of the run's type model
+  // Declared after the symbols, so it dies first: the name tables in it give
+  // their claims back to the symbols as they die.
   Arena arena;
   std::vector<Unit*> units;  // every interface read, imported ones included, in reading order
   std::vector<Unit*> modules;  // the modules listed, in order

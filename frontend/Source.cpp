@@ -4,6 +4,8 @@
 #include <cstring>
 #include <deque>
 
+#include "base/Internal.h"
+
 namespace M3 {
 namespace {
 
@@ -32,8 +34,9 @@ std::size_t LineIndex(const SourceFile& f, std::uint32_t offset) {
 }  // namespace
 
 std::uint32_t Sources::Add(std::string path, SourceText text) {
-  std::uint32_t base = next_;
-  next_ += static_cast<std::uint32_t>(text.view().size()) + 1;
+  if (!Fits(text.view().size())) Internal::Fail("no room among the positions for " + path);
+  auto base = static_cast<std::uint32_t>(next_);
+  next_ += text.view().size() + 1;
   files_.emplace_back(std::move(path), std::move(text), base);
   return static_cast<std::uint32_t>(files_.size());
 }

@@ -64,6 +64,9 @@ class Sources {
   // The same for a copy of text.
   std::uint32_t Add(std::string path, std::string_view text) { return Add(std::move(path), SourceText(text)); }
   const SourceFile& File(std::uint32_t file) const;
+  // Whether a text of `size` bytes still has room among the positions, which
+  // the compile's files share: a reader checks before it adds a file.
+  bool Fits(std::size_t size) const { return size < kEnd - next_; }
   // The position of byte `offset` of a file.
   Pos At(std::uint32_t file, std::uint32_t offset) const { return {File(file).base + offset}; }
   // The file that holds a position other than none, and the offset in it.
@@ -77,9 +80,11 @@ class Sources {
 
  private:
   std::deque<SourceFile> files_;
-  // The position after the last file's end. Positions are 32 bits, as the
-  // offsets in one file are: a compile's files together stay below 4 GB.
-  std::uint32_t next_ = 1;
+  // Positions are 32 bits, as the offsets in one file are: a compile's
+  // files together stay below 4 GB.
+  static constexpr std::uint64_t kEnd = std::uint64_t{1} << 32;
+  // The position after the last file's end.
+  std::uint64_t next_ = 1;
 };
 
 }  // namespace M3

@@ -76,6 +76,10 @@ std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
     l.diags.Error(at, "cannot read " + Quoted(path) + ": " + why);
     return 0;
   }
+  if (!l.ctx.sources.Fits(text.view().size())) {
+    l.diags.Error(at, "cannot read " + Quoted(path) + ": the files of one compile are limited to 4 GB together");
+    return 0;
+  }
   l.ctx.files.push_back(path);
   return l.ctx.sources.Add(path, std::move(text));
 }

@@ -89,7 +89,7 @@ bool Parse(const std::vector<std::string>& args, Command& c) {
 bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& diags) {
   M3::SourceText text;
   std::string why;
-  if (!M3::Units::ReadFile(file, text, why)) {
+  if (!M3::Units::ReadFile(file, text, why) || !ctx.sources.Fits(text.view().size())) {
     diags.Error(M3::Pos{}, "cannot read '" + file + "'");
     return false;
   }

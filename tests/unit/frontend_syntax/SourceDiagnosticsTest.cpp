@@ -59,6 +59,13 @@ TEST(Source, PositionsOfSeveralFilesStayApart) {
   }
   EXPECT_EQ(sources.LineText(sources.At(b, 2)), "zz");
   EXPECT_EQ(sources.LineStart(sources.At(b, 3)), sources.At(b, 1));
+
+  // Positions are 32 bits: a text, its NUL and the files before it must fit,
+  // or a reader refuses the file instead of wrapping around.
+  std::uint64_t used = 1 + 4 + 1 + 4;  // no place, then each file and its NUL
+  EXPECT_TRUE(sources.Fits((std::uint64_t{1} << 32) - used - 1));
+  EXPECT_FALSE(sources.Fits((std::uint64_t{1} << 32) - used));
+  EXPECT_FALSE(sources.Fits(std::uint64_t{1} << 33));
 }
 
 // The lexer reads the byte after the text as its end: every way a text
