@@ -237,7 +237,11 @@ class SymbolTable {
 
   Symbol& Insert(std::size_t slot, const Key& key, std::string_view text) {
     std::uint32_t number = static_cast<std::uint32_t>(count_);
-    if (number % kChunk == 0) chunks_.emplace_back(std::allocator<Symbol>().allocate(kChunkRoom));
+    if (number % kChunk == 0) {
+      // Owned before the vector grows, which may throw.
+      std::unique_ptr<Symbol[], FreeChunk> chunk(std::allocator<Symbol>().allocate(kChunkRoom));
+      chunks_.push_back(std::move(chunk));
+    }
     Symbol& sym = *std::construct_at(&chunks_.back()[number % kChunk]);
     sym.head[0] = key.head[0];
     sym.head[1] = key.head[1];
