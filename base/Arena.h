@@ -5,6 +5,7 @@
 // finalizer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "base/Pages.h"
 
 // Under the address sanitizer, the room of a chunk not handed out yet is
 // poisoned, so that running past the last object of a chunk is caught as
@@ -65,6 +68,7 @@ class Arena {
     void (*run)(void*);
   };
   static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::size_t kMaxChunk = 1024 * 1024;
 
   template <class T>
   T* Uninitialized(std::size_t n) {
@@ -76,11 +80,14 @@ class Arena {
 
   // Chunks come from operator new[], aligned for any fundamental type, so
   // aligning the offset within a chunk aligns the address. The first call
-  // finds no room (capacity 0) and takes the first chunk. (Larger chunks
-  // mapped from the system were measured: as huge pages they pay only where
-  // a process gets back pages it freed itself, and cost more in a fresh one
-  // on a virtual machine that hands free memory back to its host; as small
-  // pages they gain nothing.)
+  // finds no room (capacity 0) and takes the first chunk. A chunk is a
+  // quarter of what the arena holds already, up to a megabyte, so that a
+  // large compile asks for few of them; its pages are faulted in at once,
+  // since the arena fills them (measured: a fresh process compiling
+  // 4.7 MB ran 14 % faster). (Huge pages were measured too: they pay only
+  // where a process gets back pages it freed itself, and cost more in a
+  // fresh one on a virtual machine that hands free memory back to its
+  // host.)
   void* Allocate(std::size_t size, std::size_t align) {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
     if (start + size > capacity_) return AllocateInNewChunk(size);
@@ -92,8 +99,11 @@ class Arena {
   }
 
   [[gnu::noinline]] void* AllocateInNewChunk(std::size_t size) {
-    capacity_ = size > kChunk ? size : kChunk;
+    std::size_t want = std::clamp(total_ / 4, kChunk, kMaxChunk);
+    capacity_ = size > want ? size : want;
     chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity_]));  // not zeroed
+    total_ += capacity_;
+    Pages::Populate(chunks_.back().get(), capacity_);
     chunk_ = chunks_.back().get();
     used_ = size;
 #ifdef DURASTUB_ASAN
@@ -106,6 +116,7 @@ class Arena {
   std::byte* chunk_ = nullptr;  // the last of chunks_
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  std::size_t total_ = 0;  // of all chunks
   // A deque grows without copying what it holds.
   std::deque<Finalizer> finalizers_;
 };

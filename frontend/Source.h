@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Pages.h"
+
 namespace M3 {
 
 struct Pos {
@@ -26,7 +28,10 @@ class SourceText {
  public:
   SourceText() : SourceText(std::size_t{0}) {}
   // Room for size bytes of text, not yet written.
-  explicit SourceText(std::size_t size) : bytes_(new char[size + 1]), size_(size) { bytes_[size] = '\0'; }
+  explicit SourceText(std::size_t size) : bytes_(new char[size + 1]), size_(size) {
+    Pages::Populate(bytes_.get(), size);  // written in full next
+    bytes_[size] = '\0';
+  }
   explicit SourceText(std::string_view text) : SourceText(text.size()) {
     text.copy(bytes_.get(), text.size());
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Atom.h"
+#include "base/Pages.h"
 #include "frontend/Token.h"
 
 namespace M3 {
@@ -153,7 +154,7 @@ class SymbolTable {
   };
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
-  // A chunk's storage is never smaller than the arena's chunks: the C
+  // A chunk's storage is never smaller than the arena's first chunks: the C
   // library then serves both from the same free blocks, and a compile after
   // another faults in fewer pages again (measured: 8 % fewer).
   static constexpr std::size_t kChunkRoom = std::max(kChunk, (std::size_t{64} << 10) / sizeof(Symbol));
@@ -240,6 +241,7 @@ class SymbolTable {
     if (number % kChunk == 0) {
       // Owned before the vector grows, which may throw.
       std::unique_ptr<Symbol[], FreeChunk> chunk(std::allocator<Symbol>().allocate(kChunkRoom));
+      Pages::Populate(chunk.get(), kChunkRoom * sizeof(Symbol));
       chunks_.push_back(std::move(chunk));
     }
     Symbol& sym = *std::construct_at(&chunks_.back()[number % kChunk]);
@@ -262,6 +264,7 @@ class SymbolTable {
     marks_.assign(size, 0);
     // Read only where a mark is set: not cleared first.
     numbers_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    Pages::Populate(numbers_.get(), size * sizeof(std::uint32_t));
     --shift_;
     mask_ = size - 1;
     for (std::uint32_t number = 0; number < count_; ++number) {
