@@ -15,8 +15,9 @@ namespace Growth {
 // quadratic one about 64 times.
 constexpr int kSmall = 2500;
 constexpr int kLarge = 8 * kSmall;
-// Well above linear growth and its noise, well below quadratic growth.
-constexpr double kLinearBound = 24.0;
+// Halfway between linear and quadratic growth: a busy machine's caches can
+// make the large run cost three times its share (seen: 25.7).
+constexpr double kLinearBound = 32.0;
 
 inline double ThreadSeconds() {
   timespec t{};
@@ -24,22 +25,21 @@ inline double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Seconds of the fastest of `reps` runs of work(n); setup(n) runs first,
-// outside the timing, and returns the work to time.
-inline double Best(int n, const std::function<std::function<void()>(int)>& setup, int reps = 5) {
-  double best = std::numeric_limits<double>::infinity();
+// Cost at kLarge over cost at kSmall: the fastest of `reps` runs of each,
+// the two sizes in turn, so that a change in the machine's load between
+// them does not count against one. setup(n) runs first, outside the timing,
+// and returns the work to time.
+inline double Ratio(const std::function<std::function<void()>(int)>& setup, int reps = 7) {
+  double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   for (int r = 0; r < reps; ++r) {
-    std::function<void()> work = setup(n);
-    const double start = ThreadSeconds();
-    work();
-    best = std::min(best, ThreadSeconds() - start);
+    for (int size = 0; size < 2; ++size) {
+      std::function<void()> work = setup(size == 0 ? kSmall : kLarge);
+      const double start = ThreadSeconds();
+      work();
+      best[size] = std::min(best[size], ThreadSeconds() - start);
+    }
   }
-  return best;
-}
-
-// Cost at kLarge over cost at kSmall.
-inline double Ratio(const std::function<std::function<void()>(int)>& setup) {
-  return Best(kLarge, setup) / std::max(Best(kSmall, setup), 1e-9);
+  return best[1] / std::max(best[0], 1e-9);
 }
 
 }  // namespace Growth
