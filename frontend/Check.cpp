@@ -113,7 +113,11 @@ void Brand(State& s, const Brand& brand, Unit* unit) {
 class MemberNames {
  public:
   explicit MemberNames(State& s) : s_(s), start_(s.memberStack.size()) {}
-  ~MemberNames() { s_.memberStack.resize(start_); }
+  // Erased, not resized: a resize carries the code of growing too.
+  ~MemberNames() {
+    std::vector<Ident>& stack = s_.memberStack;
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start_), stack.end());
+  }
   MemberNames(const MemberNames&) = delete;
   MemberNames& operator=(const MemberNames&) = delete;
 
