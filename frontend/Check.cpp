@@ -520,8 +520,6 @@ bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found) {
   return false;
 }
 
-std::string Quoted(const Symbol* sym) { return "'" + std::string(sym->text) + "'"; }
-
 void Nest::TooDeep(State& s, Pos pos) {
   if (s.tooDeep) return;
   s.tooDeep = true;

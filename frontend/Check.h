@@ -239,7 +239,8 @@ constexpr std::int64_t kMinInteger = -2147483648LL;
 constexpr std::int64_t kMaxInteger = 2147483647LL;
 
 // A name in quotes, as messages show it.
-std::string Quoted(const Symbol* sym);
+using M3::Quoted;
+inline std::string Quoted(const Symbol* sym) { return Quoted(sym->text); }
 
 // Reports an undeclared name the first time only: its later uses are the
 // same mistake (often a declaration that did not parse).

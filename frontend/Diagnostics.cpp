@@ -6,6 +6,15 @@
 
 namespace M3 {
 
+std::string Quoted(std::string_view text) {
+  std::string q;
+  q.reserve(text.size() + 2);
+  q += '\'';
+  q += text;
+  q += '\'';
+  return q;
+}
+
 Diagnostics::Diagnostics(const Sources& sources, std::ostream& out, int maxErrors)
     : sources_(sources), out_(out), maxErrors_(maxErrors) {}
 

@@ -6,11 +6,15 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "base/Colour.h"
 #include "frontend/Source.h"
 
 namespace M3 {
+
+// A name or text in quotes, as messages show it.
+std::string Quoted(std::string_view text);
 
 class Diagnostics {
  public:

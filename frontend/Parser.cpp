@@ -113,15 +113,6 @@ bool IsSyncToken(Tok kind) {
 
 constexpr std::size_t kMaxShownName = 40;
 
-std::string Quoted(std::string_view text) {
-  std::string q;
-  q.reserve(text.size() + 2);
-  q += '\'';
-  q += text;
-  q += '\'';
-  return q;
-}
-
 // How a token kind is named in "expected X, found Y": operators quoted,
 // keywords and token classes as they are.
 std::string KindName(Tok kind) {

@@ -93,7 +93,7 @@ void NoteRebound(Unit* unit, const Symbol* sym) {
 }
 
 void Redeclared(Diagnostics& diags, Ident second, Pos first) {
-  diags.Error(second.pos, "'" + std::string(second.sym->text) + "' declared twice");
+  diags.Error(second.pos, Quoted(second.sym->text) + " declared twice");
   diags.Note(first, "first declared here");
 }
 
@@ -145,8 +145,7 @@ void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics&
   for (const Ident& name : from.names) {
     Decl* d = intf->scope.Find(name.sym);
     if (d == nullptr) {
-      diags.Error(name.pos, "'" + std::string(name.sym->text) + "' is not declared in interface '" +
-                                std::string(from.intf.sym->text) + "'");
+      diags.Error(name.pos, Quoted(name.sym->text) + " is not declared in interface " + Quoted(from.intf.sym->text));
       continue;
     }
     if (Decl* own = unit->scope.Find(name.sym)) {

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 // Import chains deeper than this are refused rather than risk the stack.
 constexpr std::size_t kMaxImportDepth = 500;
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 std::string Trim(const std::string& line) {
   std::size_t b = line.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";

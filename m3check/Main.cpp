@@ -90,7 +90,7 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
   M3::SourceText text;
   std::string why;
   if (!M3::Units::ReadFile(file, text, why) || !ctx.sources.Fits(text.view().size())) {
-    diags.Error(M3::Pos{}, "cannot read '" + file + "'");
+    diags.Error(M3::Pos{}, "cannot read " + M3::Quoted(file));
     return false;
   }
   std::uint32_t source = ctx.sources.Add(file, std::move(text));
@@ -99,15 +99,14 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
   const bool isInterface = HasSuffix(file, ".ig");
   const M3::UnitKind kind = isInterface ? M3::UnitKind::GenericInterface : M3::UnitKind::GenericModule;
   if (u->unitKind != kind) {
-    diags.Error(u->name.pos, "'" + file + "' must hold a generic " +
+    diags.Error(u->name.pos, M3::Quoted(file) + " must hold a generic " +
                                  (isInterface ? "interface" : "module"));
     return false;
   }
   const std::filesystem::path path(file);
   if (u->name.sym->text != path.stem().string()) {
-    diags.Error(u->name.pos, "unit name '" + std::string(u->name.sym->text) +
-                                 "' does not match its file name '" +
-                                 path.filename().string() + "'");
+    diags.Error(u->name.pos, "unit name " + M3::Quoted(u->name.sym->text) + " does not match its file name " +
+                                 M3::Quoted(path.filename().string()));
     return false;
   }
   return true;
