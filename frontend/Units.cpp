@@ -65,8 +65,15 @@ Unit* Placeholder(Loader& l, const Symbol* name) {
   return u;
 }
 
-// The source file of a path (or a built-in text), registered; 0 after an
-// error reported at `at`.
+// Whether a text of `size` bytes still fits among the compile's positions;
+// false after saying so at `at`.
+bool Room(Loader& l, const std::string& path, std::size_t size, Pos at) {
+  if (l.ctx.sources.Fits(size)) return true;
+  l.diags.Error(at, "cannot read " + Quoted(path) + ": the files of one compile are limited to 4 GB together");
+  return false;
+}
+
+// The source file of a path, registered; 0 after an error reported at `at`.
 std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
   SourceText text;
   std::string why;
@@ -74,10 +81,7 @@ std::uint32_t Register(Loader& l, const std::string& path, Pos at) {
     l.diags.Error(at, "cannot read " + Quoted(path) + ": " + why);
     return 0;
   }
-  if (!l.ctx.sources.Fits(text.view().size())) {
-    l.diags.Error(at, "cannot read " + Quoted(path) + ": the files of one compile are limited to 4 GB together");
-    return 0;
-  }
+  if (!Room(l, path, text.view().size(), at)) return 0;
   l.ctx.files.push_back(path);
   return l.ctx.sources.Add(path, std::move(text));
 }
@@ -241,7 +245,9 @@ Unit* Read(Loader& l, const Symbol* name, Pos at) {
     l.diags.Error(at, NotFound(l, "interface " + std::string(name->text), true));
     return Placeholder(l, name);
   }
-  return Parse(l, name, l.ctx.sources.Add(file + " (built-in)", builtin), file);
+  std::string shown = file + " (built-in)";
+  if (!Room(l, shown, builtin.size(), at)) return Placeholder(l, name);
+  return Parse(l, name, l.ctx.sources.Add(shown, builtin), file);
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
