@@ -861,10 +861,9 @@ std::string DescribeNamed(TypeNode* t) {
   auto* c = dyn_cast<ConstructedType>(u);
   if (c == nullptr || c->declared == nullptr || isa<OpaqueType>(c)) return text;
   const TypeDecl* d = c->declared;
-  const std::string name = d->unit != nullptr && d->unit->name.sym != nullptr
-                               ? std::string(d->unit->name.sym->text) + "." + std::string(d->name.sym->text)
-                               : std::string(d->name.sym->text);
-  return text + " '" + name + "'";
+  std::string name(d->name.sym->text);
+  if (d->unit != nullptr && d->unit->name.sym != nullptr) name = std::string(d->unit->name.sym->text) + "." + name;
+  return text + " " + Quoted(name);
 }
 
 std::string Describe(TypeNode* t) {

@@ -594,8 +594,7 @@ void Parser::ParseEnd() {
   if (cur_.kind == Tok::Ident && cur_.sym == unit_->name.sym) {
     Next();
   } else {
-    diags_.Error(Here(), "unit name '" + std::string(unit_->name.sym->text) + "' expected after END, found " +
-                             Describe(cur_));
+    diags_.Error(Here(), "unit name " + Quoted(unit_->name.sym->text) + " expected after END, found " + Describe(cur_));
     if (cur_.kind == Tok::Ident) Next();
   }
   Expect(Tok::Dot);
