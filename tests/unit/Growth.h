@@ -4,6 +4,8 @@
 // being descheduled on a busy machine does not count against either size.
 #pragma once
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <ctime>
 #include <functional>
@@ -19,6 +21,18 @@ constexpr int kLarge = 8 * kSmall;
 // make the large run cost three times its share (seen: 25.7).
 constexpr double kLinearBound = 32.0;
 
+// Keeps freed blocks of any size in the heap for the next request, instead
+// of mapping each large block afresh and unmapping it when freed. Under the
+// sanitizers mallopt does nothing and their allocator decides.
+inline void RecycleLargeBlocks() {
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest value glibc takes
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)done;
+}
+
 inline double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -28,12 +42,22 @@ inline double ThreadSeconds() {
 // Cost at kLarge over cost at kSmall: the fastest of `reps` runs of each,
 // the two sizes in turn, so that a change in the machine's load between
 // them does not count against one. setup(n) runs first, outside the timing,
-// and returns the work to time.
+// and returns the work to time, which must give the same result when run
+// twice.
+//
+// The work runs once untimed first, and the timed run takes back the memory
+// that one freed. Otherwise the measure is the kernel's, not the work's:
+// a large block is mapped afresh for every run, so only the large size paid
+// a page fault for every page it touched (902 against 16 for the small one
+// in the method-list test, each 25-35 us on a virtual machine), and the
+// ratio of a linear cost read 45 to 160.
 inline double Ratio(const std::function<std::function<void()>(int)>& setup, int reps = 7) {
+  RecycleLargeBlocks();
   double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
   for (int r = 0; r < reps; ++r) {
     for (int size = 0; size < 2; ++size) {
       std::function<void()> work = setup(size == 0 ? kSmall : kLarge);
+      work();
       const double start = ThreadSeconds();
       work();
       best[size] = std::min(best[size], ThreadSeconds() - start);
