@@ -156,6 +156,14 @@ const Case kPrograms[] = {
      "WHILE n < 100 DO n := n * 2 END; Out.Int(n);\n"
      "WITH e = r.a[1] DO e := 5 END; Out.Int(r.a[1]); WITH v = r.a[1] + 1 DO Out.Int(v) END;",
      "10 6 2 3 192 5 6 "},
+    {"SubarrayAsPlace",
+     "VAR a := ARRAY [0..5] OF INTEGER{0, 1, 2, 3, 4, 5};\n"
+     "PROCEDURE Zero(VAR v: ARRAY OF INTEGER) = BEGIN FOR i := 0 TO LAST(v) DO v[i] := 0 END END Zero;",
+     "Zero(SUBARRAY(a, 1, 2)); SUBARRAY(a, 4, 2) := ARRAY OF INTEGER{9, 8};\n"
+     "FOR i := 0 TO 5 DO Out.Int(a[i]) END;",
+     "0 0 0 3 9 8 "},
+    {"SubarrayOutOfRange", "VAR a: ARRAY [0..3] OF INTEGER; n := 3;", "EVAL NUMBER(SUBARRAY(a, 2, n));",
+     "SUBARRAY(2, 3) of an array of 4 elements", true},
     {"RealsAndConversions",
      "VAR x := 2.5D0; y: REAL := 1.0;",
      "Out.Int(ROUND(x)); Out.Int(TRUNC(-x)); Out.Int(FLOOR(-x)); Out.Int(CEILING(x)); Out.Real(x * 2.0D0); "
