@@ -20,6 +20,10 @@ TYPE T <: REFANY;
    holds a checkpoint already, which would be lost. *)
 PROCEDURE Create(dir: TEXT): T RAISES {StableError.E};
 
+(* A manager without a directory, for an object whose log is a writer the
+   program gives (in memory, say): checkpoints and reopening are refused. *)
+PROCEDURE InMemory(): T;
+
 (* The manager of the stable object in dir, and in obj the object of its
    checkpoint. *)
 PROCEDURE Recover(dir: TEXT; VAR obj: REFANY): T RAISES {StableError.E};
@@ -30,10 +34,12 @@ PROCEDURE Recover(dir: TEXT; VAR obj: REFANY): T RAISES {StableError.E};
 PROCEDURE OpenReplay(lm: T): Rd.T RAISES {StableError.E};
 PROCEDURE EndReplay(lm: T; rd: Rd.T);
 
-(* Writes obj as the next checkpoint, starts its empty log and returns the
-   log's writer. The previous log is removed, unless a replay stopped
-   before its end: then it is kept for whoever looks into the damage. *)
-PROCEDURE Checkpoint(lm: T; obj: REFANY): Wr.T RAISES {StableError.E};
+(* Closes log, the writer of the current log (when not NIL), writes obj as
+   the next checkpoint and starts its empty log, whose writer it leaves in
+   log. The previous log is removed, unless a replay stopped before its end:
+   then it is kept for whoever looks into the damage. On a failure log is
+   NIL once it was closed. *)
+PROCEDURE Checkpoint(lm: T; obj: REFANY; VAR log: Wr.T) RAISES {StableError.E};
 
 (* A writer appending to the log of the current checkpoint. *)
 PROCEDURE AppendLog(lm: T): Wr.T RAISES {StableError.E};

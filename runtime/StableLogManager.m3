@@ -7,7 +7,7 @@ CONST Magic = "stable checkpoint";
 
 REVEAL
   T = BRANDED "StableLogManager.T" REF RECORD
-    dir: TEXT;
+    dir: TEXT;                  (* NIL for a log in memory *)
     generation: CARDINAL := 0;  (* of the current checkpoint; 0 before the first *)
     keepLog := FALSE;           (* a replay stopped before the end of its log *)
   END;
@@ -38,6 +38,18 @@ PROCEDURE Create(dir: TEXT): T RAISES {StableError.E} =
     END;
     RETURN lm
   END Create;
+
+PROCEDURE InMemory(): T =
+  BEGIN
+    RETURN NEW(T, dir := NIL)
+  END InMemory;
+
+PROCEDURE NeedDir(lm: T) RAISES {StableError.E} =
+  BEGIN
+    IF lm.dir = NIL THEN
+      RAISE StableError.E(StableError.Code("a log in memory has no files"))
+    END
+  END NeedDir;
 
 PROCEDURE Recover(dir: TEXT; VAR obj: REFANY): T RAISES {StableError.E} =
   VAR
@@ -103,14 +115,21 @@ PROCEDURE EndReplay(lm: T; rd: Rd.T) =
 (* The rename of the temporary file is the moment the new checkpoint counts;
    its log is started only then, so that a log of the new generation always
    belongs to the checkpoint that names it. *)
-PROCEDURE Checkpoint(lm: T; obj: REFANY): Wr.T RAISES {StableError.E} =
+PROCEDURE Checkpoint(lm: T; obj: REFANY; VAR log: Wr.T) RAISES {StableError.E} =
   VAR
     next := lm.generation + 1;
+    tmp, path, old: TEXT;
+    wr: Wr.T;
+  BEGIN
+    NeedDir(lm);
+    IF log # NIL THEN
+      wr := log;
+      log := NIL;
+      Close(wr)
+    END;
     tmp := Path(lm, "checkpoint.tmp");
     path := Path(lm, "checkpoint");
     old := LogPath(lm, lm.generation);
-    wr: Wr.T;
-  BEGIN
     TRY
       wr := FileWr.Open(tmp);
       TRY
@@ -136,7 +155,7 @@ PROCEDURE Checkpoint(lm: T; obj: REFANY): Wr.T RAISES {StableError.E} =
     TRY
       IF NOT lm.keepLog AND FS.Exists(old) THEN FS.DeleteFile(old) END;
       lm.keepLog := FALSE;
-      RETURN FileWr.Open(LogPath(lm, next))
+      log := FileWr.Open(LogPath(lm, next))
     EXCEPT
       OSError.E(reasons) =>
           RAISE StableError.E(StableError.Code(
@@ -145,8 +164,10 @@ PROCEDURE Checkpoint(lm: T; obj: REFANY): Wr.T RAISES {StableError.E} =
   END Checkpoint;
 
 PROCEDURE AppendLog(lm: T): Wr.T RAISES {StableError.E} =
-  VAR path := LogPath(lm, lm.generation);
+  VAR path: TEXT;
   BEGIN
+    NeedDir(lm);
+    path := LogPath(lm, lm.generation);
     TRY
       RETURN FileWr.OpenAppend(path)
     EXCEPT

@@ -40,6 +40,11 @@ PROCEDURE Open(self: Public; dir: TEXT; forceToDisk := TRUE)
 PROCEDURE Recover(dir: TEXT; forceToDisk := TRUE): Public
   RAISES {StableError.E};
 
+(* Logs self's update calls to log, a writer of the program's (in memory,
+   say), with no directory: for a test that replays them; Checkpoint is
+   refused. *)
+PROCEDURE LogTo(self: Public; log: Wr.T);
+
 (* Ends the logging of self's calls; its directory keeps the last
    checkpoint and the calls logged since. *)
 PROCEDURE Close(self: Public) RAISES {StableError.E};

@@ -3,34 +3,41 @@ GENERIC MODULE StableRep(I);
 (* The log's writer and manager are not part of an object's state: they are
    NIL while the object is pickled, and set again after a recovery. *)
 
-IMPORT Rd, StableError, StableLogManager;
+IMPORT Rd, Wr, StableError, StableLogManager;
+
+(* lm is declared a REFANY: one of another type is the program's mistake,
+   reported as a failure of the log. *)
+PROCEDURE Manager(self: Public): StableLogManager.T RAISES {StableError.E} =
+  BEGIN
+    IF self.lm = NIL OR NOT ISTYPE(self.lm, StableLogManager.T) THEN
+      RAISE StableError.E(StableError.Code(
+              "an object without a log manager: not opened or recovered"))
+    END;
+    RETURN NARROW(self.lm, StableLogManager.T)
+  END Manager;
 
 PROCEDURE ReOpenLog(self: Public) RAISES {StableError.E} =
   BEGIN
-    IF self.lm # NIL AND self.log = NIL THEN
-      self.log := StableLogManager.AppendLog(self.lm)
+    IF self.log = NIL THEN
+      self.log := StableLogManager.AppendLog(Manager(self))
     END
   END ReOpenLog;
 
-(* The current log is closed first: the calls in it are complete. When the
-   checkpoint fails, the log stays closed and the next logged call reopens
-   it (ReOpenLog): the old checkpoint and its log still count. *)
+(* When the checkpoint fails after the current log was closed, the next
+   logged call reopens it (ReOpenLog): the old checkpoint and its log still
+   count. *)
 PROCEDURE Checkpoint(self: Public) RAISES {StableError.E} =
   VAR
-    lm := self.lm;
+    lm := Manager(self);
     log := self.log;
   BEGIN
-    IF lm = NIL THEN
-      RAISE StableError.E(StableError.Code(
-              "a checkpoint of an object without a log"))
-    END;
     self.lm := NIL;
     self.log := NIL;
     TRY
-      IF log # NIL THEN StableLogManager.Close(log) END;
-      self.log := StableLogManager.Checkpoint(lm, self)
+      StableLogManager.Checkpoint(lm, self, log)
     FINALLY
-      self.lm := lm
+      self.lm := lm;
+      self.log := log
     END
   END Checkpoint;
 
@@ -50,7 +57,15 @@ PROCEDURE Open(self: Public; dir: TEXT; forceToDisk := TRUE)
     self.nm := dir;
     self.forceToDisk := forceToDisk;
     self.lm := StableLogManager.Create(dir);
-    Checkpoint(self)
+    TRY
+      Checkpoint(self)
+    EXCEPT
+      StableError.E(code) =>
+        (* Without its first checkpoint the directory holds nothing to
+           recover: the object is not stable. *)
+        self.lm := NIL;
+        RAISE StableError.E(code)
+    END
   END Open;
 
 (* The replayed calls run with lm NIL, so that an update method that calls
@@ -82,6 +97,14 @@ PROCEDURE Recover(dir: TEXT; forceToDisk := TRUE): Public
     Checkpoint(self);
     RETURN self
   END Recover;
+
+PROCEDURE LogTo(self: Public; log: Wr.T) =
+  BEGIN
+    self.nm := "(in memory)";
+    self.forceToDisk := FALSE;
+    self.log := log;
+    self.lm := StableLogManager.InMemory()
+  END LogTo;
 
 PROCEDURE Close(self: Public) RAISES {StableError.E} =
   VAR log := self.log;
