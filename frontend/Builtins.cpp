@@ -180,6 +180,96 @@ PROCEDURE Now(): T;
 
 END Time.
 )"},
+    {"TextWr", R"(INTERFACE TextWr;
+
+IMPORT Wr;
+
+TYPE T <: Wr.T;
+PROCEDURE New(): T;
+(* The text written since the last ToText (or since New); the writer is then empty. *)
+PROCEDURE ToText(wr: T): TEXT;
+
+END TextWr.
+)"},
+    {"TextRd", R"(INTERFACE TextRd;
+
+IMPORT Rd;
+
+TYPE T <: Rd.T;
+PROCEDURE New(t: TEXT): T;
+
+END TextRd.
+)"},
+    {"FileWr", R"(INTERFACE FileWr;
+
+IMPORT Wr, OSError;
+
+TYPE T <: Wr.T;
+PROCEDURE Open(p: TEXT): T RAISES {OSError.E};        (* creates or truncates *)
+PROCEDURE OpenAppend(p: TEXT): T RAISES {OSError.E};  (* creates or appends *)
+
+END FileWr.
+)"},
+    {"FileRd", R"(INTERFACE FileRd;
+
+IMPORT Rd, OSError;
+
+TYPE T <: Rd.T;
+PROCEDURE Open(p: TEXT): T RAISES {OSError.E};
+
+END FileRd.
+)"},
+    {"FS", R"(INTERFACE FS;
+
+IMPORT OSError;
+
+PROCEDURE Exists(p: TEXT): BOOLEAN;
+PROCEDURE DeleteFile(p: TEXT) RAISES {OSError.E};
+PROCEDURE Rename(from, to: TEXT) RAISES {OSError.E};   (* atomic replace *)
+PROCEDURE CreateDirectory(p: TEXT) RAISES {OSError.E};
+
+END FS.
+)"},
+    {"Stdio", R"(INTERFACE Stdio;
+
+IMPORT Rd, Wr;
+
+VAR stdin: Rd.T; stdout, stderr: Wr.T;
+
+END Stdio.
+)"},
+    {"Fmt", R"(INTERFACE Fmt;
+
+TYPE Base = [2 .. 16];
+PROCEDURE Bool(b: BOOLEAN): TEXT;
+PROCEDURE Char(c: CHAR): TEXT;
+PROCEDURE Int(n: INTEGER; base: Base := 10): TEXT;
+PROCEDURE Unsigned(n: INTEGER; base: Base := 16): TEXT;
+PROCEDURE Real(x: REAL): TEXT;
+PROCEDURE LongReal(x: LONGREAL): TEXT;
+PROCEDURE Pad(text: TEXT; length: CARDINAL; padChar: CHAR := ' '; leftAlign := FALSE): TEXT;
+PROCEDURE F(fmt: TEXT; t1, t2, t3, t4, t5: TEXT := NIL): TEXT;  (* each %s takes the next *)
+
+END Fmt.
+)"},
+    {"Pickle", R"(INTERFACE Pickle;
+
+IMPORT Rd, Wr, Thread;
+
+EXCEPTION Error(TEXT);
+(* Writes the whole traced graph under r (NIL included), keeping sharing and cycles. *)
+PROCEDURE Write(wr: Wr.T; r: REFANY) RAISES {Error, Wr.Failure, Thread.Alerted};
+(* Reads one graph back; Error on bytes that are not a pickle or name an unknown type. *)
+PROCEDURE Read(rd: Rd.T): REFANY RAISES {Error, Rd.EndOfFile, Rd.Failure, Thread.Alerted};
+
+END Pickle.
+)"},
+    {"Process", R"(INTERFACE Process;
+
+PROCEDURE Exit(n: INTEGER := 0);
+
+END Process.
+)"},
 };
 
 }  // namespace

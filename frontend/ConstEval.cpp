@@ -9,6 +9,7 @@
 
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
+#include "frontend/ValueOps.h"
 
 namespace M3::ConstEval {
 namespace {
@@ -18,7 +19,6 @@ using Check::State;
 using Kind = ConstValue::Kind;
 using Scope::Builtin;
 
-constexpr std::int64_t kMinLong = std::numeric_limits<std::int64_t>::min();
 // Bounds that keep constants in proportion to the input.
 constexpr std::size_t kMaxText = std::size_t{1} << 24;
 constexpr std::int64_t kMaxSetMembers = std::int64_t{1} << 20;
@@ -80,8 +80,8 @@ Predef RealPredef(Kind k) {
 bool IsReal(Kind k) { return k == Kind::Real || k == Kind::LongReal || k == Kind::Extended; }
 
 const ConstValue* Real(State& s, Expr* e, double x, Kind kind) {
-  if (kind == Kind::Real) x = static_cast<float>(x);
-  if (!std::isfinite(x)) return Fail(s, e, "floating-point overflow in constant expression");
+  if (ValueOps::Rounded(x, kind == Kind::Real, &x) != ValueOps::Fault::None)
+    return Fail(s, e, "floating-point overflow in constant expression");
   ConstValue* v = New(s, kind);
   v->real = x;
   e->type = Standard(RealPredef(kind));
@@ -267,66 +267,33 @@ const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
     return Fail(s, u, std::string("unary '") + OpText(u->op) + "' needs a number, found " +
                           Check::Describe(u->operand->type));
   if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
-  if (v->ord == kMinLong) return Overflow(s, u);
-  return Ord(s, u, -v->ord, base);
+  std::int64_t r = 0;
+  if (ValueOps::Negate(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, u);
+  return Ord(s, u, r, base);
 }
 
 // Integer arithmetic in 64 bits; INTEGER results are range-checked by Ord.
 const ConstValue* IntArith(State& s, BinaryExpr* b, std::int64_t x, std::int64_t y, TypeNode* base) {
+  if (b->op != Op::Add && b->op != Op::Sub && b->op != Op::Mul && b->op != Op::Div && b->op != Op::Mod)
+    return nullptr;
   std::int64_t r = 0;
-  bool overflow = false;
-  switch (b->op) {
-    case Op::Add: overflow = __builtin_add_overflow(x, y, &r); break;
-    case Op::Sub: overflow = __builtin_sub_overflow(x, y, &r); break;
-    case Op::Mul: overflow = __builtin_mul_overflow(x, y, &r); break;
-    case Op::Div:
-    case Op::Mod: {
-      if (y == 0) return Fail(s, b, "division by zero");
-      if (x == kMinLong && y == -1) {
-        overflow = b->op == Op::Div;
-        break;
-      }
-      // Both round toward minus infinity: -7 DIV 2 = -4, -7 MOD 2 = 1.
-      std::int64_t q = x / y;
-      std::int64_t m = x % y;
-      if (m != 0 && ((m < 0) != (y < 0))) {
-        --q;
-        m += y;
-      }
-      r = b->op == Op::Div ? q : m;
-      break;
-    }
-    default: return nullptr;
-  }
-  if (overflow) return Overflow(s, b);
+  ValueOps::Fault fault = ValueOps::IntArith(b->op, x, y, &r);
+  if (fault == ValueOps::Fault::DivisionByZero) return Fail(s, b, "division by zero");
+  if (fault == ValueOps::Fault::Overflow) return Overflow(s, b);
   return Ord(s, b, r, base);
 }
 
 const ConstValue* RealArith(State& s, BinaryExpr* b, double x, double y, Kind kind) {
-  switch (b->op) {
-    case Op::Add: return Real(s, b, x + y, kind);
-    case Op::Sub: return Real(s, b, x - y, kind);
-    case Op::Mul: return Real(s, b, x * y, kind);
-    case Op::Slash:
-      if (y == 0) return Fail(s, b, "division by zero");
-      return Real(s, b, x / y, kind);
-    default: return nullptr;
-  }
+  if (b->op != Op::Add && b->op != Op::Sub && b->op != Op::Mul && b->op != Op::Slash) return nullptr;
+  double r = 0;
+  if (ValueOps::RealArith(b->op, x, y, &r) != ValueOps::Fault::None) return Fail(s, b, "division by zero");
+  return Real(s, b, r, kind);
 }
 
 const ConstValue* SetArith(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
   ConstValue* r = New(s, Kind::Set);
   r->members = NewMembers(s, x->members.size());
-  for (std::size_t i = 0; i < x->members.size(); ++i) {
-    bool p = x->members[i], q = y->members[i];
-    switch (b->op) {
-      case Op::Add: r->members[i] = p || q; break;
-      case Op::Sub: r->members[i] = p && !q; break;
-      case Op::Mul: r->members[i] = p && q; break;
-      case Op::Slash: r->members[i] = p != q; break;
-      default: return nullptr;
-    }
-  }
+  if (!ValueOps::SetArith(b->op, x->members, y->members, r->members)) return nullptr;
   b->type = b->lhs->type;
   return r;
 }
@@ -360,18 +327,13 @@ bool SameClass(State& s, const Operand& a, const Operand& b) {
 }
 
 bool SetLess(const ConstValue* x, const ConstValue* y, bool proper) {
-  bool equal = true;
-  for (std::size_t i = 0; i < x->members.size(); ++i) {
-    if (x->members[i] && !y->members[i]) return false;
-    if (x->members[i] != y->members[i]) equal = false;
-  }
-  return !proper || !equal;
+  return ValueOps::SetLess(x->members, y->members, proper);
 }
 
 // -1, 0 or 1 for ordered kinds.
 int Compare(const ConstValue* x, const ConstValue* y) {
-  if (x->kind == Kind::Ordinal) return x->ord < y->ord ? -1 : (x->ord > y->ord ? 1 : 0);
-  return x->real < y->real ? -1 : (x->real > y->real ? 1 : 0);
+  if (x->kind == Kind::Ordinal) return ValueOps::Compare(x->ord, y->ord);
+  return ValueOps::Compare(x->real, y->real);
 }
 
 bool Equal(const ConstValue* x, const ConstValue* y) {
@@ -788,8 +750,9 @@ const ConstValue* Call::Abs() {
   if (IsReal(v->kind)) return Real(s, c, std::fabs(v->real), v->kind);
   TypeNode* base = BaseOf(s, Arg(0), v);
   if (!IsIntegerBase(base)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
-  if (v->ord == kMinLong) return Overflow(s, c);
-  return Ord(s, c, v->ord < 0 ? -v->ord : v->ord, base);
+  std::int64_t r = 0;
+  if (ValueOps::Abs(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, c);
+  return Ord(s, c, r, base);
 }
 
 Kind RealKindOf(TypeNode* t, bool* ok) {
@@ -828,18 +791,9 @@ const ConstValue* Call::ToInteger() {
         !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint)))
       return Fail("needs INTEGER or LONGINT as its second argument");
   }
-  double x = v->real;
-  switch (fn) {
-    case Builtin::Floor: x = std::floor(x); break;
-    case Builtin::Ceiling: x = std::ceil(x); break;
-    case Builtin::Round: x = std::round(x); break;
-    default: x = std::trunc(x); break;
-  }
-  // 2^63 is the first double that doesn't fit; the comparison also
-  // rejects NaN.
-  if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0))
-    return Overflow(s, c);
-  return Ord(s, c, static_cast<std::int64_t>(x), type);
+  std::int64_t r = 0;
+  if (ValueOps::ToInteger(fn, v->real, &r) != ValueOps::Fault::None) return Overflow(s, c);
+  return Ord(s, c, r, type);
 }
 
 const ConstValue* Call::Eval() {

@@ -1,0 +1,280 @@
+// Run-time types from the checked tree: each type node, resolved and with
+// every revelation seen, gets one RType; reference and object types that
+// the language counts as one type (structurally identical, unbranded) share
+// theirs, so that dynamic type tests agree with the checker.
+#include <cfloat>
+#include <limits>
+
+#include "base/Internal.h"
+#include "frontend/ConstEval.h"
+#include "frontend/TypeRelations.h"
+#include "interp/Engine.h"
+
+namespace M3::Interp {
+
+namespace {
+
+std::string DeclaredName(const TypeNode* t) {
+  auto* c = dyn_cast<ConstructedType>(t);
+  if (c == nullptr || c->declared == nullptr || c->declared->name.sym == nullptr) return "";
+  const TypeDecl* d = c->declared;
+  std::string name(d->name.sym->text);
+  if (d->unit != nullptr && d->unit->name.sym != nullptr) name = std::string(d->unit->name.sym->text) + "." + name;
+  return name;
+}
+
+const char* PredefName(Predef p) {
+  switch (p) {
+    case Predef::Integer: return "INTEGER";
+    case Predef::Cardinal: return "CARDINAL";
+    case Predef::Boolean: return "BOOLEAN";
+    case Predef::Char: return "CHAR";
+    case Predef::Real: return "REAL";
+    case Predef::LongReal: return "LONGREAL";
+    case Predef::Extended: return "EXTENDED";
+    case Predef::Refany: return "REFANY";
+    case Predef::Address: return "ADDRESS";
+    case Predef::Root: return "ROOT";
+    case Predef::UntracedRoot: return "UNTRACED ROOT";
+    case Predef::Null: return "NULL";
+    case Predef::Text: return "TEXT";
+    case Predef::Mutex: return "MUTEX";
+    case Predef::Longint: return "LONGINT";
+    case Predef::Widechar: return "WIDECHAR";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// The node a type stands for at run time: names resolved, BITS FOR
+// dropped, opaque types revealed (or their best supertype when no unit
+// reveals them: a native type).
+static TypeNode* RunTimeNode(TypeNode* t, const OpaqueType** opaque) {
+  for (int i = 0; t != nullptr && i < 10000; ++i) {
+    t = Check::Unpacked(Check::Resolved(t));
+    auto* o = dyn_cast<OpaqueType>(t);
+    if (o == nullptr) return t;
+    if (opaque != nullptr && *opaque == nullptr) *opaque = o;
+    TypeNode* full = Check::Revealed(o, nullptr);
+    if (full != nullptr) {
+      t = full;
+      continue;
+    }
+    return t;  // unrevealed: made from its best supertype
+  }
+  return t;
+}
+
+const RType* Engine::TypeOf(const TypeNode* cnode) {
+  auto* node = const_cast<TypeNode*>(cnode);
+  if (node == nullptr) Internal::Fail("interpreter: a type of the checked tree is missing");
+  auto& byNode = typeCache;
+  if (auto it = byNode.find(node); it != byNode.end()) return it->second;
+  const OpaqueType* opaque = nullptr;
+  TypeNode* t = RunTimeNode(node, &opaque);
+  if (t != node) {
+    const RType* r = nullptr;
+    if (auto* o = dyn_cast<OpaqueType>(t)) {
+      r = OpaqueOf(o);
+    } else {
+      r = TypeOf(t);
+    }
+    byNode[node] = r;
+    return r;
+  }
+  auto owned = std::make_unique<RType>();
+  RType* r = owned.get();
+  types.push_back(std::move(owned));
+  byNode[node] = r;
+  r->node = t;
+  r->name = DeclaredName(t);
+  r->typecode = static_cast<int>(types.size());
+  Check::Range range;
+  switch (t->kind) {
+    case NodeKind::PredefType: {
+      Predef p = As<PredefType>(t)->which;
+      r->name = PredefName(p);
+      switch (p) {
+        case Predef::Integer:
+        case Predef::Cardinal:
+        case Predef::Longint:
+        case Predef::Boolean:
+        case Predef::Char:
+        case Predef::Widechar:
+          Check::Ordinal(*state, t, &range);
+          r->kind = p == Predef::Boolean ? TypeKind::Boolean
+                    : p == Predef::Char || p == Predef::Widechar ? TypeKind::Char
+                                                                 : TypeKind::Integer;
+          r->first = range.first;
+          r->last = range.last;
+          r->longint = p == Predef::Longint;
+          break;
+        case Predef::Real: r->kind = TypeKind::Real; break;
+        case Predef::LongReal: r->kind = TypeKind::LongReal; break;
+        case Predef::Extended: r->kind = TypeKind::Extended; break;
+        case Predef::Refany: r->kind = TypeKind::Refany; break;
+        case Predef::Address: r->kind = TypeKind::Address; r->traced = false; break;
+        case Predef::Null: r->kind = TypeKind::Null; break;
+        case Predef::Text: r->kind = TypeKind::Text; break;
+        case Predef::Root: r->kind = TypeKind::Object; break;
+        case Predef::UntracedRoot: r->kind = TypeKind::Object; r->traced = false; break;
+        case Predef::Mutex:
+          r->kind = TypeKind::Object;
+          r->super = TypeOf(Scope::Standard(Predef::Root));
+          break;
+      }
+      return r;
+    }
+    case NodeKind::EnumType: {
+      auto* e = As<EnumType>(t);
+      r->kind = TypeKind::Enum;
+      r->first = 0;
+      r->last = static_cast<std::int64_t>(e->elements.size()) - 1;
+      for (const Ident& id : e->elements) r->elements.emplace_back(id.sym != nullptr ? id.sym->text : "");
+      return r;
+    }
+    case NodeKind::SubrangeType: {
+      Check::Ordinal(*state, t, &range);
+      const RType* base = TypeOf(range.base);
+      r->kind = base->kind;
+      r->elements = base->elements;
+      r->longint = base->longint;
+      r->first = range.first;
+      r->last = range.last;
+      return r;
+    }
+    case NodeKind::SetType:
+      r->kind = TypeKind::Set;
+      r->element = TypeOf(Check::Resolved(As<SetType>(t)->range));
+      return r;
+    case NodeKind::RecordType:
+      r->kind = TypeKind::Record;
+      for (FieldGroup& g : As<RecordType>(t)->fields)
+        for (const Ident& id : g.names)
+          r->fields.push_back({std::string(id.sym != nullptr ? id.sym->text : ""),
+                               TypeOf(TypeRelations::GroupType(g)), g.dflt, t->unit});
+      return r;
+    case NodeKind::ArrayType: {
+      auto* a = As<ArrayType>(t);
+      r->element = TypeOf(Check::Resolved(a->element));
+      if (a->index == nullptr) {
+        r->kind = TypeKind::OpenArray;
+      } else {
+        r->kind = TypeKind::Array;
+        r->index = TypeOf(Check::Resolved(a->index));
+        r->count = r->index->last >= r->index->first ? r->index->last - r->index->first + 1 : 0;
+      }
+      return r;
+    }
+    case NodeKind::RefType: {
+      auto* ref = As<RefType>(t);
+      r->kind = TypeKind::Ref;
+      r->traced = !ref->untraced;
+      r->branded = ref->brand.present;
+      if (ref->brand.text != nullptr) {
+        const ConstValue* b = ConstEval::Value(*state, ref->brand.text, t->unit);
+        if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
+      }
+      if (const RType* same = Canonical(r)) {
+        byNode[node] = same;
+        types.pop_back();
+        return same;
+      }
+      r->element = TypeOf(Check::Resolved(ref->target));
+      return r;
+    }
+    case NodeKind::ObjectType: {
+      auto* o = As<ObjectType>(t);
+      r->kind = TypeKind::Object;
+      r->branded = o->brand.present;
+      if (o->brand.text != nullptr) {
+        const ConstValue* b = ConstEval::Value(*state, o->brand.text, t->unit);
+        if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
+      }
+      if (const RType* same = Canonical(r)) {
+        byNode[node] = same;
+        types.pop_back();
+        return same;
+      }
+      r->super = TypeOf(o->super != nullptr ? Check::Resolved(o->super) : Scope::Standard(Predef::Root));
+      r->traced = r->super->traced;
+      r->fields = r->super->fields;
+      r->ownFields = r->fields.size();
+      r->methods = r->super->methods;
+      for (FieldGroup& g : o->fields)
+        for (const Ident& id : g.names)
+          r->fields.push_back({std::string(id.sym != nullptr ? id.sym->text : ""),
+                               TypeOf(TypeRelations::GroupType(g)), g.dflt, t->unit});
+      for (Method& m : o->methods)
+        r->methods.push_back({std::string(m.name.sym != nullptr ? m.name.sym->text : ""), TypeOf(m.sig), r,
+                              MethodProc(m.dflt, t->unit)});
+      for (Override& ov : o->overrides) {
+        if (ov.name.sym == nullptr) continue;
+        int i = r->MethodIndex(ov.name.sym->text);
+        if (i >= 0) r->methods[static_cast<std::size_t>(i)].impl = MethodProc(ov.value, t->unit);
+      }
+      return r;
+    }
+    case NodeKind::ProcedureType: {
+      auto* p = As<ProcedureType>(t);
+      r->kind = TypeKind::Procedure;
+      for (const TypeRelations::Formal& f : TypeRelations::Formals(p))
+        r->formals.push_back({std::string(f.name->sym != nullptr ? f.name->sym->text : ""), f.group->mode,
+                              TypeOf(TypeRelations::GroupType(*f.group)), f.group->dflt, t->unit});
+      if (p->result != nullptr) r->result = TypeOf(Check::Resolved(p->result));
+      return r;
+    }
+    case NodeKind::OpaqueType:
+    case NodeKind::NamedType:
+    case NodeKind::PackedType:
+    case NodeKind::RootType: break;
+    default: break;
+  }
+  Internal::Fail("interpreter: no run-time type for a " + Check::Describe(t));
+}
+
+// The run-time type of an opaque type no unit reveals: its best supertype
+// under its own name, with the methods of its native implementation.
+const RType* Engine::OpaqueOf(const OpaqueType* o) {
+  TypeNode* super = Check::BestSuper(o, nullptr);
+  const RType* base = TypeOf(super);
+  const NativeType* native = nullptr;
+  std::string intf, name;
+  if (o->decl != nullptr && o->decl->name.sym != nullptr && o->decl->unit != nullptr && o->decl->unit->name.sym != nullptr) {
+    intf = o->decl->unit->name.sym->text;
+    name = o->decl->name.sym->text;
+    if (options.natives != nullptr) native = options.natives->FindObjectType(intf, name);
+  }
+  if (native == nullptr || base->kind != TypeKind::Object) return base;
+  auto owned = std::make_unique<RType>(*base);
+  RType* r = owned.get();
+  types.push_back(std::move(owned));
+  r->node = o;
+  r->name = intf + "." + name;
+  r->typecode = static_cast<int>(types.size());
+  r->super = base;
+  r->ownFields = r->fields.size();
+  r->native = native;
+  for (RMethod& m : r->methods) {
+    auto it = native->methods.find(m.name);
+    if (it == native->methods.end()) continue;
+    natives.push_back(Callable{nullptr, nullptr, &it->second, r->name + "." + m.name});
+    m.impl = &natives.back();
+  }
+  return r;
+}
+
+// An earlier type the language counts as the same as r (a REF or object
+// type identical to it and not branded); NIL when none.
+const RType* Engine::Canonical(const RType* r) {
+  if (r->branded) return nullptr;
+  for (const auto& other : types) {
+    if (other.get() == r || other->kind != r->kind || other->branded || other->node == nullptr) continue;
+    if (TypeRelations::Identical(*state, const_cast<TypeNode*>(other->node), const_cast<TypeNode*>(r->node), nullptr))
+      return other.get();
+  }
+  return nullptr;
+}
+
+}  // namespace M3::Interp

@@ -1,0 +1,104 @@
+// m3run: checks Modula-3 units as m3check does, then runs the program with
+// the interpreter: every module's body once, imported before importing, the
+// main module (the one exporting Main) last.
+//
+//   m3run [-I DIR]... [-T FILE] FILE...
+//
+// Exit status: 0 when the program ends, 1 when the units do not check, 2
+// for a usage error, 3 for a checked run-time error, an exception that
+// escapes or a passed budget ("FILE:LINE:COL: runtime error: ..."); a
+// program that calls Process.Exit(n) ends with n.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/Interp.h"
+
+namespace M3Run {
+namespace {
+
+constexpr int kErrors = 1;
+constexpr int kUsage = 2;
+constexpr int kRuntime = 3;
+
+constexpr std::string_view kUsageText =
+    "usage: m3run [-I DIR]... [-T FILE] FILE...\n"
+    "Checks Modula-3 units (.i3, .m3, .ig, .mg) and runs the program they make.\n"
+    "  -I DIR   search DIR for imported interfaces, before the current directory (repeatable)\n"
+    "  -T FILE  an import table: lines '@DIR' followed by the unit files found there\n"
+    "Exit status: 0 when the program ends, 1 after diagnostics, 2 for a usage error,\n"
+    "3 for a run-time error or an exception that escapes.\n";
+
+struct UsageError {
+  std::string message;
+};
+
+bool IsUnitFile(std::string_view f) {
+  for (std::string_view s : {".i3", ".m3", ".ig", ".mg"})
+    if (f.size() > s.size() && f.ends_with(s)) return true;
+  return false;
+}
+
+// False when only help was asked for.
+bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
+  bool filesOnly = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (filesOnly || a.empty() || a[0] != '-') {
+      if (!IsUnitFile(a)) throw UsageError{"'" + a + "' is not a unit file (.i3, .ig, .m3, .mg)"};
+      o.files.push_back(a);
+    } else if (a == "--") {
+      filesOnly = true;
+    } else if (a == "-h" || a == "-help" || a == "--help") {
+      return false;
+    } else if (a == "-I" || a == "-T") {
+      if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
+      const std::string& value = args[++i];
+      if (a == "-I") {
+        o.includeDirs.push_back(value);
+      } else {
+        if (!o.importTable.empty()) throw UsageError{"option -T given twice"};
+        o.importTable = value;
+      }
+    } else {
+      throw UsageError{"unknown option '" + a + "'"};
+    }
+  }
+  if (o.files.empty()) throw UsageError{"no file to run"};
+  return true;
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args) {
+  M3::Interp::Options options;
+  try {
+    if (!Parse(args, options)) {
+      std::cout << kUsageText;
+      return 0;
+    }
+  } catch (const UsageError& e) {
+    std::cerr << "m3run: " << e.message << "\n" << kUsageText;
+    return kUsage;
+  }
+  M3::Interp::Natives natives;
+  options.natives = &natives;
+  M3::Interp::Program program(std::move(options));
+  if (!program.Load()) return kErrors;
+  M3::Interp::Outcome out = program.Run();
+  std::cout.flush();
+  switch (out.status) {
+    case M3::Interp::Outcome::Status::Ok: return 0;
+    case M3::Interp::Outcome::Status::Exited: return out.exitStatus;
+    case M3::Interp::Outcome::Status::RuntimeError:
+    case M3::Interp::Outcome::Status::Exception:
+    case M3::Interp::Outcome::Status::Budget: break;
+  }
+  std::cerr << out.Report() << "\n";
+  return kRuntime;
+}
+
+}  // namespace M3Run
+
+int main(int argc, char** argv) { return M3Run::Main(std::vector<std::string>(argv + 1, argv + argc)); }
