@@ -187,9 +187,13 @@ void LocalNames(const Type::Qid& object, const std::string& repName,
     if (FormalArg(repName, m)) Hidden(repName, "the representation module", &m);
   }
   if (!suspect) return;
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
   for (const ImportList::MethodEntry& m : methods) {
     ImportList::T written;
-    for (const Type::Formal* f : m.sig.formals) ImportList::AddReplayed(written, f->type);
+    const auto plans = MarshalPlan::FormalPlans(m, store, scratch);
+    for (std::size_t i = 0; i < m.sig.formals.size(); ++i)
+      ImportList::AddReplayed(written, m.sig.formals[i]->type, plans[i]);
     for (Atom::T i : written.Members()) {
       const std::string& t = Text(i);
       if (t == "self" || t == "log" || FormalArg(t, m)) Hidden(t, "the interface", &m);
@@ -389,6 +393,8 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
                    const std::string& repName, const MethodNames& names, std::ostream& err,
                    const LogFormat::Request& logFormat) {
   ImportList::MethodList methods = BuildMethods(type, names);
+  MarshalPlan::T plans;
+  plans.Attach(methods);
   Loggable::CheckArguments(methods);
   LogFormat::T format;
   bool record = false;

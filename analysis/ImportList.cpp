@@ -216,71 +216,58 @@ void NamesOfText(T& set, const Type::T* t) {
   }
 }
 
-// Follows the marshalling statements of a value, named types included: the
-// loops name index and set element types, the read statements enumeration
-// and set types and the copy of an open array.
-void NamesMarshalled(T& set, const Type::T* t, bool write) {
-  if (t == nullptr) return;
-  switch (t->kind) {
-    case Type::Kind::Char:
-    case Type::Kind::Real:
-    case Type::Kind::LongReal:
-    case Type::Kind::Extended:
-    case Type::Kind::Reference:
-    case Type::Kind::Object:
-    case Type::Kind::Ref:
-    case Type::Kind::Opaque:
-    case Type::Kind::Procedure: return;
-    case Type::Kind::UserDefined:
-      if (!write && t != Type::boolean) NamesOfText(set, t);
+// The types whose text the marshalling statements of a plan write: the loops
+// name index and set member types, the read statements enumeration and set
+// types and the copy of an open array.
+void NamesMarshalled(T& set, const MarshalPlan::Node* plan, bool write) {
+  switch (plan->kind) {
+    case MarshalPlan::Kind::Integer:
+    case MarshalPlan::Kind::Cardinal:
+    case MarshalPlan::Kind::Boolean:
+    case MarshalPlan::Kind::Char:
+    case MarshalPlan::Kind::Real:
+    case MarshalPlan::Kind::Longreal:
+    case MarshalPlan::Kind::Extended:
+    case MarshalPlan::Kind::Ref:
+    case MarshalPlan::Kind::Refused: return;
+    case MarshalPlan::Kind::Enumeration:
+    case MarshalPlan::Kind::CharCode:
+      if (!write) NamesOfText(set, plan->type);
       return;
-    case Type::Kind::Subrange: {
-      const Type::Ordinal* base = static_cast<const Type::Subrange*>(t)->base;
-      if (t == Type::integer || t == Type::cardinal || base == t) return;
-      return NamesMarshalled(set, base, write);
-    }
-    case Type::Kind::Array: {
-      const auto* a = static_cast<const Type::Array*>(t);
-      NamesOfText(set, a->index);
-      return NamesMarshalled(set, a->element, write);
-    }
-    case Type::Kind::OpenArray: {
-      const auto* a = static_cast<const Type::OpenArray*>(t);
-      if (!write) NamesOfText(set, a->refArray);
-      const Type::T* e = a;
-      for (int j = 0; j < a->openDimensions && e != nullptr; ++j) {
-        const auto* inner = dyn_cast<Type::Array>(e);
-        e = inner == nullptr ? nullptr : inner->element;
-      }
-      return NamesMarshalled(set, e, write);
-    }
-    case Type::Kind::Packed:
-      return NamesMarshalled(set, static_cast<const Type::Packed*>(t)->base, write);
-    case Type::Kind::Record:
-      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
-        NamesMarshalled(set, f->type, write);
+    case MarshalPlan::Kind::Array:
+      NamesOfText(set, plan->over);
+      return NamesMarshalled(set, plan->parts[1], write);
+    case MarshalPlan::Kind::OpenArray:
+      if (!write) NamesOfText(set, plan->type);
+      return NamesMarshalled(set, plan->parts[0], write);
+    case MarshalPlan::Kind::Record:
+      for (const MarshalPlan::Node* field : plan->parts) NamesMarshalled(set, field, write);
       return;
-    case Type::Kind::Set:
-      NamesOfText(set, static_cast<const Type::Set*>(t)->range);
-      if (!write) NamesOfText(set, t);
+    case MarshalPlan::Kind::Set:
+      NamesOfText(set, plan->over);
+      if (!write) NamesOfText(set, plan->type);
       return;
   }
 }
 
 }  // namespace
 
-void AddReplayed(T& set, const Type::T* t) {
+void AddReplayed(T& set, const Type::T* t, const MarshalPlan::Node* plan) {
   NamesOfText(set, t);
-  NamesMarshalled(set, t, false);
+  NamesMarshalled(set, plan, false);
 }
 
 void AddWritten(T& set, const MethodList& methods) {
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
   for (const MethodEntry& m : methods) {
     NamesOfSig(set, m.sig);
-    for (const Type::Formal* f : m.sig.formals) NamesMarshalled(set, f->type, true);
+    for (const MarshalPlan::Node* plan : MarshalPlan::FormalPlans(m, store, scratch))
+      NamesMarshalled(set, plan, true);
   }
   for (const MethodEntry& m : methods)
-    for (const Type::Formal* f : m.sig.formals) NamesMarshalled(set, f->type, false);
+    for (const MarshalPlan::Node* plan : MarshalPlan::FormalPlans(m, store, scratch))
+      NamesMarshalled(set, plan, false);
 }
 
 void T::Add(Atom::T name) {

@@ -29,9 +29,10 @@ void Add(T& set, Atom::T name);
 // the module first writes them: the surrogates' headers and logging
 // statements, then the replay procedures' reading statements.
 void AddWritten(T& set, const MethodList& methods);
-// Adds the interfaces that a replay procedure names for a formal of type t:
-// in the variable's type text and in the statements that read it.
-void AddReplayed(T& set, const Type::T* t);
+// Adds the interfaces that a replay procedure names for a formal of type t,
+// read as `plan` says: in the variable's type text and in the statements
+// that read it.
+void AddReplayed(T& set, const Type::T* t, const MarshalPlan::Node* plan);
 std::string ToText(const T& set);
 
 }  // namespace ImportList

@@ -38,12 +38,6 @@ Encoding Bounded(Kind kind, std::int64_t lo, std::int64_t hi) {
   return e;
 }
 
-Encoding EnumerationOf(const Type::UserDefined* type, std::int64_t lo, std::int64_t hi) {
-  Encoding e = Bounded(Kind::Enumeration, lo, hi);
-  for (Atom::T a : type->elements) e.names.push_back(Atom::ToText(a));
-  return e;
-}
-
 // Type texts may span lines (object types); one line each in the file.
 std::string OneLine(const std::string& text) {
   std::string out;
@@ -58,17 +52,6 @@ std::string OneLine(const std::string& text) {
     out += c;
   }
   return out;
-}
-
-// A subrange follows its base chain with its own bounds, as the marshalling
-// does: the bounds read back are the subrange's, the kind is the base's.
-Encoding SubrangeOf(const Type::Subrange* type, std::int64_t lo, std::int64_t hi) {
-  const Type::Ordinal* base = type->base;
-  if (base == Type::integer || base == type) return Bounded(Kind::Integer, lo, hi);
-  if (isa<Type::Char>(base)) return Bounded(Kind::CharCode, lo, hi);
-  if (const auto* e = dyn_cast<Type::UserDefined>(base)) return EnumerationOf(e, lo, hi);
-  if (const auto* s = dyn_cast<Type::Subrange>(base)) return SubrangeOf(s, lo, hi);
-  Internal("a subrange without an ordinal base");
 }
 
 // ---------------------------------------------------------------- text
@@ -364,6 +347,7 @@ bool Readable(const Encoding& was, const Encoding& now) {
     case Kind::OpenArray: return was.dimensions == now.dimensions && ReadableParts(was, now);
     case Kind::Record: return was.names == now.names && ReadableParts(was, now);
     case Kind::Set: return SameRange(was.parts[0], now.parts[0]);
+    case Kind::Refused: break;
   }
   Internal("an unknown kind of encoding");
 }
@@ -439,77 +423,59 @@ std::string ReadWhole(const std::string& file) {
 
 }  // namespace
 
-Encoding EncodingOf(const Type::T* type) {
-  if (type == nullptr) Internal("a type with no model");
-  switch (type->kind) {
-    case Type::Kind::Char: return Scalar(Kind::Char);
-    case Type::Kind::UserDefined: {
-      const auto* u = static_cast<const Type::UserDefined*>(type);
-      if (u == Type::boolean) return Scalar(Kind::Boolean);
-      return EnumerationOf(u, 0, static_cast<std::int64_t>(u->elements.size()) - 1);
+Encoding EncodingOf(const MarshalPlan::Node* plan) {
+  switch (plan->kind) {
+    case Kind::Integer:
+    case Kind::CharCode: return Bounded(plan->kind, plan->lo, plan->hi);
+    case Kind::Cardinal:
+    case Kind::Boolean:
+    case Kind::Char:
+    case Kind::Real:
+    case Kind::Longreal:
+    case Kind::Extended: return Scalar(plan->kind);
+    case Kind::Enumeration: {
+      Encoding e = Bounded(Kind::Enumeration, plan->lo, plan->hi);
+      const auto* type = dyn_cast<Type::UserDefined>(plan->type);
+      if (type == nullptr) Internal("an enumeration without its elements");
+      for (Atom::T a : type->elements) e.names.push_back(Atom::ToText(a));
+      return e;
     }
-    case Type::Kind::Subrange: {
-      const auto* s = static_cast<const Type::Subrange*>(type);
-      if (s == Type::integer) return Bounded(Kind::Integer, kIntegerMin, kIntegerMax);
-      if (s == Type::cardinal) return Scalar(Kind::Cardinal);
-      if (s->min == nullptr || s->max == nullptr) Internal("a subrange without bounds");
-      return SubrangeOf(s, s->min->ord, s->max->ord);
-    }
-    case Type::Kind::Real: return Scalar(Kind::Real);
-    case Type::Kind::LongReal: return Scalar(Kind::Longreal);
-    case Type::Kind::Extended: return Scalar(Kind::Extended);
-    case Type::Kind::Reference:
-    case Type::Kind::Object:
-    case Type::Kind::Ref:
-    case Type::Kind::Opaque: {
+    case Kind::Ref: {
       Encoding e = Scalar(Kind::Ref);
-      e.refType = OneLine(GenTypeCode::ToText(type, true));
+      e.refType = OneLine(GenTypeCode::ToText(plan->type, true));
       return e;
     }
-    case Type::Kind::Array: {
-      const auto* a = static_cast<const Type::Array*>(type);
-      Encoding e = Scalar(Kind::Array);
-      e.parts.reserve(2);
-      e.parts.push_back(EncodingOf(a->index));
-      e.parts.push_back(EncodingOf(a->element));
+    case Kind::Array:
+    case Kind::OpenArray:
+    case Kind::Set:
+    case Kind::Record: {
+      Encoding e = Scalar(plan->kind);
+      e.dimensions = plan->dimensions;
+      e.parts.reserve(plan->parts.size());
+      for (const MarshalPlan::Node* p : plan->parts) e.parts.push_back(EncodingOf(p));
+      e.names.reserve(plan->names.size());
+      for (Atom::T a : plan->names) e.names.push_back(Atom::ToText(a));
       return e;
     }
-    case Type::Kind::OpenArray: {
-      const auto* a = static_cast<const Type::OpenArray*>(type);
-      Encoding e = Scalar(Kind::OpenArray);
-      e.dimensions = a->openDimensions;
-      const Type::T* element = a;
-      for (int j = 0; j < a->openDimensions; ++j) {
-        const auto* inner = dyn_cast<Type::Array>(element);
-        if (inner == nullptr) Internal("an open array with fewer dimensions than it counts");
-        element = inner->element;
-      }
-      e.parts.push_back(EncodingOf(element));
-      return e;
-    }
-    case Type::Kind::Packed: return EncodingOf(static_cast<const Type::Packed*>(type)->base);
-    case Type::Kind::Record: {
-      const auto& fields = static_cast<const Type::Record*>(type)->fields;
-      Encoding e = Scalar(Kind::Record);
-      e.names.reserve(fields.size());
-      e.parts.reserve(fields.size());
-      for (const Type::Field* f : fields) {
-        e.names.push_back(Atom::ToText(f->name));
-        e.parts.push_back(EncodingOf(f->type));
-      }
-      return e;
-    }
-    case Type::Kind::Set: {
-      Encoding e = Scalar(Kind::Set);
-      e.parts.push_back(EncodingOf(static_cast<const Type::Set*>(type)->range));
-      return e;
-    }
-    case Type::Kind::Procedure: Internal("a procedure argument, which the analysis refuses");
+    case Kind::Refused: break;
   }
-  Internal("an unknown kind of type");
+  switch (plan->refusal) {
+    case MarshalPlan::Refusal::Procedure: Internal("a procedure argument, which the analysis refuses");
+    case MarshalPlan::Refusal::None:
+    case MarshalPlan::Refusal::Untraced:
+    case MarshalPlan::Refusal::Broken: break;
+  }
+  Internal("a type with no model");
+}
+
+Encoding EncodingOf(const Type::T* type) {
+  MarshalPlan::T store;
+  return EncodingOf(store.Of(type));
 }
 
 T Derive(const Type::Qid& object, const ImportList::MethodList& methods) {
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
   T format;
   format.object = Type::QidToText(&object);
   const int count = static_cast<int>(methods.size());
@@ -518,9 +484,13 @@ T Derive(const Type::Qid& object, const ImportList::MethodList& methods) {
     Method m;
     m.number = number;
     m.name = Atom::ToText(entry.name);
-    for (const Type::Formal* f : entry.sig.formals)
-      m.arguments.push_back(Argument{
-          Atom::ToText(f->name), OneLine(GenTypeCode::ToText(f->type, true)), EncodingOf(f->type)});
+    const auto plans = MarshalPlan::FormalPlans(entry, store, scratch);
+    for (std::size_t i = 0; i < entry.sig.formals.size(); ++i) {
+      const Type::Formal* f = entry.sig.formals[i];
+      m.arguments.push_back(Argument{Atom::ToText(f->name),
+                                     OneLine(GenTypeCode::ToText(f->type, true)),
+                                     EncodingOf(plans[i])});
+    }
     format.methods.push_back(std::move(m));
   }
   return format;
@@ -551,6 +521,7 @@ std::string EncodingText(const Encoding& e) {
       return "Record{" + TextJoin::Join(fields, "; ") + "}";
     }
     case Kind::Set: return "Set" + OrdinalRange(e.parts[0]);
+    case Kind::Refused: break;
   }
   Internal("an unknown kind of encoding");
 }

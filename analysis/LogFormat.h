@@ -15,30 +15,13 @@
 #include <vector>
 
 #include "analysis/GenCodeMethods.h"
+#include "analysis/MarshalPlan.h"
 #include "type/Type.h"
 
 namespace LogFormat {
 
-// Integer, CharCode and Enumeration values are all logged as an integer (the
-// ORD for the latter two) and read back only within lo..hi. The other scalar
-// kinds are one StableLog call of their own each; a Ref goes through the
-// runtime and is narrowed to its type when read back.
-enum class Kind : std::uint8_t {
-  Integer,
-  Cardinal,
-  Boolean,
-  Char,
-  Real,
-  Longreal,
-  Extended,
-  Ref,
-  Enumeration,
-  CharCode,
-  Array,
-  OpenArray,
-  Record,
-  Set,
-};
+// The kinds of the marshalling plan; a log format never holds Refused.
+using Kind = MarshalPlan::Kind;
 
 // How one value is logged. Fields by kind (others unused):
 //   Integer, CharCode  lo, hi: the bounds it is read back within
@@ -76,7 +59,9 @@ struct T {
   std::vector<Method> methods;  // by number, from 0
 };
 
-// For the arguments that the analysis lets through (no procedures).
+// The plan of a value written down, for the arguments that the analysis
+// lets through (no procedures).
+Encoding EncodingOf(const MarshalPlan::Node* plan);
 Encoding EncodingOf(const Type::T* type);
 T Derive(const Type::Qid& object, const ImportList::MethodList& methods);
 

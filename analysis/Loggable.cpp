@@ -1,9 +1,7 @@
 #include "analysis/Loggable.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "driver/DurastubError.h"
@@ -23,75 +21,17 @@ constexpr int kMaxLoopNesting = 2000;
 // levels of two fields would write a module of hundreds of gigabytes.
 constexpr std::int64_t kMaxStatements = 1000000;
 
-// What logging a value of a type takes: the first refusal among its parts,
-// the statements that write it (each loop's body once) and how deep its
-// loops nest. Kept per type, so that a type used at many places, and a
-// record whose fields share a type, are looked at once.
-struct Summary {
-  Refusal refusal = Refusal::None;
-  std::int64_t statements = 1;
-  int loops = 0;
-};
-
-class Summaries {
- public:
-  // Looks where the value is logged: a reference is logged as itself, a
-  // record, array or packed value by its components.
-  Summary Of(const Type::T* t) {
-    if (t == nullptr) return {};
-    if (auto known = known_.find(t); known != known_.end()) return known->second;
-    Summary s = Compute(t);
-    known_.emplace(t, s);
-    return s;
+// The plan's refusal, then the limits of what the module can hold. A type
+// the model cannot hold is left to the emitter's internal error.
+Refusal Check(const MarshalPlan::Node* plan) {
+  switch (plan->refusal) {
+    case MarshalPlan::Refusal::Procedure: return Refusal::Procedure;
+    case MarshalPlan::Refusal::Untraced: return Refusal::Untraced;
+    case MarshalPlan::Refusal::None:
+    case MarshalPlan::Refusal::Broken: break;
   }
-
- private:
-  Summary Compute(const Type::T* t) {
-    switch (t->kind) {
-      case Type::Kind::Char:
-      case Type::Kind::UserDefined:
-      case Type::Kind::Subrange:
-      case Type::Kind::Real:
-      case Type::Kind::LongReal:
-      case Type::Kind::Extended: return {};
-      case Type::Kind::Set: return {Refusal::None, 1, 1};
-      case Type::Kind::Reference:
-      case Type::Kind::Object:
-      case Type::Kind::Ref:
-      case Type::Kind::Opaque:
-        return {Type::Untraced(static_cast<const Type::Reference*>(t)) ? Refusal::Untraced
-                                                                       : Refusal::None,
-                1, 0};
-      case Type::Kind::Array:
-      case Type::Kind::OpenArray: {
-        Summary s = Of(static_cast<const Type::Array*>(t)->element);
-        ++s.loops;
-        return s;
-      }
-      case Type::Kind::Packed: return Of(static_cast<const Type::Packed*>(t)->base);
-      case Type::Kind::Record: {
-        Summary s{Refusal::None, 0, 0};
-        for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields) {
-          Summary field = Of(f->type);
-          if (s.refusal == Refusal::None) s.refusal = field.refusal;
-          s.statements = std::min(s.statements + field.statements, kMaxStatements + 1);
-          s.loops = std::max(s.loops, field.loops);
-        }
-        return s;
-      }
-      case Type::Kind::Procedure: return {Refusal::Procedure, 1, 0};
-    }
-    return {};
-  }
-
-  std::unordered_map<const Type::T*, Summary> known_;
-};
-
-Refusal Check(Summaries& summaries, const Type::T* t) {
-  const Summary s = summaries.Of(t);
-  if (s.refusal != Refusal::None) return s.refusal;
-  if (s.loops > kMaxLoopNesting) return Refusal::TooDeep;
-  if (s.statements > kMaxStatements) return Refusal::TooLarge;
+  if (plan->loops > kMaxLoopNesting) return Refusal::TooDeep;
+  if (plan->statements > kMaxStatements) return Refusal::TooLarge;
   return Refusal::None;
 }
 
@@ -171,12 +111,15 @@ std::string Message(Refusal r) {
 }  // namespace
 
 void CheckArguments(const ImportList::MethodList& methods) {
-  Summaries summaries;
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
   Walked walked;
   for (const ImportList::MethodEntry& m : methods) {
     const std::string where = "\n  in method " + Atom::ToText(m.name);
-    for (const Type::Formal* f : m.sig.formals) {
-      Refusal r = Check(summaries, f->type);
+    const auto plans = MarshalPlan::FormalPlans(m, store, scratch);
+    for (std::size_t i = 0; i < m.sig.formals.size(); ++i) {
+      const Type::Formal* f = m.sig.formals[i];
+      Refusal r = Check(plans[i]);
       if (r == Refusal::None && SpellsBrand(f->type, walked)) r = Refusal::AnonymousBrand;
       if (r != Refusal::None)
         throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));

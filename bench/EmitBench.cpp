@@ -18,6 +18,7 @@
 
 #include "emit/GenModuleCode.h"
 #include "analysis/ImportList.h"
+#include "analysis/MarshalPlan.h"
 #include "type/Type.h"
 #include "prettyprint/PrettyPrinter.h"
 
@@ -117,7 +118,10 @@ void Generate(const ImportList::MethodList& methods, DiscardWriter& w) {
 int rounds = 5;
 
 void Measure(int n) {
-  const ImportList::MethodList methods = Methods(n);
+  ImportList::MethodList methods = Methods(n);
+  // Planned before emission, as analysis plans the methods of a run.
+  MarshalPlan::T plans;
+  plans.Attach(methods);
   const long before = PeakKb();
   std::size_t bytes = 0;
   double best = 0;

@@ -108,7 +108,7 @@ class Path {
   std::string text_;
 };
 
-void Marshal(Lines& out, Path& value, const Type::T* type, bool write, int depth);
+void Marshal(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write, int depth);
 
 template <class... Extra>
 void StableLogCall(Lines& out, std::string_view kind, std::string_view value, bool write,
@@ -119,42 +119,20 @@ void StableLogCall(Lines& out, std::string_view kind, std::string_view value, bo
     out.Line(value, " := StableLog.In", kind, "(log", extra..., ");");
 }
 
-void Enumeration(Lines& out, std::string_view value, const Type::Enumeration* type, bool write,
-                 std::int64_t lowest, std::int64_t highest) {
+// An enumeration value (a subrange of one, CHAR included) is logged as its
+// ORD and read back within lo..hi, then converted with VAL.
+void Enumeration(Lines& out, std::string_view value, const MarshalPlan::Node* plan, bool write) {
   if (write)
     out.Line("StableLog.OutInteger(self.log, ORD(", value, "));");
   else
-    out.Line(value, " := VAL(StableLog.InInteger(log, ", lowest, ",", highest, "), ",
-             TypeText(type), ");");
+    out.Line(value, " := VAL(StableLog.InInteger(log, ", plan->lo, ",", plan->hi, "), ",
+             TypeText(plan->type), ");");
 }
 
-// Both directions follow the subrange's base chain, so that the write form of
-// a subrange of an enumeration (CHAR included) logs the ORD that its read form
-// converts back with VAL.
-void SubRange(Lines& out, std::string_view value, const Type::Subrange* type, std::int32_t lo,
-              std::int32_t hi, bool write) {
-  const Type::Ordinal* base = type->base;
-  if (base == Type::integer || base == type) {
-    if (write) return StableLogCall(out, "Integer", value, true);
-    return StableLogCall(out, "Integer", value, false, ", ", ValueProc::IntegerText(lo), ", ", hi);
-  }
-  if (const auto* e = dyn_cast<Type::Enumeration>(base))
-    return Enumeration(out, value, e, write, lo, hi);
-  if (const auto* s = dyn_cast<Type::Subrange>(base)) return SubRange(out, value, s, lo, hi, write);
-  RuntimeError();
-}
-
-void MarshalSubrange(Lines& out, std::string_view value, const Type::Subrange* type, bool write) {
-  if (type == Type::integer) return StableLogCall(out, "Integer", value, write);
-  if (type == Type::cardinal) return StableLogCall(out, "Cardinal", value, write);
-  if (type->min == nullptr || type->max == nullptr) RuntimeError();
-  SubRange(out, value, type, type->min->ord, type->max->ord, write);
-}
-
-void MarshalUserDefined(Lines& out, std::string_view value, const Type::UserDefined* type,
-                        bool write) {
-  if (type == Type::boolean) return StableLogCall(out, "Boolean", value, write);
-  Enumeration(out, value, type, write, 0, static_cast<std::int64_t>(type->elements.size()) - 1);
+void Integer(Lines& out, std::string_view value, const MarshalPlan::Node* plan, bool write) {
+  if (write || !plan->bounded) return StableLogCall(out, "Integer", value, write);
+  StableLogCall(out, "Integer", value, false, ", ", ValueProc::IntegerText(plan->lo), ", ",
+                plan->hi);
 }
 
 // Fixed arrays and sets loop over their ordinal type with the variable i<depth>.
@@ -169,31 +147,34 @@ void CloseLoop(Lines& out) {
   out.Line("END;");
 }
 
-void MarshalFixedArray(Lines& out, Path& value, const Type::Array* type, bool write, int depth) {
-  OpenFor(out, depth, type->index);
+void MarshalFixedArray(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write,
+                       int depth) {
+  OpenFor(out, depth, plan->over);
   {
     Path::Extend element(value, "[i", depth, "]");
-    Marshal(out, value, type->element, write, depth + 1);
+    Marshal(out, value, plan->parts[1], write, depth + 1);
   }
   CloseLoop(out);
 }
 
-void MarshalRecord(Lines& out, Path& value, const Type::Record* type, bool write, int depth) {
-  for (const Type::Field* f : type->fields) {
-    Path::Extend field(value, ".", Name(f->name));
-    Marshal(out, value, f->type, write, depth);
+void MarshalRecord(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write,
+                   int depth) {
+  for (std::size_t i = 0; i < plan->parts.size(); ++i) {
+    Path::Extend field(value, ".", Name(plan->names[i]));
+    Marshal(out, value, plan->parts[i], write, depth);
   }
 }
 
-void MarshalSet(Lines& out, std::string_view value, const Type::Set* type, bool write, int depth) {
+void MarshalSet(Lines& out, std::string_view value, const MarshalPlan::Node* plan, bool write,
+                int depth) {
   if (write) {
-    OpenFor(out, depth, type->range);
+    OpenFor(out, depth, plan->over);
     out.Line("StableLog.OutBoolean(self.log, i", depth, " IN ", value, ");");
     return CloseLoop(out);
   }
-  const PrettyPrinter::Multiline set = TypeText(type);
+  const PrettyPrinter::Multiline set = TypeText(plan->type);
   out.Line(value, ":=", set, "{};");
-  OpenFor(out, depth, type->range);
+  OpenFor(out, depth, plan->over);
   out.Open("IF StableLog.InBoolean(log) THEN");
   out.Line(value, " := ", value, " + ", set, "{i", depth, "};");
   out.Close();
@@ -220,37 +201,27 @@ void WriteShape(Lines& out, std::string_view value, int k) {
 }
 
 // Reads the lengths and allocates the copy that the elements are read into.
-void ReadShape(Lines& out, std::string_view value, const Type::OpenArray* type, int k) {
+void ReadShape(Lines& out, std::string_view value, const MarshalPlan::Node* plan, int k) {
   out.Line("WITH n1 = StableLog.InInteger(log)");
   for (int j = 2; j <= k; ++j) {
     out.pp.Put(",");
     out.Line("    n", j, " = StableLog.InInteger(log)");
   }
   out.pp.Put(" DO");
-  out.Line("  ", value, " := NEW(", TypeText(type->refArray), ", n1");
+  out.Line("  ", value, " := NEW(", TypeText(plan->type), ", n1");
   for (int j = 2; j <= k; ++j) out.pp.Put(", n", j);
   out.pp.Put(");");
   out.Line("END;");
 }
 
-const Type::T* OpenElement(const Type::OpenArray* type, int k) {
-  const Type::T* e = type;
-  for (int j = 0; j < k; ++j) {
-    const auto* a = dyn_cast<Type::Array>(e);
-    if (a == nullptr) RuntimeError();
-    e = a->element;
-  }
-  return e;
-}
-
-void MarshalOpenArray(Lines& out, Path& value, const Type::OpenArray* type, bool write,
+void MarshalOpenArray(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write,
                       int depth) {
-  const int k = type->openDimensions;
+  const int k = plan->dimensions;
   if (k < 1) RuntimeError();
   if (write)
     WriteShape(out, value.text(), k);
   else
-    ReadShape(out, value.text(), type, k);
+    ReadShape(out, value.text(), plan, k);
   out.Open("FOR n1 := 0 TO LAST(", value.text(), write ? "" : "^", ") DO");
   for (int j = 2; j <= k; ++j) {
     Path::Extend outer(value);
@@ -260,54 +231,49 @@ void MarshalOpenArray(Lines& out, Path& value, const Type::OpenArray* type, bool
   {
     Path::Extend element(value);
     AddIndex(element, k);
-    Marshal(out, value, OpenElement(type, k), write, depth);
+    Marshal(out, value, plan->parts[0], write, depth);
   }
   for (int j = 1; j <= k; ++j) CloseLoop(out);
 }
 
-void Marshal(Lines& out, Path& value, const Type::T* type, bool write, int depth) {
-  if (type == nullptr) RuntimeError();
+void Marshal(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write, int depth) {
+  // Analysis refuses procedures and untraced references before any output is opened.
+  if (plan->refusal != MarshalPlan::Refusal::None) RuntimeError();
   const std::string_view v = value.text();
-  switch (type->kind) {
-    case Type::Kind::Char: return StableLogCall(out, "Char", v, write);
-    case Type::Kind::UserDefined:
-      return MarshalUserDefined(out, v, static_cast<const Type::UserDefined*>(type), write);
-    case Type::Kind::Subrange:
-      return MarshalSubrange(out, v, static_cast<const Type::Subrange*>(type), write);
-    case Type::Kind::Real: return StableLogCall(out, "Real", v, write);
-    case Type::Kind::LongReal: return StableLogCall(out, "Longreal", v, write);
-    case Type::Kind::Extended: return StableLogCall(out, "Extended", v, write);
+  switch (plan->kind) {
+    case MarshalPlan::Kind::Integer: return Integer(out, v, plan, write);
+    case MarshalPlan::Kind::Cardinal: return StableLogCall(out, "Cardinal", v, write);
+    case MarshalPlan::Kind::Boolean: return StableLogCall(out, "Boolean", v, write);
+    case MarshalPlan::Kind::Char: return StableLogCall(out, "Char", v, write);
+    case MarshalPlan::Kind::Real: return StableLogCall(out, "Real", v, write);
+    case MarshalPlan::Kind::Longreal: return StableLogCall(out, "Longreal", v, write);
+    case MarshalPlan::Kind::Extended: return StableLogCall(out, "Extended", v, write);
     // The read-back assignment relies on the implicit narrowing of the reference read.
-    // Analysis refuses untraced references: REFANY cannot hold them.
-    case Type::Kind::Reference:
-    case Type::Kind::Object:
-    case Type::Kind::Ref:
-    case Type::Kind::Opaque:
-      if (Type::Untraced(static_cast<const Type::Reference*>(type))) RuntimeError();
-      return StableLogCall(out, "Ref", v, write);
-    case Type::Kind::Array:
-      return MarshalFixedArray(out, value, static_cast<const Type::Array*>(type), write, depth);
-    case Type::Kind::OpenArray:
-      return MarshalOpenArray(out, value, static_cast<const Type::OpenArray*>(type), write, depth);
-    case Type::Kind::Packed:
-      return Marshal(out, value, static_cast<const Type::Packed*>(type)->base, write, depth);
-    case Type::Kind::Record:
-      return MarshalRecord(out, value, static_cast<const Type::Record*>(type), write, depth);
-    case Type::Kind::Set:
-      return MarshalSet(out, v, static_cast<const Type::Set*>(type), write, depth);
-    // Analysis refuses procedure arguments before any output is opened.
-    case Type::Kind::Procedure: RuntimeError();
+    case MarshalPlan::Kind::Ref: return StableLogCall(out, "Ref", v, write);
+    case MarshalPlan::Kind::Enumeration:
+    case MarshalPlan::Kind::CharCode: return Enumeration(out, v, plan, write);
+    case MarshalPlan::Kind::Array: return MarshalFixedArray(out, value, plan, write, depth);
+    case MarshalPlan::Kind::OpenArray: return MarshalOpenArray(out, value, plan, write, depth);
+    case MarshalPlan::Kind::Record: return MarshalRecord(out, value, plan, write, depth);
+    case MarshalPlan::Kind::Set: return MarshalSet(out, v, plan, write, depth);
+    case MarshalPlan::Kind::Refused: RuntimeError();
   }
   RuntimeError();
 }
 
 // Each formal's marshalling begins on a line of its own.
-void MarshalFormals(Lines& out, const Type::Signature& sig, bool write) {
-  for (const Type::Formal* f : sig.formals) {
-    Path value(Name(f->name), "_arg");
-    Marshal(out, value, f->type, write, 0);
+void MarshalFormals(Lines& out, const Type::Signature& sig,
+                    std::span<const MarshalPlan::Node* const> plans, bool write) {
+  for (std::size_t i = 0; i < sig.formals.size(); ++i) {
+    Path value(Name(sig.formals[i]->name), "_arg");
+    Marshal(out, value, plans[i], write, 0);
   }
 }
+
+// The surrogate's body, up to its error handler, with the formals' plans.
+void SurrBodyOf(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view repName,
+                Atom::T method, const Type::Signature& sig,
+                std::span<const MarshalPlan::Node* const> plans);
 
 }  // namespace
 
@@ -376,6 +342,8 @@ void Surrogates(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view rep
                 const ImportList::MethodList& methods) {
   Lines out(pp);
   std::string name;
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
   for (const ImportList::MethodEntry& m : methods) {
     name.assign("Log_").append(Name(m.name));
     out.Blank();
@@ -383,7 +351,7 @@ void Surrogates(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view rep
     GenTypeCode::ProcHeader(pp, name, m.sig, "_arg", nullptr);
     pp.Put(" = ");
     out.End();
-    SurrBody(pp, qid, repName, m.name, m.sig);
+    SurrBodyOf(pp, qid, repName, m.name, m.sig, MarshalPlan::FormalPlans(m, store, scratch));
     SurrErrors(pp);
     out.Line("END");
     out.Close();
@@ -398,6 +366,17 @@ void Surrogates(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view rep
 // close them.
 void SurrBody(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view repName, Atom::T method,
               const Type::Signature& sig) {
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> plans;
+  for (const Type::Formal* f : sig.formals) plans.push_back(store.Of(f->type));
+  SurrBodyOf(pp, qid, repName, method, sig, plans);
+}
+
+namespace {
+
+void SurrBodyOf(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view repName,
+                Atom::T method, const Type::Signature& sig,
+                std::span<const MarshalPlan::Node* const> plans) {
   const std::string_view ret = sig.result != nullptr ? "RETURN " : "";
   Lines out(pp);
   out.Open("BEGIN");
@@ -409,7 +388,7 @@ void SurrBody(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view repNa
   out.Open("TRY");
   out.Line(repName, ".ReOpenLog(self);");
   out.Line("StableLog.OutCall(self.log, ORD(Methods.", Name(method), "));");
-  MarshalFormals(out, sig, true);
+  MarshalFormals(out, sig, plans, true);
   out.Open("TRY");
   out.Line(ret);
   SuperCall(pp, qid, method, sig, "_arg", true);
@@ -422,6 +401,8 @@ void SurrBody(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view repNa
   out.Close();
   out.End();
 }
+
+}  // namespace
 
 void SurrErrors(PrettyPrinter::T& pp) {
   Lines out(pp);
@@ -500,7 +481,8 @@ struct ReplaySignature {
 };
 
 void ReplayStub(Lines& out, const Type::Qid& qid, const ImportList::MethodEntry& m,
-                const ReplaySignature& replay, std::string& name) {
+                std::span<const MarshalPlan::Node* const> plans, const ReplaySignature& replay,
+                std::string& name) {
   name.assign("Replay_").append(Name(m.name));
   out.Open();
   GenTypeCode::ProcHeader(out.pp, name, replay.sig, "", nullptr);
@@ -512,7 +494,7 @@ void ReplayStub(Lines& out, const Type::Qid& qid, const ImportList::MethodEntry&
     out.Close();
   }
   out.Open("BEGIN");
-  MarshalFormals(out, m.sig, false);
+  MarshalFormals(out, m.sig, plans, false);
   out.Open("IF NOT StableLog.CheckCallEndMark(log) THEN");
   out.Line("RAISE StableLog.Error");
   out.Close();
@@ -537,7 +519,10 @@ void ReplayStubs(PrettyPrinter::T& pp, const Type::Qid& qid,
   const ReplaySignature replay;
   Lines out(pp);
   std::string name;
-  for (const ImportList::MethodEntry& m : methods) ReplayStub(out, qid, m, replay, name);
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
+  for (const ImportList::MethodEntry& m : methods)
+    ReplayStub(out, qid, m, MarshalPlan::FormalPlans(m, store, scratch), replay, name);
 }
 
 void Checkpoint(PrettyPrinter::T& pp, std::string_view repName) {
@@ -571,7 +556,8 @@ void MarshalTypedVal(PrettyPrinter::T& pp, std::string_view value, const Type::T
                      int depth) {
   Lines out(pp);
   Path path(value);
-  Marshal(out, path, type, write, depth);
+  MarshalPlan::T store;
+  Marshal(out, path, store.Of(type), write, depth);
 }
 
 }  // namespace GenModuleCode
