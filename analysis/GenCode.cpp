@@ -280,7 +280,7 @@ void ParsePragma(std::string_view text, MethodNames& names) {
 
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
         const std::string& implName, const std::string& repName, std::ostream& err,
-        const LogFormat::Request& logFormat) {
+        const LogFormat::Request& logFormat, const Output& output) {
   const std::string& intf = Text(object.intf);
   const std::string& item = Text(object.item);
   M3::Unit* unit = ctx.FindInterface(intf);
@@ -301,19 +301,20 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   Arena types;
   const M3::RevelationView view(first);
   TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
-         names, err, logFormat);
+         names, err, logFormat, output);
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
-            const LogFormat::Request& logFormat) {
+            const LogFormat::Request& logFormat, const Output& output) {
   while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
   if (!CheckStableType(type))
     throw DurastubError::E(Text(object.intf) + "." + Text(object.item) +
                            " can not be made stable (not an object type or has" +
                            " procedure parameters in update methods)");
   if (!CheckBrands(type, err)) DurastubError::Warning(err, "you should use explicitly branded type");
-  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat);
+  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat,
+                output);
 }
 
 // The module imports `others` and the representation module's interface,
@@ -391,7 +392,7 @@ ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames&
 // format is compared before that, and recorded only after it.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names, std::ostream& err,
-                   const LogFormat::Request& logFormat) {
+                   const LogFormat::Request& logFormat, const Output& output) {
   ImportList::MethodList methods = BuildMethods(type, names);
   MarshalPlan::T plans;
   plans.Attach(methods);
@@ -422,12 +423,15 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
     ImportList::Add(imports, members[i]);
   }
   if (repAt == members.size()) ImportList::Add(imports, rep);
-  OutputFile::T file(implName + ".m3");
+  const std::string path = output.modulePath.empty() ? implName + ".m3" : output.modulePath;
+  OutputFile::Transaction own;
+  OutputFile::Transaction& run = output.transaction != nullptr ? *output.transaction : own;
+  OutputFile::T& file = run.Add(path, OutputFile::Transaction::Order::Last);
   PrettyPrinter::T pp(file, kWidth);
   GenModuleCode::Module(pp, object, implName, repName, methods, imports);
   pp.Close();
-  file.Commit();
-  if (record) LogFormat::Record(format, logFormat.file);
+  if (record) LogFormat::Record(format, logFormat.file, &run);
+  if (output.transaction == nullptr) own.Commit();
 }
 
 }  // namespace GenCode

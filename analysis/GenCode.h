@@ -10,17 +10,26 @@
 #include "analysis/GenCodeMethods.h"
 #include "analysis/ImportList.h"
 #include "analysis/LogFormat.h"
+#include "emit/OutputFile.h"
 #include "type/Type.h"
 #include "frontend/FrontEnd.h"
 
 namespace GenCode {
+
+// Where the module goes: modulePath (empty: implName + ".m3" in the current
+// folder); with a transaction, the module and the log format's record are
+// its outputs, replaced when the caller commits it, else at once.
+struct Output {
+  std::string modulePath;
+  OutputFile::Transaction* transaction = nullptr;
+};
 
 // Finds the object interface and its STABLE pragmas, converts T, checks it
 // and writes the implementation module (or describes its log format).
 // Warnings go to err.
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
         const std::string& implName, const std::string& repName, std::ostream& err,
-        const LogFormat::Request& logFormat = {});
+        const LogFormat::Request& logFormat = {}, const Output& output = {});
 
 // The update-method names of the STABLE pragmas (possibly the one name
 // "ANY"), by text, so that they match the names of any run's atoms; the hash
@@ -52,7 +61,7 @@ void ParsePragma(std::string_view text, MethodNames& names);
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
-            const LogFormat::Request& logFormat = {});
+            const LogFormat::Request& logFormat = {}, const Output& output = {});
 bool CheckStableType(const Type::T* type);
 
 // Raises DurastubError::E when two of the module's names at its top are one:
@@ -68,7 +77,7 @@ bool CheckSigBrands(const Type::Signature& sig, std::ostream& err);
 // Accepted changes of the log format are reported on err.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names, std::ostream& err,
-                   const LogFormat::Request& logFormat = {});
+                   const LogFormat::Request& logFormat = {}, const Output& output = {});
 // The selected methods of the supertype chain, root first.
 ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names);
 

@@ -11,6 +11,7 @@
 #include "driver/DurastubError.h"
 #include "emit/GenTypeCode.h"
 #include "emit/OutputFile.h"
+#include "frontend/Units.h"
 
 namespace LogFormat {
 namespace {
@@ -410,15 +411,15 @@ std::string Cell(const std::string& text) {
 }
 
 std::string ReadWhole(const std::string& file) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (f == nullptr) throw DurastubError::E("cannot read " + file + ": " + std::strerror(errno));
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  const int error = std::ferror(f) != 0 ? errno : 0;
-  std::fclose(f);
-  if (error != 0) throw DurastubError::E("cannot read " + file + ": " + std::strerror(error));
-  return text;
+  M3::SourceText text;
+  std::string why;
+  if (!M3::Units::ReadFile(file, text, why)) {
+    // A file that cannot be opened is told by the system's reason.
+    const int error = errno;
+    if (why == "it cannot be opened") why = std::strerror(error);
+    throw DurastubError::E("cannot read " + file + ": " + why);
+  }
+  return std::string(text.view());
 }
 
 }  // namespace
@@ -637,7 +638,11 @@ bool Check(const T& current, const std::string& file, bool accept, std::ostream&
   return true;
 }
 
-void Record(const T& current, const std::string& file) {
+void Record(const T& current, const std::string& file, OutputFile::Transaction* into) {
+  if (into != nullptr) {
+    into->Add(file).Write(ToText(current));
+    return;
+  }
   OutputFile::T out(file);
   out.Write(ToText(current));
   out.Commit();

@@ -16,6 +16,7 @@
 
 #include "analysis/GenCodeMethods.h"
 #include "analysis/MarshalPlan.h"
+#include "emit/OutputFile.h"
 #include "type/Type.h"
 
 namespace LogFormat {
@@ -94,6 +95,7 @@ struct Request {
 // DurastubError::E, one line each, unless `accept`, which reports them as
 // warnings on err. Returns whether the file must be written once the module is.
 bool Check(const T& current, const std::string& file, bool accept, std::ostream& err);
-void Record(const T& current, const std::string& file);
+// With `into`, the file is one of the transaction's outputs.
+void Record(const T& current, const std::string& file, OutputFile::Transaction* into = nullptr);
 
 }  // namespace LogFormat

@@ -1,6 +1,9 @@
 #include "driver/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
+#include <vector>
 
 namespace CommandLine {
 namespace {
@@ -17,6 +20,46 @@ const OptionSpec* Find(const ToolSpec& tool, std::string_view name) {
   for (const OptionSpec& o : tool.options)
     if (o.name == name || (!o.shortName.empty() && o.shortName == name)) return &o;
   return nullptr;
+}
+
+// Edits (insertions, deletions, substitutions, two neighbours swapped) from
+// a to b, letters compared without case.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  auto same = [&](std::size_t i, std::size_t j) {
+    return std::tolower(static_cast<unsigned char>(a[i])) == std::tolower(static_cast<unsigned char>(b[j]));
+  };
+  const std::size_t width = b.size() + 1;
+  std::vector<std::size_t> d((a.size() + 1) * width);
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i * width] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t& here = d[i * width + j];
+      here = std::min({d[(i - 1) * width + j] + 1, d[i * width + j - 1] + 1,
+                       d[(i - 1) * width + j - 1] + (same(i - 1, j - 1) ? 0 : 1)});
+      if (i > 1 && j > 1 && same(i - 1, j - 2) && same(i - 2, j - 1))
+        here = std::min(here, d[(i - 2) * width + j - 2] + 1);
+    }
+  }
+  return d.back();
+}
+
+// The one option whose name is close to `name` (a third of its letters
+// changed at most, never all of them), or empty when none or several are.
+std::string_view Suggestion(const ToolSpec& tool, std::string_view name) {
+  std::string_view found;
+  int close = 0;
+  for (const OptionSpec& o : tool.options) {
+    for (std::string_view candidate : {o.name, o.shortName}) {
+      if (candidate.empty()) continue;
+      const std::size_t d = Distance(name, candidate);
+      if (d < candidate.size() && d <= std::max<std::size_t>(1, candidate.size() / 3)) {
+        found = o.name;
+        ++close;
+      }
+    }
+  }
+  return close == 1 ? found : std::string_view{};
 }
 
 class Parser {
@@ -61,7 +104,12 @@ class Parser {
       body = body.substr(0, eq);
     }
     const OptionSpec* o = Find(tool_, body);
-    if (o == nullptr) return Fail(i, "unknown option '" + std::string(arg) + "'");
+    if (o == nullptr) {
+      std::string error = "unknown option '" + std::string(arg) + "'";
+      if (std::string_view close = Suggestion(tool_, body); !close.empty())
+        error += "; did you mean '-" + std::string(close) + "'?";
+      return Fail(i, error);
+    }
     const std::string name(o->name);
     if (o->arity == Arity::Flag) {
       if (inlineValue) return Fail(i, "option '-" + name + "' takes no value");
@@ -82,6 +130,10 @@ class Parser {
       return Fail(i, "option '-" + name + "' needs a value");
     }
     if (slot.empty()) out_.error = "option '-" + name + "' needs at least one value";
+    // An empty value names no file and no unit: "-LogFormat=" must not pass
+    // for a run without the option.
+    if (std::find(slot.begin(), slot.end(), std::string()) != slot.end())
+      out_.error = "option '-" + name + "' has an empty value";
     return next;
   }
 

@@ -1,14 +1,17 @@
 #include "driver/DurastubArgs.h"
 
 #include <array>
+#include <cctype>
 #include <sstream>
+
+#include "frontend/Token.h"
 
 namespace DurastubArgs {
 namespace {
 
 using CommandLine::Arity;
 
-constexpr std::array<CommandLine::OptionSpec, 11> kOptions{{
+constexpr std::array<CommandLine::OptionSpec, 12> kOptions{{
     {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
     {"ImplementationModule", "", "name of module containing implementation of stable subtype",
      false, Arity::Single, "NAME"},
@@ -19,6 +22,8 @@ constexpr std::array<CommandLine::OptionSpec, 11> kOptions{{
     {"I", "", "directory searched for interfaces, before the current one", false,
      Arity::Repeatable, "DIR"},
     {"T", "", "import table naming the directory of each unit", false, Arity::Single, "FILE"},
+    {"OutputDir", "", "write the module in DIR instead of the current directory", false,
+     Arity::Single, "DIR"},
     {"DependencyFile", "", "write a make rule naming the files read", false, Arity::Single, "FILE"},
     {"Color", "", "colour diagnostics: auto (on a terminal), always or never", false,
      Arity::Single, "WHEN"},
@@ -40,9 +45,36 @@ std::optional<Colour> ColourOf(std::string_view when) {
   return std::nullopt;
 }
 
+bool IsReservedWord(std::string_view name) {
+  for (auto k = static_cast<int>(M3::Tok::FirstKeyword); k <= static_cast<int>(M3::Tok::LastKeyword); ++k)
+    if (M3::Spelling(static_cast<M3::Tok>(k)) == name) return true;
+  return false;
+}
+
+// Why a unit name taken from option `option` cannot be one; empty when it can:
+// the name becomes a file name and the generated module's text.
+std::string NameProblem(std::string_view option, const std::string& name) {
+  const std::string takes = "option '-" + std::string(option) + "' takes ";
+  if (option == "Object" && name.size() > 3 && name.ends_with(".i3"))
+    return takes + "an interface name, not a file: -Object " + name.substr(0, name.size() - 3);
+  auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  bool identifier = !name.empty() && letter(name[0]);
+  for (char c : name)
+    identifier = identifier && (letter(c) || std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '_');
+  if (!identifier) return takes + "a Modula-3 identifier, not '" + name + "'";
+  if (IsReservedWord(name)) return takes + "a Modula-3 identifier, not the reserved word " + name;
+  return "";
+}
+
 }  // namespace
 
 const CommandLine::ToolSpec& Tool() { return kTool; }
+
+std::string Options::ModulePath() const {
+  const std::string file = implName + ".m3";
+  if (outputDir.empty()) return file;
+  return outputDir + (outputDir.ends_with('/') ? "" : "/") + file;
+}
 
 Parsed Parse(std::span<const std::string> args) {
   CommandLine::Parsed parsed = CommandLine::Parse(kTool, args);
@@ -52,6 +84,8 @@ Parsed Parse(std::span<const std::string> args) {
   std::optional<Colour> colour = ColourOf(v.Value("Color").value_or("auto"));
   if (parsed.error.empty() && !colour)
     parsed.error = "option '-Color' takes auto, always or never, not '" + *v.Value("Color") + "'";
+  for (std::string_view name : {"Object", "ImplementationModule", "RepModule"})
+    if (parsed.error.empty() && v.Value(name)) parsed.error = NameProblem(name, *v.Value(name));
   if (!parsed.error.empty()) {
     std::ostringstream complaint;
     CommandLine::PrintError(kTool, parsed.error, complaint);
@@ -66,6 +100,7 @@ Parsed Parse(std::span<const std::string> args) {
   o.compile.interfaces = std::move(*interfaces);
   o.compile.includeDirs = v.ListValue("I").value_or(std::vector<std::string>{});
   o.compile.importTable = v.Value("T").value_or("");
+  o.outputDir = v.Value("OutputDir").value_or("");
   o.dependencyFile = v.Value("DependencyFile");
   o.colour = *colour;
   o.logFormat = v.Value("LogFormat").value_or("");

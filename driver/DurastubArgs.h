@@ -21,11 +21,15 @@ struct Options {
   std::string implName;        // -ImplementationModule, else "Stable" + object
   std::string repName;         // -RepModule, else implName + "Rep"
   M3::CompileOptions compile;  // -Interfaces (never empty), -I, -T
+  std::string outputDir;       // -OutputDir: where the module goes; empty: the current directory
   std::optional<std::string> dependencyFile;  // -DependencyFile: where the make rule goes
   Colour colour = Colour::Auto;  // -Color
   std::string logFormat;       // -LogFormat: the file of the recorded log format; empty: none
   bool acceptLogFormat = false;    // -AcceptLogFormat (only with -LogFormat)
   bool describeLogFormat = false;  // -DescribeLogFormat
+
+  // The module's file: implName + ".m3", in outputDir when given.
+  std::string ModulePath() const;
 
   // The interface in which T's revelations are seen.
   const std::string& FirstInterface() const { return compile.interfaces.front(); }

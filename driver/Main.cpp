@@ -1,7 +1,9 @@
 #include "driver/Main.h"
 
+#include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +67,43 @@ int Start(std::span<const std::string> args, std::ostream& out, std::ostream& er
 
 }  // namespace
 
+namespace {
+
+// The outputs named on the command line, checked before anything is read or
+// written: each target a regular file or not there yet, and no two of them
+// one file. A dependency file on the null device is discarded (a build that
+// wants no rule says so); the log format's record is a file to keep, so the
+// null device is refused there like any other device.
+std::optional<std::string> CheckOutputs(const DurastubArgs::Options& options,
+                                        const std::string& module) {
+  namespace fs = std::filesystem;
+  OutputFile::CheckTarget(OutputFile::Resolved(module));
+  std::optional<std::string> dependencyFile = options.dependencyFile;
+  if (options.describeLogFormat || (dependencyFile && OutputFile::IsNullDevice(*dependencyFile)))
+    dependencyFile.reset();
+  if (dependencyFile)
+    OutputFile::CheckTarget(OutputFile::Resolved(*dependencyFile), "the dependency file");
+  if (!options.logFormat.empty())
+    OutputFile::CheckTarget(OutputFile::Resolved(options.logFormat), "the log format file");
+  if (dependencyFile && !options.logFormat.empty()) {
+    std::error_code a, b;
+    const fs::path dep = fs::weakly_canonical(OutputFile::Resolved(*dependencyFile), a);
+    if (!a && dep == fs::weakly_canonical(OutputFile::Resolved(options.logFormat), b))
+      throw DurastubError::E("the dependency file " + *dependencyFile + " and the log format file " +
+                             options.logFormat + " are one file");
+  }
+  return dependencyFile;
+}
+
+}  // namespace
+
+// Every file of the run is one output of one transaction: the module, the log
+// format's record and the dependency file are replaced together, once all of
+// them are written, or none is.
 int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream& err) {
   try {
+    const std::string module = options.ModulePath();
+    const std::optional<std::string> dependencyFile = CheckOutputs(options, module);
     M3::Context ctx;
     M3::CompileOptions compile = options.compile;
     compile.errors = &err;
@@ -75,15 +112,14 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
     const Type::Qid object{ctx.atoms.FromText(options.object), ctx.atoms.FromText("T")};
     const LogFormat::Request logFormat{options.logFormat, options.acceptLogFormat,
                                        options.describeLogFormat ? &out : nullptr};
-    if (options.dependencyFile && !options.describeLogFormat)
-      DependencyFile::CheckPath(*options.dependencyFile, options.implName + ".m3", ctx.files);
+    if (dependencyFile) DependencyFile::CheckPath(*dependencyFile, module, ctx.files);
     if (!options.logFormat.empty())
-      OutputFile::RefuseSource("log format file", options.logFormat, options.implName + ".m3",
-                               ctx.files);
+      OutputFile::RefuseSource("log format file", options.logFormat, module, ctx.files);
+    OutputFile::Transaction outputs;
     GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err,
-                logFormat);
-    if (options.dependencyFile && !options.describeLogFormat)
-      DependencyFile::Write(*options.dependencyFile, options.implName + ".m3", ctx.files);
+                logFormat, GenCode::Output{module, &outputs});
+    if (dependencyFile) DependencyFile::Write(*dependencyFile, module, ctx.files, &outputs);
+    outputs.Commit();
     return 0;
   } catch (const DurastubError::E& e) {
     DurastubError::Report(err, e);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,13 @@ extern "C" void EndBySignal(int signo) {
   raise(signo);
 }
 
-// An interrupted or terminated run leaves no temporary file. A signal that
+// A run ended by any signal that can be caught leaves no temporary file: a
+// hangup, an interrupt or quit from the terminal, a kill, an alarm or timer
+// of a wrapper, a closed pipe, a file-size limit (ulimit -f). A signal that
 // the parent had ignored (nohup, a background job) stays ignored.
 void RemoveTemporariesOnSignals() {
-  for (int signo : {SIGINT, SIGTERM}) {
+  for (int signo : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ,
+                    SIGVTALRM, SIGPROF}) {
     struct sigaction old {};
     if (sigaction(signo, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
@@ -43,10 +47,29 @@ void RemoveTemporariesOnSignals() {
   }
 }
 
+// Output errors are errors: a version or description that did not reach
+// standard output (a full disk, a closed stream) fails the run, and so does
+// a diagnostic that did not reach standard error.
+int Finish(int status) {
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "durastub error: cannot write the standard output\n" << std::flush;
+    return 1;
+  }
+  std::cerr.flush();
+  return std::cerr ? status : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return Main::Run(args, std::cout, std::cerr, ColourTerminal());
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return Finish(Main::Run(args, std::cout, std::cerr, ColourTerminal()));
+  } catch (const std::bad_alloc&) {
+    // Before the run or after it: nothing of it is left to remove.
+    std::cerr << "durastub error: out of memory\n" << std::flush;
+    return 1;
+  }
 }

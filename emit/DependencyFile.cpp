@@ -33,10 +33,15 @@ std::string Escape(std::string_view path) {
 
 std::string Rule(std::string_view target, const std::vector<std::string>& prerequisites) {
   std::string rule = Escape(target) + ":";
+  std::string phony;
   std::set<std::string_view> seen;
-  for (const std::string& p : prerequisites)
-    if (seen.insert(p).second) rule += " \\\n  " + Escape(p);
-  return rule + "\n";
+  for (const std::string& p : prerequisites) {
+    if (!seen.insert(p).second) continue;
+    const std::string word = Escape(p);
+    rule += " \\\n  " + word;
+    phony += "\n" + word + ":\n";
+  }
+  return rule + "\n" + phony;
 }
 
 void CheckPath(const std::string& path, std::string_view target,
@@ -45,8 +50,12 @@ void CheckPath(const std::string& path, std::string_view target,
 }
 
 void Write(const std::string& path, std::string_view target,
-           const std::vector<std::string>& prerequisites) {
+           const std::vector<std::string>& prerequisites, OutputFile::Transaction* into) {
   std::string rule = Rule(target, prerequisites);
+  if (into != nullptr) {
+    into->Add(path).Write(rule);
+    return;
+  }
   OutputFile::T file(path);
   file.Write(rule);
   file.Commit();

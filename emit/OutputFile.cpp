@@ -14,6 +14,7 @@
 #include <random>
 #include <system_error>
 
+#include "base/FileKind.h"
 #include "driver/DurastubError.h"
 
 namespace OutputFile {
@@ -126,22 +127,53 @@ void RefuseSource(std::string_view what, const std::string& path, std::string_vi
     if (same(p)) throw DurastubError::E(file + " would replace " + p + ", which the run reads");
 }
 
+std::string Resolved(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::string at = path;
+  // As many links as the system itself follows (its ELOOP limit).
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(at, ec);
+    if (ec) Throw(path, ec.value());
+    at = link.is_absolute() ? link.string() : (fs::path(at).parent_path() / link).string();
+  }
+  Throw(path, ELOOP);
+}
+
+void CheckTarget(const std::string& path, std::string_view what) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+  throw DurastubError::E("cannot write " + (what.empty() ? "" : std::string(what) + " ") + path +
+                         ": it is " + FileKind::Of(st.st_mode) + ", not a regular file");
+}
+
+bool IsNullDevice(const std::string& path) {
+  struct stat mine, null;
+  return stat(path.c_str(), &mine) == 0 && S_ISCHR(mine.st_mode) &&
+         stat("/dev/null", &null) == 0 && mine.st_rdev == null.st_rdev;
+}
+
 void RemoveTemporaries() noexcept {
   for (std::atomic<const char*>& slot : temporaries)
     if (const char* name = slot.load()) unlink(name);
 }
 
-T::T(std::string path) : path_(std::move(path)), temp_(TempTemplate(path_)) {
+T::T(std::string path)
+    : path_(std::move(path)), target_(Resolved(path_)), temp_(TempTemplate(target_)) {
+  CheckTarget(path_);
+  // Before the file exists: running out of memory here leaves nothing behind.
+  filling_.reserve(kPiece);
   int fd = CreateRegistered(temp_);
   if (fd < 0) Throw(path_, errno);
-  if (fchmod(fd, TargetMode(path_)) != 0) {
+  if (fchmod(fd, TargetMode(target_)) != 0) {
     int error = errno;
     close(fd);
     Discard();
     Throw(path_, error);
   }
   fd_ = fd;
-  filling_.reserve(kPiece);
 }
 
 T::~T() {
@@ -245,11 +277,17 @@ void T::Close() {
 }
 
 void T::Commit() {
+  Prepare();
+  Publish();
+}
+
+void T::Prepare() {
   Close();
   // An unchanged target keeps its inode and modification time, so that what
   // depends on it in a build is not rebuilt.
-  if (error_ == 0 && fd_ >= 0 && SameContents(fd_, path_)) {
+  if (error_ == 0 && fd_ >= 0 && SameContents(fd_, target_)) {
     Discard();
+    unchanged_ = true;
     return;
   }
   if (fd_ >= 0) {
@@ -258,9 +296,18 @@ void T::Commit() {
     if (close(fd_) != 0) Fail();
     fd_ = -1;
   }
-  if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) != 0) Fail();
   if (error_ != 0) {
     int error = error_;
+    Discard();
+    Throw(path_, error);
+  }
+}
+
+void T::Publish() {
+  if (unchanged_) return;
+  if (done_) Throw(path_, EIO);  // discarded by a failed Prepare
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    int error = errno;
     Discard();
     Throw(path_, error);
   }
@@ -275,6 +322,21 @@ void T::Discard() {
   std::remove(temp_.c_str());
   Unregister(temp_.c_str());
   done_ = true;
+}
+
+T& Transaction::Add(std::string path, Order order) {
+  std::vector<std::unique_ptr<T>>& list = order == Order::Last ? last_ : inTurn_;
+  list.push_back(std::make_unique<T>(std::move(path)));
+  return *list.back();
+}
+
+void Transaction::Commit() {
+  for (auto* list : {&inTurn_, &last_})
+    for (std::unique_ptr<T>& file : *list) file->Prepare();
+  // Every file is whole and on disk; what is left are renames in one folder
+  // each, which fail only when the folder itself does.
+  for (auto* list : {&inTurn_, &last_})
+    for (std::unique_ptr<T>& file : *list) file->Publish();
 }
 
 }  // namespace OutputFile

@@ -1,9 +1,11 @@
-// The generated module's file, replaced atomically: the text goes to a
-// temporary file beside it, which is renamed over the target only by Commit.
-// Until then an existing file of that name stays exactly as it was, and a
-// temporary file is never left behind (an internal error unwinds through the
-// destructor; SIGINT and SIGTERM remove it as well). A target that already
-// holds the same bytes is left alone: same inode, mode and time.
+// The files a run writes, each replaced atomically: the text goes to a
+// temporary file beside the target, which is renamed over it only by Commit
+// (or, for the files of one run, by their Transaction). Until then an
+// existing file of that name stays exactly as it was, and a temporary file is
+// never left behind (an internal error unwinds through the destructor; the
+// terminating signals remove it as well). A target that already holds the
+// same bytes is left alone: same inode, mode and time. A symbolic link is
+// written through: the file it names is replaced, in its own folder.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,13 +31,27 @@ void RefuseSource(std::string_view what, const std::string& path, std::string_vi
                   const std::vector<std::string>& inputs);
 
 // Removes the temporary file of every output still open, with system calls
-// that a signal handler may make; the process's handlers of SIGINT and
-// SIGTERM call it before the signal ends the process.
+// that a signal handler may make; the process's handlers of the terminating
+// signals call it before the signal ends the process.
 void RemoveTemporaries() noexcept;
+
+// The file that writing to path replaces: path with its symbolic links
+// followed (the last one may name a file not there yet).
+std::string Resolved(const std::string& path);
+
+// DurastubError::E "cannot write PATH: it is a directory, not a regular
+// file" (a device, FIFO, socket) when path exists and is no regular file:
+// replacing it would destroy what it is, and writing into it may block or
+// never end. `what`, when given, leads the message ("the dependency file").
+void CheckTarget(const std::string& path, std::string_view what = {});
+
+// Whether path is the system's null device, whatever it is spelt as.
+bool IsNullDevice(const std::string& path);
 
 class T : public PrettyPrinter::Writer {
  public:
-  // Creates the temporary file; DurastubError::E when that fails.
+  // Creates the temporary file beside the file path names (CheckTarget
+  // first); DurastubError::E when that fails.
   explicit T(std::string path);
   T(const T&) = delete;
   T& operator=(const T&) = delete;
@@ -53,6 +70,12 @@ class T : public PrettyPrinter::Writer {
   // system's reason when anything failed.
   void Commit();
 
+  // Commit in two steps, for a Transaction: Prepare closes the file and puts
+  // it on disk (or finds the target unchanged); Publish renames it over the
+  // target. Only Publish changes the target.
+  void Prepare();
+  void Publish();
+
  private:
   void Fail();
   void WriteOut(std::string_view text);
@@ -63,8 +86,10 @@ class T : public PrettyPrinter::Writer {
 
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-  std::string path_;
+  std::string path_;    // as given, for messages
+  std::string target_;  // the file replaced: path_ through its links
   std::string temp_;
+  bool unchanged_ = false;  // Prepare found the target holding the text
   int fd_ = -1;
   std::string filling_;  // text not yet handed to the writer
   off_t written_ = 0;    // bytes in the file; the writer's while it runs
@@ -80,6 +105,27 @@ class T : public PrettyPrinter::Writer {
   std::string writing_;
   bool full_ = false;
   bool stop_ = false;
+};
+
+// The files of one run, written whole or not at all: each output is
+// prepared in full (written, on disk) before any target is replaced, and a
+// failure before the renames leaves every target as it was. The renames go
+// in the order the outputs were added, the Last one after all others: the
+// module is last, so that a rename failing half-way leaves the module older
+// than its inputs and the build runs the tool again.
+class Transaction {
+ public:
+  enum class Order : unsigned char { InTurn, Last };
+
+  // A new output, owned by the transaction; DurastubError::E as for T.
+  T& Add(std::string path, Order order = Order::InTurn);
+  // DurastubError::E naming the target when one cannot be written; the
+  // outputs not yet renamed are then discarded.
+  void Commit();
+
+ private:
+  std::vector<std::unique_ptr<T>> inTurn_;
+  std::vector<std::unique_ptr<T>> last_;
 };
 
 }  // namespace OutputFile

@@ -1,16 +1,63 @@
 #include "frontend/Diagnostics.h"
 
+#include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "base/Colour.h"
 
 namespace M3 {
+namespace {
+
+// Bytes of a source line or a quoted text shown at most: an error on a line
+// of megabytes shows a window around its column, not the line.
+constexpr std::size_t kWindow = 160;
+constexpr std::string_view kCut = "...";
+
+// A control byte would act on the terminal (ESC) or vanish (NUL): it is shown
+// as \xHH. A TAB stays, so that the caret line can repeat it.
+bool Escaped(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f'; }
+
+void AppendShown(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    if (!Escaped(c)) {
+      out += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+}
+
+// Whether a byte continues a UTF-8 sequence: a cut does not split one.
+bool Continues(std::string_view text, std::size_t at) {
+  return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// The part of the line shown: [from, to), at most kWindow bytes holding
+// byte `at`, moved off the middle of a UTF-8 sequence.
+std::pair<std::size_t, std::size_t> Window(std::string_view line, std::size_t at) {
+  if (line.size() <= kWindow) return {0, line.size()};
+  std::size_t from = at > kWindow / 2 ? at - kWindow / 2 : 0;
+  std::size_t to = std::min(line.size(), from + kWindow);
+  from = to - kWindow;
+  while (from > 0 && Continues(line, from)) ++from;
+  while (to < line.size() && Continues(line, to)) --to;
+  return {from, to};
+}
+
+}  // namespace
 
 std::string Quoted(std::string_view text) {
   std::string q;
-  q.reserve(text.size() + 2);
+  q.reserve(std::min(text.size(), kWindow) + 2 + kCut.size());
   q += '\'';
-  q += text;
+  const auto [from, to] = Window(text, 0);
+  AppendShown(q, text.substr(from, to - from));
+  if (to < text.size()) q += kCut;
   q += '\'';
   return q;
 }
@@ -48,12 +95,20 @@ void Diagnostics::Print(Pos pos, Colour::Part part, const char* label, const std
   out_ << sources_.FileOf(pos).path << ':' << lc.line << ':' << lc.column << ": ";
   Colour::Put(out_, part, label);
   out_ << ' ' << message << '\n';
-  std::string_view line = sources_.LineText(pos);
-  out_ << line << '\n';
-  // TABs before the column are repeated so the caret lines up however they expand.
-  std::string caret;
-  for (int i = 0; i + 1 < lc.column; ++i)
-    caret += static_cast<std::size_t>(i) < line.size() && line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
+  const std::string_view line = sources_.LineText(pos);
+  const auto at = static_cast<std::size_t>(lc.column - 1);
+  const auto [from, to] = Window(line, at);
+  std::string shown = from > 0 ? std::string(kCut) : std::string();
+  AppendShown(shown, line.substr(from, to - from));
+  if (to < line.size()) shown += kCut;
+  out_ << shown << '\n';
+  // TABs before the column are repeated so the caret lines up however they
+  // expand; an escaped byte takes the width of its escape.
+  std::string caret(from > 0 ? kCut.size() : 0, ' ');
+  for (std::size_t i = from; i < at; ++i) {
+    const char c = i < line.size() ? line[i] : ' ';
+    caret.append(Escaped(c) ? 4 : 1, c == '\t' ? '\t' : ' ');
+  }
   out_ << caret;
   Colour::Put(out_, Colour::Part::Caret, "^");
   out_ << '\n';

@@ -1,5 +1,6 @@
 // Located error messages of the front end: "file:line:column: error: message",
-// the source line and a caret under the column. At most one error per line
+// the source line and a caret under the column (a long line cut to a window
+// around the column, control bytes shown as \xHH). At most one error per line
 // is kept, and after a handful the front end gives up (TooMany()). Labels
 // and carets are coloured when the stream has colour on (base/Colour.h).
 #pragma once
@@ -13,7 +14,8 @@
 
 namespace M3 {
 
-// A name or text in quotes, as messages show it.
+// A name or text in quotes, as messages show it: control bytes as \xHH, a
+// text of more than a line's width cut short with "...".
 std::string Quoted(std::string_view text);
 
 class Diagnostics {

@@ -1,9 +1,15 @@
 #include "frontend/Units.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "base/FileKind.h"
 #include "frontend/Builtins.h"
 #include "frontend/Check.h"
 #include "frontend/Parser.h"
@@ -333,25 +339,45 @@ void ReadTable(Loader& l, const std::string& path) {
 }  // namespace
 
 bool ReadFile(const std::string& path, SourceText& text, std::string& why) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "it is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     why = "it cannot be opened";
     return false;
   }
-  std::streamoff size = in.tellg();
-  in.seekg(0);
-  SourceText read(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (size < 0 || !in.read(read.data(), size)) {
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) {
     why = "reading failed";
-    return false;
+  } else if (S_ISDIR(st.st_mode)) {
+    why = "it is a directory";
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = std::string("it is ") + FileKind::Of(st.st_mode) + ", not a regular file";
+    ok = false;
+  } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+    why = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, the limit for one file";
+    ok = false;
   }
-  text = std::move(read);
-  return true;
+  if (ok) {
+    // The size when opened: a file that grows meanwhile is read that far.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    SourceText read(size);
+    std::size_t done = 0;
+    while (ok && done < size) {
+      const ssize_t n = ::read(fd, read.data() + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        why = "reading failed";
+        ok = false;
+      } else {
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    if (ok) text = std::move(read);
+  }
+  close(fd);
+  return ok;
 }
 
 void Configure(Loader& l, const CompileOptions& options) {

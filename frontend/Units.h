@@ -37,7 +37,13 @@ void ReadListed(Loader& l, const std::string& element);
 // Binds the names of FROM X IMPORT once every unit has been read.
 void BindFromImports(Loader& l);
 
-// Reads a whole file; false with the reason when it cannot be read.
+// Files larger than this are refused: no source or table comes near it,
+// and a compile's files share 4 GB of positions.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+
+// Reads a whole regular file of at most kMaxFileBytes; false with the
+// reason when it cannot be read. A named pipe or device is refused, never
+// waited on.
 bool ReadFile(const std::string& path, SourceText& text, std::string& why);
 
 }  // namespace M3::Units

@@ -9,6 +9,7 @@
 // understood (with the usage).
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +146,21 @@ int Main(const std::vector<std::string>& args) {
 
 }  // namespace M3Check
 
+// Running out of memory is a limit of the machine, reported as such; an
+// output that did not reach its stream fails the run like a diagnostic.
 int main(int argc, char** argv) {
-  return M3Check::Main(std::vector<std::string>(argv + 1, argv + argc));
+  int status = 1;
+  try {
+    status = M3Check::Main(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "m3check: out of memory\n";
+    status = 1;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "m3check: cannot write the standard output\n";
+    status = 1;
+  }
+  std::cerr.flush();
+  return std::cerr || status != 0 ? status : 1;
 }

@@ -79,8 +79,10 @@ const std::vector<std::string> kChainArgs = {"-Object", "Acct", "-i", "Acct", "-
                                              "-T", "units.imports", "-DependencyFile",
                                              "StableAcct.d"};
 
+// The rule, then an empty rule for every file read.
 const char* const kChainRule =
-    "StableAcct.m3: \\\n  units.imports \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n";
+    "StableAcct.m3: \\\n  units.imports \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"
+    "\nunits.imports:\n\nAcct.i3:\n\nlib/Money.i3:\n\nmy\\ units/Cents.i3:\n";
 
 // ------------------------------------------------------------ repeated runs
 
@@ -132,11 +134,13 @@ TEST(DependencyFile, NamesEveryFileReadButNoBuiltIn) {
       {"a chain through -I and -T", kChainArgs, kChainRule},
       {"a search directory with a blank",
        {"-Object", "Acct", "-i", "Acct", "-I", "my units", "-I", "lib", "-DependencyFile", "d"},
-       "StableAcct.m3: \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"},
+       "StableAcct.m3: \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"
+       "\nAcct.i3:\n\nlib/Money.i3:\n\nmy\\ units/Cents.i3:\n"},
       {"an interface listed by its path and a named module",
        {"-Object", "Acct", "-i", "./Acct.i3", "-T", "units.imports", "-I", "lib",
         "-ImplementationModule", "Safe", "-DependencyFile=out/Safe.d"},
-       "Safe.m3: \\\n  units.imports \\\n  ./Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"},
+       "Safe.m3: \\\n  units.imports \\\n  ./Acct.i3 \\\n  lib/Money.i3 \\\n  my\\ units/Cents.i3\n"
+       "\nunits.imports:\n\n./Acct.i3:\n\nlib/Money.i3:\n\nmy\\ units/Cents.i3:\n"},
   };
   for (const Case& c : cases) {
     Dir dir;

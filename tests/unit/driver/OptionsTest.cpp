@@ -54,9 +54,9 @@ TEST_F(OptionsTest, ListOptionTakesArgumentsUpToTheNextOption) {
   EXPECT_EQ(parsed.values.Value("Object"), "A");
 }
 
-TEST_F(OptionsTest, AbsentDiffersFromEmpty) {
-  ASSERT_TRUE(Accepts({"-Object", "A", "-RepModule="}));
-  EXPECT_EQ(parsed.values.Value("RepModule"), "");
+TEST_F(OptionsTest, AbsentOptionsHaveNoValue) {
+  ASSERT_TRUE(Accepts({"-Object", "A"}));
+  EXPECT_FALSE(parsed.values.Value("RepModule").has_value());
   EXPECT_FALSE(parsed.values.ListValue("Interfaces").has_value());
   EXPECT_FALSE(parsed.values.Value("I").has_value());
 }
@@ -90,6 +90,19 @@ TEST_F(OptionsTest, RejectsBadCommandLinesWithOneLine) {
            {{"-Object", "A", "-Quiet=yes"}, "stubs: option '-Quiet' takes no value\n"},
            {{"-Object", "A", "-Quiet", "-Quiet"}, "stubs: option '-Quiet' given twice\n"},
            {{"-Quiet", "A", "-Object", "A"}, "stubs: unexpected argument 'A'\n"},
+           // An empty value, in every arity and spelling, is no value.
+           {{"-Object", ""}, "stubs: option '-Object' has an empty value\n"},
+           {{"-Object", "A", "-RepModule="}, "stubs: option '-RepModule' has an empty value\n"},
+           {{"-Object", "A", "-I", "x", "--I="}, "stubs: option '-I' has an empty value\n"},
+           {{"-Object", "A", "-i", "B", ""}, "stubs: option '-Interfaces' has an empty value\n"},
+           // One close name is suggested; none when two or none are close.
+           {{"-Objct", "A"}, "stubs: unknown option '-Objct'; did you mean '-Object'?\n"},
+           {{"-object=A"}, "stubs: unknown option '-object=A'; did you mean '-Object'?\n"},
+           {{"-Object", "A", "--Interface", "B"},
+            "stubs: unknown option '--Interface'; did you mean '-Interfaces'?\n"},
+           {{"-Object", "A", "-Quite"}, "stubs: unknown option '-Quite'; did you mean '-Quiet'?\n"},
+           {{"-Object", "A", "-J", "d"}, "stubs: unknown option '-J'\n"},
+           {{"-Object", "A", "-Rep", "R"}, "stubs: unknown option '-Rep'\n"},
        }) {
     EXPECT_FALSE(Accepts(c.args)) << c.complaint;
     EXPECT_EQ(complaint, c.complaint);
@@ -186,6 +199,61 @@ TEST(DurastubArgs, BuildOptions) {
             "stubs: option '-Color' takes auto, always or never, not 'yes'\n");
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Version>(with({"--version"})));
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Help>(with({"--version", "-help"})));
+}
+
+// The unit names become file names and the generated module's text: each
+// must be a Modula-3 identifier that is not a reserved word.
+TEST(DurastubArgs, UnitNamesAreIdentifiers) {
+  using V = std::vector<std::string>;
+  struct Case {
+    V args;
+    std::string complaint;  // empty: accepted
+  } cases[] = {
+      {{"-Object", "Acct_2"}, ""},
+      {{"-Object", "Acct", "-ImplementationModule", "S3", "-RepModule", "R_"}, ""},
+      {{"-Object", "Inventory.i3"},
+       "stubs: option '-Object' takes an interface name, not a file: -Object Inventory\n"},
+      {{"-Object", "lib/Acct"}, "stubs: option '-Object' takes a Modula-3 identifier, not 'lib/Acct'\n"},
+      {{"-Object", "Acct", "-ImplementationModule", "BEGIN"},
+       "stubs: option '-ImplementationModule' takes a Modula-3 identifier, not the reserved word BEGIN\n"},
+      {{"-Object", "Acct", "-ImplementationModule", "a b"},
+       "stubs: option '-ImplementationModule' takes a Modula-3 identifier, not 'a b'\n"},
+      {{"-Object", "Acct", "-ImplementationModule", "3X"},
+       "stubs: option '-ImplementationModule' takes a Modula-3 identifier, not '3X'\n"},
+      {{"-Object", "Acct", "-ImplementationModule", "out/X"},
+       "stubs: option '-ImplementationModule' takes a Modula-3 identifier, not 'out/X'\n"},
+      {{"-Object", "Acct", "-RepModule", "_R"},
+       "stubs: option '-RepModule' takes a Modula-3 identifier, not '_R'\n"},
+      {{"-Object", "Acct", "-RepModule", "Rép"},
+       "stubs: option '-RepModule' takes a Modula-3 identifier, not 'Rép'\n"},
+      {{"-Object", "INTERFACE"},
+       "stubs: option '-Object' takes a Modula-3 identifier, not the reserved word INTERFACE\n"},
+  };
+  for (const Case& c : cases) {
+    V args = c.args;
+    args.insert(args.end(), {"-i", "Acct"});
+    auto parsed = DurastubArgs::Parse(args);
+    if (c.complaint.empty()) {
+      EXPECT_TRUE(std::holds_alternative<DurastubArgs::Options>(parsed)) << args[1];
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<DurastubArgs::UsageError>(parsed)) << c.complaint;
+    EXPECT_EQ(std::get<DurastubArgs::UsageError>(parsed).complaint, c.complaint);
+    EXPECT_EQ(std::get<DurastubArgs::UsageError>(parsed).message, "invalid parameter");
+  }
+}
+
+TEST(DurastubArgs, TheModuleGoesToTheOutputDirectory) {
+  using V = std::vector<std::string>;
+  for (const auto& [dir, path] : std::vector<std::pair<std::string, std::string>>{
+           {"", "StableAcct.m3"}, {"out", "out/StableAcct.m3"}, {"out/", "out/StableAcct.m3"},
+           {"/tmp/a b", "/tmp/a b/StableAcct.m3"}}) {
+    V args{"-Object", "Acct", "-i", "Acct"};
+    if (!dir.empty()) args.insert(args.end(), {"-OutputDir", dir});
+    auto parsed = DurastubArgs::Parse(args);
+    ASSERT_TRUE(std::holds_alternative<DurastubArgs::Options>(parsed)) << dir;
+    EXPECT_EQ(std::get<DurastubArgs::Options>(parsed).ModulePath(), path);
+  }
 }
 
 // The log-format options: off unless given; -AcceptLogFormat only guards

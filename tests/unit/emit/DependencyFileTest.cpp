@@ -30,9 +30,12 @@ TEST(DependencyFile, APathWithALineEndIsAUserError) {
   EXPECT_THROW(DependencyFile::Rule("M.m3", {"A.i3", "b\r.i3"}), DurastubError::E);
 }
 
+// Each file read is also a target of its own with no rule, so that make
+// runs the tool again when it is gone instead of stopping.
 TEST(DependencyFile, OneRuleWithEachFileOnceInTheGivenOrder) {
-  EXPECT_EQ(DependencyFile::Rule("StableAcct.m3", {"Acct.i3", "lib/Money.i3", "Acct.i3", "t.tbl"}),
-            "StableAcct.m3: \\\n  Acct.i3 \\\n  lib/Money.i3 \\\n  t.tbl\n");
+  EXPECT_EQ(DependencyFile::Rule("StableAcct.m3", {"Acct.i3", "my lib/Money.i3", "Acct.i3", "t.tbl"}),
+            "StableAcct.m3: \\\n  Acct.i3 \\\n  my\\ lib/Money.i3 \\\n  t.tbl\n"
+            "\nAcct.i3:\n\nmy\\ lib/Money.i3:\n\nt.tbl:\n");
   EXPECT_EQ(DependencyFile::Rule("my out/M.m3", {}), "my\\ out/M.m3:\n");
 }
 

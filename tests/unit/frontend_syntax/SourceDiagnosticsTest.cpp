@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -95,6 +98,33 @@ TEST(Source, ReadTextIsWholeAndEndsInANul) {
   EXPECT_EQ(why, "it cannot be opened");
 }
 
+// A named pipe or device is refused at once (reading one may never end), and
+// so is a file beyond the size limit (made sparse here, so nothing is written).
+TEST(Source, OnlyRegularFilesOfBoundedSizeAreRead) {
+  TestSupport::TempDir dir;
+  const std::string fifo = (dir.path() / "F.i3").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (dir.path() / "Big.i3").string();
+  dir.Write("Big.i3", "");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(Units::kMaxFileBytes + 1)), 0);
+  const std::string limit = (dir.path() / "Limit.i3").string();
+  dir.Write("Limit.i3", "");
+  ASSERT_EQ(truncate(limit.c_str(), static_cast<off_t>(Units::kMaxFileBytes)), 0);
+  struct Case {
+    std::string path, why;
+  } cases[] = {
+      {fifo, "it is a named pipe, not a regular file"},
+      {"/dev/zero", "it is a character device, not a regular file"},
+      {big, "it is larger than 1024 MB, the limit for one file"},
+  };
+  for (const Case& c : cases) {
+    SourceText text;
+    std::string why;
+    EXPECT_FALSE(Units::ReadFile(c.path, text, why)) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+}
+
 TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
   Sources sources;
   std::uint32_t f = sources.Add("d.i3", "INTERFACE D;\n\t\tCONST A = ;\nEND D.");
@@ -112,6 +142,45 @@ TEST(Diagnostics, FormatWithSourceLineAndCaretThatKeepsTabs) {
             "^\n"
             "error: no file at all\n");
   EXPECT_EQ(d.ErrorCount(), 2);
+}
+
+// What a message echoes of its input stays a line's width: a long line is
+// cut to a window around the column, marked with "...", and control bytes
+// are shown escaped, with the caret still under the column.
+TEST(Diagnostics, ALongLineIsCutAroundTheColumnAndControlBytesEscaped) {
+  const std::string x(1000, 'x');
+  struct Case {
+    const char* name;
+    std::string line;
+    std::uint32_t at;  // offset of the error in the line
+    std::string shown, caret;
+  } cases[] = {
+      {"short", std::string("ab\x1b[31mc\0d", 10), 9, "ab\\x1b[31mc\\x00d", std::string(15, ' ') + "^"},
+      {"at the start", x + "END", 0, std::string(160, 'x') + "...", "^"},
+      {"in the middle", x + "BAD" + x, 1000, "..." + std::string(80, 'x') + "BAD" + std::string(77, 'x') + "...",
+       std::string(83, ' ') + "^"},
+      {"at the end", x + "END", 1003, "..." + std::string(157, 'x') + "END", std::string(163, ' ') + "^"},
+      {"a tab and a DEL before", "\t\x7f" "A = ;", 6, "\t\\x7f" "A = ;", "\t" + std::string(8, ' ') + "^"},
+      {"no UTF-8 sequence split", std::string(81, 'x') + "\xc3\xa9" + x, 162,
+       "..." + std::string(159, 'x') + "...", std::string(82, ' ') + "^"},
+  };
+  for (const Case& c : cases) {
+    Sources sources;
+    std::uint32_t f = sources.Add("l.i3", "INTERFACE L;\n" + c.line + "\nEND L.\n");
+    std::ostringstream out;
+    Diagnostics d(sources, out);
+    d.Error(sources.At(f, 13 + c.at), "bad");
+    std::istringstream lines(out.str());
+    std::string head, shown, caret;
+    std::getline(lines, head);
+    std::getline(lines, shown);
+    std::getline(lines, caret);
+    EXPECT_EQ(head, "l.i3:2:" + std::to_string(c.at + 1) + ": error: bad") << c.name;
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(caret, c.caret) << c.name;
+  }
+  EXPECT_EQ(Quoted("a\nb"), "'a\\x0ab'");
+  EXPECT_EQ(Quoted(x), "'" + std::string(160, 'x') + "...'");
 }
 
 TEST(Diagnostics, OneErrorPerLineAndItsNoteDropped) {
