@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <new>
@@ -69,6 +70,7 @@ class Arena {
   };
   static constexpr std::size_t kChunk = 64 * 1024;
   static constexpr std::size_t kMaxChunk = 1024 * 1024;
+  static constexpr std::size_t kFirstStep = 16 * 1024;
 
   template <class T>
   T* Uninitialized(std::size_t n) {
@@ -82,15 +84,18 @@ class Arena {
   // aligning the offset within a chunk aligns the address. The first call
   // finds no room (capacity 0) and takes the first chunk. A chunk is a
   // quarter of what the arena holds already, up to a megabyte, so that a
-  // large compile asks for few of them; its pages are faulted in at once,
-  // since the arena fills them (measured: a fresh process compiling
-  // 4.7 MB ran 14 % faster). (Huge pages were measured too: they pay only
-  // where a process gets back pages it freed itself, and cost more in a
-  // fresh one on a virtual machine that hands free memory back to its
+  // large compile asks for few of them. Its pages are faulted in by one
+  // call a step, since the arena fills them (measured: a fresh process
+  // compiling 4.7 MB ran 14 % faster), but only a step at a time: half of
+  // what the arena has faulted in so far, so a small run pays for the pages
+  // it uses, not for a whole chunk. capacity_ ends the room faulted in, so
+  // the fast path does not change. (Huge pages were measured too: they pay
+  // only where a process gets back pages it freed itself, and cost more in
+  // a fresh one on a virtual machine that hands free memory back to its
   // host.)
   void* Allocate(std::size_t size, std::size_t align) {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
-    if (start + size > capacity_) return AllocateInNewChunk(size);
+    if (start + size > capacity_) return AllocateBeyond(start, size);
     used_ = start + size;
 #ifdef DURASTUB_ASAN
     ASAN_UNPOISON_MEMORY_REGION(chunk_ + start, size);
@@ -98,25 +103,49 @@ class Arena {
     return chunk_ + start;
   }
 
-  [[gnu::noinline]] void* AllocateInNewChunk(std::size_t size) {
+  [[gnu::noinline]] void* AllocateBeyond(std::size_t start, std::size_t size) {
+    if (start + size <= chunkSize_) {
+      FaultIn(start + size);
+      used_ = start + size;
+#ifdef DURASTUB_ASAN
+      ASAN_UNPOISON_MEMORY_REGION(chunk_ + start, size);
+#endif
+      return chunk_ + start;
+    }
     std::size_t want = std::clamp(total_ / 4, kChunk, kMaxChunk);
-    capacity_ = size > want ? size : want;
-    chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity_]));  // not zeroed
-    total_ += capacity_;
-    Pages::Populate(chunks_.back().get(), capacity_);
+    const std::size_t chunkSize = size > want ? size : want;
+    chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[chunkSize]));  // not zeroed
+    chunkSize_ = chunkSize;
+    total_ += chunkSize_;
     chunk_ = chunks_.back().get();
+    capacity_ = 0;
+    FaultIn(size);
     used_ = size;
 #ifdef DURASTUB_ASAN
-    ASAN_POISON_MEMORY_REGION(chunk_ + size, capacity_ - size);
+    ASAN_POISON_MEMORY_REGION(chunk_ + size, chunkSize_ - size);
 #endif
     return chunk_;
   }
 
+  // Faults in the current chunk's room up to at least end, a step past it,
+  // to a page's end, so that the next step starts on a whole page.
+  void FaultIn(std::size_t end) {
+    const std::size_t step = std::max(kFirstStep, faulted_ / 2);
+    const auto base = reinterpret_cast<std::uintptr_t>(chunk_);
+    const std::uintptr_t pageEnd = (base + std::max(end, capacity_ + step) + Pages::kPage - 1) & ~(Pages::kPage - 1);
+    const std::size_t to = std::min<std::size_t>(chunkSize_, pageEnd - base);
+    Pages::Populate(chunk_ + capacity_, to - capacity_);
+    faulted_ += to - capacity_;
+    capacity_ = to;
+  }
+
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
   std::byte* chunk_ = nullptr;  // the last of chunks_
-  std::size_t capacity_ = 0;
+  std::size_t capacity_ = 0;   // the end of the room faulted in
+  std::size_t chunkSize_ = 0;  // of chunk_
   std::size_t used_ = 0;
-  std::size_t total_ = 0;  // of all chunks
+  std::size_t total_ = 0;    // of all chunks
+  std::size_t faulted_ = 0;  // of all chunks
   // A deque grows without copying what it holds.
   std::deque<Finalizer> finalizers_;
 };

@@ -133,7 +133,10 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
         bool colourTerminal) {
   int status = 1;
   try {
-    M3::RunOnLargeStack([&] { status = Start(args, out, err, colourTerminal); });
+    // An input nested too deeply for the stack ends the run as an error,
+    // with its temporary file removed.
+    const M3::StackOverflow overflow{"durastub error: ", OutputFile::RemoveTemporaries};
+    M3::RunOnLargeStack([&] { status = Start(args, out, err, colourTerminal); }, overflow);
   } catch (const Internal::Error& e) {
     DurastubError::Report(err, e);
     return 1;

@@ -159,6 +159,8 @@ class SymbolTable {
   // another faults in fewer pages again (measured: 8 % fewer).
   static constexpr std::size_t kChunkRoom = std::max(kChunk, (std::size_t{64} << 10) / sizeof(Symbol));
   static constexpr std::size_t kFirstSlots = 1024;
+  static constexpr std::size_t kFaultStep = 256;
+  static_assert(kChunk % kFaultStep == 0);
   static constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   static constexpr std::uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
@@ -241,9 +243,10 @@ class SymbolTable {
     if (number % kChunk == 0) {
       // Owned before the vector grows, which may throw.
       std::unique_ptr<Symbol[], FreeChunk> chunk(std::allocator<Symbol>().allocate(kChunkRoom));
-      Pages::Populate(chunk.get(), kChunkRoom * sizeof(Symbol));
       chunks_.push_back(std::move(chunk));
     }
+    // Faulted in a step at a time: a small compile makes a few hundred.
+    if (number % kFaultStep == 0) Pages::Populate(&chunks_.back()[number % kChunk], kFaultStep * sizeof(Symbol));
     Symbol& sym = *std::construct_at(&chunks_.back()[number % kChunk]);
     sym.head[0] = key.head[0];
     sym.head[1] = key.head[1];

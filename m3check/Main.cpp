@@ -141,7 +141,11 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "m3check: " << e.message << "\n" << kUsageText;
     return kUsage;
   }
-  return Check(c);
+  // One stack for the whole check; an input nested too deeply for it ends
+  // the run as an error.
+  int status = kErrors;
+  M3::RunOnLargeStack([&] { status = Check(c); }, M3::StackOverflow{"m3check: "});
+  return status;
 }
 
 }  // namespace M3Check

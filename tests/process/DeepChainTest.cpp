@@ -4,11 +4,13 @@
 // 8n, and the costs of the two runs are compared.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/RunProgram.h"
+#include "base/Sanitizer.h"
 #include "tests/unit/TempDir.h"
 
 namespace {
@@ -124,6 +126,30 @@ TEST_P(DeepChain, CostGrowsLinearly) {
 
 INSTANTIATE_TEST_SUITE_P(Process, DeepChain, testing::ValuesIn(kChains),
                          [](const testing::TestParamInfo<Chain>& info) { return std::string(info.param.name); });
+
+// Where the address space is too small for the stack asked for (512 MB),
+// the run takes the largest it can have rather than the caller's 8 MB: a
+// chain of 40,000 declarations still goes through, in the tool and in
+// m3check. (Deeper than any stack to be had, the run ends with an error:
+// LargeStackTest.)
+TEST(DeepChainUnderALimit, TheStackIsTheLargestTheAddressSpaceAllows) {
+#ifdef DURASTUB_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+  TestSupport::TempDir dir;
+  dir.Write("D.i3", Interface(kChains[0], 40000));
+  TestSupport::RunOptions limited;
+  limited.addressSpaceBytes = rlim_t{400} << 20;
+  const std::pair<const char*, std::vector<std::string>> runs[] = {
+      {DURASTUB_BINARY, {"-Object", "D", "-i", "D"}},
+      {M3CHECK_BINARY, {"D.i3"}},
+  };
+  for (const auto& [program, args] : runs) {
+    TestSupport::RunResult r = TestSupport::RunProgram(program, args, dir.path(), limited);
+    EXPECT_EQ(r.signal, 0) << program << ": " << r.err;
+    EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+  }
+}
 
 // Loops nest as deep as the arrays and sets of an argument, and a record is
 // written field after field, so fields that share a type multiply the
