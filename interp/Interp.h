@@ -51,7 +51,8 @@ struct Options {
   MethodHook methodHook;  // NIL: none
 };
 
-// How a run or a call from C++ ended.
+// How a run or a call from C++ ended. Its values belong to the program, as
+// every Value does: they must die before it.
 struct Outcome {
   enum class Status : std::uint8_t {
     Ok,

@@ -66,6 +66,9 @@ RunResult RunUnits(const std::vector<std::pair<std::string, std::string>>& units
   r.diagnostics = errors.str();
   if (r.loaded) r.outcome = p.Run();
   r.steps = p.Steps();
+  // Values belong to their program.
+  r.outcome.argument = Value();
+  r.outcome.result = Value();
   return r;
 }
 
