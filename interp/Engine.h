@@ -138,6 +138,7 @@ class Engine {
   std::unordered_map<const TypeNode*, const RType*> typeCache;
   std::deque<Callable> natives;  // the Callables of native procedures and methods
   const RType* OpaqueOf(const OpaqueType* o);
+  void SetBrand(RType* r, const Brand& brand, Unit* unit);
   const RType* Canonical(const RType* r);
   const Callable* MethodProc(const Expr* e, Unit* unit);
 
@@ -146,6 +147,8 @@ class Engine {
   Value* Loc(Expr* e);
   Flow Exec(Stmt* s);
   Flow ExecList(const StmtList& list);
+  template <class Before, class After>
+  Flow Repeat(Pos pos, const StmtList& body, Before before, After after);
   Value Call(CallExpr* c);
   Value Binary(BinaryExpr* b);
   Value Constructor(ConstructorExpr* k);
@@ -166,6 +169,7 @@ class Engine {
   bool SliceOf(Expr* e, Slice* slice);
   void WriteSlice(const Slice& slice, const Value& v, Pos pos);
   Value Initial(const RType* t, std::span<const std::int64_t> sizes = {});
+  Value FieldInitial(const RField& f);
   Value* SlotOf(const Decl* d);
   const ProcInfo* Info(ProcDecl* p);
   ProcDecl* Implementation(ProcDecl* p);

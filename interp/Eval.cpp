@@ -106,10 +106,7 @@ Value Engine::Initial(const RType* t, std::span<const std::int64_t> sizes) {
   switch (t->kind) {
     case TypeKind::Record: {
       Value v = Value::Agg(heap.NewAggregate(t, t->fields.size()));
-      for (std::size_t i = 0; i < t->fields.size(); ++i)
-        v.AsAgg()->elements[i] = t->fields[i].dflt != nullptr
-                                     ? ConstOf(const_cast<Expr*>(t->fields[i].dflt), t->fields[i].unit)
-                                     : Initial(t->fields[i].type);
+      for (std::size_t i = 0; i < t->fields.size(); ++i) v.AsAgg()->elements[i] = FieldInitial(t->fields[i]);
       return v;
     }
     case TypeKind::Array:
@@ -127,6 +124,11 @@ Value Engine::Initial(const RType* t, std::span<const std::int64_t> sizes) {
     }
     default: return DefaultValue(heap, t, sizes);
   }
+}
+
+// A field's default, or its type's initial value.
+Value Engine::FieldInitial(const RField& f) {
+  return f.dflt != nullptr ? ConstOf(const_cast<Expr*>(f.dflt), f.unit) : Initial(f.type);
 }
 
 // ------------------------------------------------------------ names
@@ -559,10 +561,7 @@ Value Engine::Constructor(ConstructorExpr* k) {
         given[i] = true;
       }
       for (std::size_t i = 0; i < t->fields.size(); ++i)
-        if (!given[i])
-          r.AsAgg()->elements[i] = t->fields[i].dflt != nullptr
-                                       ? ConstOf(const_cast<Expr*>(t->fields[i].dflt), t->fields[i].unit)
-                                       : Initial(t->fields[i].type);
+        if (!given[i]) r.AsAgg()->elements[i] = FieldInitial(t->fields[i]);
       return r;
     }
     case TypeKind::Array:

@@ -443,9 +443,7 @@ Value Engine::Builtin(CallExpr* call, Scope::Builtin fn) {
 Value Engine::NewOf(const RType* t, std::span<const std::int64_t> sizes, Pos pos) {
   if (t->kind == TypeKind::Object) {
     ObjectRep* o = heap.NewObject(t);
-    for (std::size_t i = 0; i < t->fields.size(); ++i)
-      o->fields[i] = t->fields[i].dflt != nullptr ? ConstOf(const_cast<Expr*>(t->fields[i].dflt), t->fields[i].unit)
-                                                  : Initial(t->fields[i].type);
+    for (std::size_t i = 0; i < t->fields.size(); ++i) o->fields[i] = FieldInitial(t->fields[i]);
     for (const RType* n = t; n != nullptr; n = n->super)
       if (n->native != nullptr && n->native->state) {
         o->native = n->native->state();
@@ -462,6 +460,20 @@ Value Engine::NewOf(const RType* t, std::span<const std::int64_t> sizes, Pos pos
 }
 
 // ------------------------------------------------------------ statements
+
+// A loop: the body while `before` holds and until `after` does; EXIT ends
+// it, RETURN leaves it.
+template <class Before, class After>
+Flow Engine::Repeat(Pos pos, const StmtList& body, Before before, After after) {
+  while (before()) {
+    Flow f = ExecList(body);
+    if (f == Flow::Exit) break;
+    if (f == Flow::Return) return f;
+    if (after()) break;
+    Step(pos);
+  }
+  return Flow::Normal;
+}
 
 Flow Engine::ExecList(const StmtList& list) {
   for (Stmt* s : list) {
@@ -507,35 +519,14 @@ Flow Engine::Exec(Stmt* s) {
     }
     case NodeKind::WhileStmt: {
       auto* w = static_cast<WhileStmt*>(s);
-      while (Eval(w->cond).AsBool()) {
-        Flow f = ExecList(w->body);
-        if (f == Flow::Exit) break;
-        if (f == Flow::Return) return f;
-        Step(s->pos);
-      }
-      return Flow::Normal;
+      return Repeat(s->pos, w->body, [&] { return Eval(w->cond).AsBool(); }, [] { return false; });
     }
     case NodeKind::RepeatStmt: {
       auto* r = static_cast<RepeatStmt*>(s);
-      for (;;) {
-        Flow f = ExecList(r->body);
-        if (f == Flow::Exit) break;
-        if (f == Flow::Return) return f;
-        if (Eval(r->cond).AsBool()) break;
-        Step(s->pos);
-      }
-      return Flow::Normal;
+      return Repeat(s->pos, r->body, [] { return true; }, [&] { return Eval(r->cond).AsBool(); });
     }
-    case NodeKind::LoopStmt: {
-      auto* l = static_cast<LoopStmt*>(s);
-      for (;;) {
-        Flow f = ExecList(l->body);
-        if (f == Flow::Exit) break;
-        if (f == Flow::Return) return f;
-        Step(s->pos);
-      }
-      return Flow::Normal;
-    }
+    case NodeKind::LoopStmt:
+      return Repeat(s->pos, static_cast<LoopStmt*>(s)->body, [] { return true; }, [] { return false; });
     case NodeKind::ExitStmt: return Flow::Exit;
     case NodeKind::ReturnStmt: {
       auto* r = static_cast<ReturnStmt*>(s);
