@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <forward_list>
 #include <functional>
 #include <span>
 #include <iosfwd>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/Internal.h"
+#include "base/OpenTable.h"
 #include "frontend/Check.h"
 #include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
@@ -57,6 +59,7 @@ struct ProcInfo {
   const ProcInfo* parent = nullptr;
   int slots = 0;
   std::vector<LocalDecl*> formals;  // in order
+  std::vector<std::size_t> formalSlots;
   Callable top;                     // the value of a top-level procedure
 };
 
@@ -71,8 +74,10 @@ struct Frame {
   Frame* up;  // the frame of the enclosing procedure (static link)
   std::vector<Value> values;
   std::vector<Value*> locs;
-  std::deque<Value> temps;        // values of non-designators given a location
-  std::deque<Callable> closures;  // nested procedures made values here
+  // Lists, not deques: they keep their elements in place, and most frames
+  // need none (a deque allocates when it is made).
+  std::forward_list<Value> temps;        // values of non-designators given a location
+  std::forward_list<Callable> closures;  // nested procedures made values here
   Value result;
 };
 
@@ -136,6 +141,15 @@ class Engine {
 
   // Types.cpp
   std::unordered_map<const TypeNode*, const RType*> typeCache;
+  AddressMap<TypeNode, const RType*> fastTypes;  // the finished entries of typeCache
+  const RType* MakeType(const TypeNode* node);
+  // Where a name expression's variable lives: a slot of a procedure's frame, or a global.
+  struct Place {
+    const ProcInfo* owner = nullptr;
+    int index = 0;
+    Value* global = nullptr;
+  };
+  AddressMap<Expr, Place> places;
   std::deque<Callable> natives;  // the Callables of native procedures and methods
   const RType* OpaqueOf(const OpaqueType* o);
   void SetBrand(RType* r, const Brand& brand, Unit* unit);

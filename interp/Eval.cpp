@@ -31,8 +31,8 @@ void Engine::Step(Pos pos) {
 }
 
 Value* Engine::Temp(Value v) {
-  frame->temps.push_back(std::move(v));
-  return &frame->temps.back();
+  frame->temps.push_front(std::move(v));
+  return &frame->temps.front();
 }
 
 Unit* Engine::CurrentUnit() const {
@@ -171,8 +171,8 @@ const Callable* Engine::ProcValue(ProcDecl* p) {
   Frame* f = frame;
   while (f != nullptr && f->proc != info->parent) f = f->up;
   if (f == nullptr) Internal::Fail("interpreter: a nested procedure's parent is not active");
-  frame->closures.push_back(Callable{info, f, nullptr, Name(impl->name.sym)});
-  return &frame->closures.back();
+  frame->closures.push_front(Callable{info, f, nullptr, Name(impl->name.sym)});
+  return &frame->closures.front();
 }
 
 // A method's default or override: a procedure constant, or NIL.
@@ -294,14 +294,25 @@ void Engine::Store(Value* loc, Value v, const RType* target, Pos pos) {
 Value* Engine::Loc(Expr* e) {
   switch (e->kind) {
     case NodeKind::NameExpr: {
-      auto* n = static_cast<NameExpr*>(e);
-      const Node* d = n->decl;
-      if (auto* l = dyn_cast<LocalDecl>(d)) return SlotOf(l);
-      if (auto* v = dyn_cast<VarDecl>(d)) {
-        if (Value* s = SlotOf(v)) return s;
-        return Global(v);
+      const Place* p = places.Find(e);
+      if (p == nullptr) {
+        auto* n = static_cast<NameExpr*>(e);
+        const Node* d = n->decl;
+        if (!isa<LocalDecl>(d) && !isa<VarDecl>(d)) return Temp(Eval(e));
+        Place place;
+        if (auto it = slots.find(static_cast<const Decl*>(d)); it != slots.end()) {
+          place.owner = it->second.owner;
+          place.index = it->second.index;
+        } else {
+          place.global = Global(static_cast<const VarDecl*>(d));
+        }
+        places.Enter(e, place);
+        p = places.Find(e);
       }
-      return Temp(Eval(e));
+      if (p->global != nullptr) return p->global;
+      Frame* f = frame;
+      while (f->proc != p->owner) f = f->up;
+      return f->locs[static_cast<std::size_t>(p->index)];
     }
     case NodeKind::DotExpr: {
       auto* d = static_cast<DotExpr*>(e);

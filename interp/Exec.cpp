@@ -70,6 +70,7 @@ const ProcInfo* Engine::Info(ProcDecl* p) {
       auto* l = dyn_cast<LocalDecl>(p->body->scope.Find(id.sym));
       if (l == nullptr) Internal::Fail("interpreter: formal " + Name(id.sym) + " not found");
       i->formals.push_back(l);
+      i->formalSlots.push_back(static_cast<std::size_t>(i->slots));
       slots[l] = Slot{i, i->slots++};
     }
   Prepare(i, p->body);
@@ -111,7 +112,7 @@ Value Engine::Invoke(const Callable* c, std::span<Value* const> args, Pos pos) {
   for (std::size_t i = 0; i < f.values.size(); ++i) f.locs[i] = &f.values[i];
   const RType* sig = TypeOf(info->decl->sig);
   for (std::size_t i = 0; i < info->formals.size() && i < args.size(); ++i) {
-    std::size_t slot = static_cast<std::size_t>(slots[info->formals[i]].index);
+    std::size_t slot = info->formalSlots[i];
     if (sig->formals[i].mode == Mode::Value) {
       CheckValue(*args[i], sig->formals[i].type, pos);
       f.values[slot] = *args[i];
@@ -157,7 +158,8 @@ Value Engine::BindAndCall(const Callable* c, const RType* sig, CallExpr* call, s
     if (k < n) given[k] = a.value;
   }
   std::vector<Value*> args(n, nullptr);
-  std::deque<Value> temps;
+  std::vector<Value> temps;  // at most one a formal: reserved, so that they stay in place
+  temps.reserve(n);
   std::vector<std::pair<Slice, Value*>> slices;  // VAR slices, written back after the call
   if (self != nullptr && n > 0) args[0] = self;
   for (std::size_t i = self != nullptr ? 1 : 0; i < n; ++i) {

@@ -64,7 +64,14 @@ void Engine::SetBrand(RType* r, const Brand& brand, Unit* unit) {
   if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
 }
 
-const RType* Engine::TypeOf(const TypeNode* cnode) {
+const RType* Engine::TypeOf(const TypeNode* node) {
+  if (const RType* const* known = fastTypes.Find(node)) return *known;
+  const RType* r = MakeType(node);
+  fastTypes.Enter(node, r);
+  return r;
+}
+
+const RType* Engine::MakeType(const TypeNode* cnode) {
   auto* node = const_cast<TypeNode*>(cnode);
   if (node == nullptr) Internal::Fail("interpreter: a type of the checked tree is missing");
   auto& byNode = typeCache;
