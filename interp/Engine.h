@@ -118,6 +118,7 @@ class Engine {
   std::unique_ptr<Check::State> state;
   Heap heap;
   std::uint64_t steps = 0;
+  const char* stackBase = nullptr;  // where the outermost run or call began
   int depth = 0;
   Frame* frame = nullptr;  // the running frame
 

@@ -25,9 +25,14 @@ bool IsLongint(const RType* t) { return t != nullptr && t->longint; }
 
 void Engine::Fail(Pos pos, const std::string& message) { throw RuntimeFault{pos, message, false}; }
 
+// Counts a statement, loop iteration or call against the step budget, and
+// keeps the recursion of calls and statements within the stack budget.
 void Engine::Step(Pos pos) {
   if (++steps > options.maxSteps)
     throw RuntimeFault{pos, "the step budget of " + std::to_string(options.maxSteps) + " is exhausted", true};
+  char here = 0;
+  if (stackBase != nullptr && stackBase - &here > static_cast<std::ptrdiff_t>(options.maxStack))
+    throw RuntimeFault{pos, "the program nests too deep for the interpreter's stack", true};
 }
 
 Value* Engine::Temp(Value v) {
