@@ -14,15 +14,6 @@ namespace M3::Interp {
 
 namespace {
 
-std::string DeclaredName(const TypeNode* t) {
-  auto* c = dyn_cast<ConstructedType>(t);
-  if (c == nullptr || c->declared == nullptr || c->declared->name.sym == nullptr) return "";
-  const TypeDecl* d = c->declared;
-  std::string name(d->name.sym->text);
-  if (d->unit != nullptr && d->unit->name.sym != nullptr) name = std::string(d->unit->name.sym->text) + "." + name;
-  return name;
-}
-
 const char* PredefName(Predef p) {
   switch (p) {
     case Predef::Integer: return "INTEGER";
@@ -66,7 +57,21 @@ static TypeNode* RunTimeNode(TypeNode* t, const OpaqueType** opaque) {
   return t;
 }
 
-const RType* Engine::TypeOf(const TypeNode* cnode) {
+void Engine::SetBrand(RType* r, const Brand& brand, Unit* unit) {
+  r->branded = brand.present;
+  if (brand.text == nullptr) return;
+  const ConstValue* b = ConstEval::Value(*state, brand.text, unit);
+  if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
+}
+
+const RType* Engine::TypeOf(const TypeNode* node) {
+  if (const RType* const* known = fastTypes.Find(node)) return *known;
+  const RType* r = MakeType(node);
+  fastTypes.Enter(node, r);
+  return r;
+}
+
+const RType* Engine::MakeType(const TypeNode* cnode) {
   auto* node = const_cast<TypeNode*>(cnode);
   if (node == nullptr) Internal::Fail("interpreter: a type of the checked tree is missing");
   auto& byNode = typeCache;
@@ -74,21 +79,17 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
   const OpaqueType* opaque = nullptr;
   TypeNode* t = RunTimeNode(node, &opaque);
   if (t != node) {
-    const RType* r = nullptr;
-    if (auto* o = dyn_cast<OpaqueType>(t)) {
-      r = OpaqueOf(o);
-    } else {
-      r = TypeOf(t);
-    }
+    const RType* r = TypeOf(t);
     byNode[node] = r;
     return r;
   }
+  if (auto* o = dyn_cast<OpaqueType>(t)) return OpaqueOf(o);
   auto owned = std::make_unique<RType>();
   RType* r = owned.get();
   types.push_back(std::move(owned));
   byNode[node] = r;
   r->node = t;
-  r->name = DeclaredName(t);
+  r->name = Check::DeclaredName(t);
   r->typecode = static_cast<int>(types.size());
   Check::Range range;
   switch (t->kind) {
@@ -171,11 +172,7 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
       auto* ref = As<RefType>(t);
       r->kind = TypeKind::Ref;
       r->traced = !ref->untraced;
-      r->branded = ref->brand.present;
-      if (ref->brand.text != nullptr) {
-        const ConstValue* b = ConstEval::Value(*state, ref->brand.text, t->unit);
-        if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
-      }
+      SetBrand(r, ref->brand, t->unit);
       if (const RType* same = Canonical(r)) {
         byNode[node] = same;
         types.pop_back();
@@ -187,11 +184,7 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
     case NodeKind::ObjectType: {
       auto* o = As<ObjectType>(t);
       r->kind = TypeKind::Object;
-      r->branded = o->brand.present;
-      if (o->brand.text != nullptr) {
-        const ConstValue* b = ConstEval::Value(*state, o->brand.text, t->unit);
-        if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
-      }
+      SetBrand(r, o->brand, t->unit);
       if (const RType* same = Canonical(r)) {
         byNode[node] = same;
         types.pop_back();
@@ -234,28 +227,31 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
   Internal::Fail("interpreter: no run-time type for a " + Check::Describe(t));
 }
 
-// The run-time type of an opaque type no unit reveals: its best supertype
-// under its own name, with the methods of its native implementation.
+// The run-time type of an opaque type no unit reveals (a library type
+// the natives implement): a type of its own below its best supertype, with
+// the methods of its native implementation in place of the inherited ones.
 const RType* Engine::OpaqueOf(const OpaqueType* o) {
-  TypeNode* super = Check::BestSuper(o, nullptr);
-  const RType* base = TypeOf(super);
-  const NativeType* native = nullptr;
-  std::string intf, name;
-  if (o->decl != nullptr && o->decl->name.sym != nullptr && o->decl->unit != nullptr && o->decl->unit->name.sym != nullptr) {
-    intf = o->decl->unit->name.sym->text;
-    name = o->decl->name.sym->text;
-    if (options.natives != nullptr) native = options.natives->FindObjectType(intf, name);
-  }
-  if (native == nullptr || base->kind != TypeKind::Object) return base;
+  const RType* base = TypeOf(Check::BestSuper(o, nullptr));
   auto owned = std::make_unique<RType>(*base);
   RType* r = owned.get();
   types.push_back(std::move(owned));
+  typeCache[o] = r;
   r->node = o;
-  r->name = intf + "." + name;
   r->typecode = static_cast<int>(types.size());
+  r->native = nullptr;
+  r->branded = false;
+  r->brand.clear();
+  if (o->decl != nullptr && o->decl->name.sym != nullptr && o->decl->unit != nullptr &&
+      o->decl->unit->name.sym != nullptr)
+    r->name = std::string(o->decl->unit->name.sym->text) + "." + std::string(o->decl->name.sym->text);
+  if (base->kind != TypeKind::Object) return r;
   r->super = base;
   r->ownFields = r->fields.size();
+  const NativeType* native = nullptr;
+  if (options.natives != nullptr && o->decl != nullptr && o->decl->unit != nullptr)
+    native = options.natives->FindObjectType(o->decl->unit->name.sym->text, o->decl->name.sym->text);
   r->native = native;
+  if (native == nullptr) return r;
   for (RMethod& m : r->methods) {
     auto it = native->methods.find(m.name);
     if (it == native->methods.end()) continue;

@@ -66,6 +66,9 @@ RunResult RunUnits(const std::vector<std::pair<std::string, std::string>>& units
   r.diagnostics = errors.str();
   if (r.loaded) r.outcome = p.Run();
   r.steps = p.Steps();
+  // Values belong to their program.
+  r.outcome.argument = Value();
+  r.outcome.result = Value();
   return r;
 }
 
@@ -219,9 +222,19 @@ TEST(Interp, BudgetsEndRunsWithAClearError) {
   EXPECT_EQ(loop.outcome.status, Outcome::Status::Budget);
   EXPECT_NE(loop.outcome.message.find("step budget"), std::string::npos);
 
-  RunResult deep = RunMain("PROCEDURE R(n: INTEGER): INTEGER = BEGIN RETURN R(n + 1) END R;", "EVAL R(0);");
+  M3::Interp::Options depth;
+  depth.maxCallDepth = 1000;
+  RunResult deep = RunMain("PROCEDURE R(n: INTEGER): INTEGER = BEGIN RETURN R(n + 1) END R;", "EVAL R(0);", depth);
   EXPECT_EQ(deep.outcome.status, Outcome::Status::Budget);
   EXPECT_NE(deep.outcome.message.find("nested deeper"), std::string::npos);
+
+  // Past the depth budget's reach, the stack itself is the bound.
+  M3::Interp::Options unbounded;
+  unbounded.maxCallDepth = 1 << 30;
+  unbounded.maxStack = 1 << 20;
+  RunResult stack = RunMain("PROCEDURE R(n: INTEGER): INTEGER = BEGIN RETURN R(n + 1) + 1 END R;", "EVAL R(0);", unbounded);
+  EXPECT_EQ(stack.outcome.status, Outcome::Status::Budget);
+  EXPECT_NE(stack.outcome.message.find("nests too deep"), std::string::npos) << stack.outcome.message;
 
   M3::Interp::Options memory;
   memory.maxMemory = 1 << 20;
@@ -326,6 +339,69 @@ TEST(Interp, HostCallsHookAndDeepValues) {
   b.AsRef()->referent.AsAgg()->elements[0] = Value::Int(0);
   EXPECT_FALSE(M3::Interp::DeepEqual(a, c, &why));
   EXPECT_NE(why.find("sharing"), std::string::npos) << why;
+}
+
+}  // namespace
+
+namespace {
+
+struct BoxState : M3::Interp::NativeState {
+  std::int64_t n = 0;
+};
+
+// A native opaque object type, a native that raises, one that writes a VAR
+// formal and one that calls back into the program.
+TEST(Interp, NativeTypesExceptionsAndVarFormals) {
+  TestSupport::TempDir dir;
+  dir.Write("Out.i3", kOut);
+  dir.Write("Box.i3", "INTERFACE Box; TYPE T <: Public; Public = OBJECT METHODS get(): INTEGER END;\n"
+                      "EXCEPTION Bad(INTEGER);\n"
+                      "PROCEDURE New(n: INTEGER): T; PROCEDURE Check(n: INTEGER) RAISES {Bad};\n"
+                      "PROCEDURE Bump(VAR n: [0..9]); PROCEDURE Apply(p: PROCEDURE (x: INTEGER): INTEGER; x: INTEGER): INTEGER;\n"
+                      "END Box.\n");
+  dir.Write("Main.m3", "MODULE Main; IMPORT Box, Out;\n"
+                       "PROCEDURE Sq(x: INTEGER): INTEGER = BEGIN RETURN x * x END Sq;\n"
+                       "VAR b := Box.New(7); c := NEW(Box.T); d: [0..9] := 8; r: REFANY := b;\n"
+                       "BEGIN Out.Int(b.get()); Out.Int(c.get()); Out.Int(ORD(ISTYPE(r, Box.T)));\n"
+                       "  TRY Box.Check(3) EXCEPT Box.Bad(n) => Out.Int(-n) END;\n"
+                       "  Box.Bump(d); Out.Int(d); Out.Int(Box.Apply(Sq, 5)); Box.Bump(d)\n"
+                       "END Main.\n");
+  std::string out;
+  M3::Interp::Natives natives;
+  AddOut(natives, out);
+  M3::Interp::NativeType box;
+  box.state = [] { return std::make_unique<BoxState>(); };
+  box.methods["get"] = [](M3::Interp::NativeCall& c) { return Value::Int(M3::Interp::StateOf<BoxState>(c.Arg(0))->n); };
+  natives.ObjectType("Box", "T", std::move(box));
+  natives.Procedure("Box", "New", [](M3::Interp::NativeCall& c) {
+    Value b = c.program.New(c.program.FindType("Box", "T"));
+    M3::Interp::StateOf<BoxState>(b)->n = c.Arg(0).AsInt();
+    return b;
+  });
+  natives.Procedure("Box", "Check", [](M3::Interp::NativeCall& c) -> Value {
+    M3::Interp::RaiseException(c, "Box", "Bad", c.Arg(0));
+  });
+  natives.Procedure("Box", "Bump", [](M3::Interp::NativeCall& c) {
+    std::int64_t n = c.Arg(0).AsInt() + 1;
+    if (n > 9) M3::Interp::RuntimeError(c, "Bump past 9");
+    c.Arg(0) = Value::Int(n);
+    return Value();
+  });
+  natives.Procedure("Box", "Apply", [](M3::Interp::NativeCall& c) {
+    Value* args[] = {&c.Arg(1)};
+    return c.program.Invoke(c.Arg(0), args, c.pos);
+  });
+  M3::Interp::Options o;
+  o.files = {(dir.path() / "Main.m3").string()};
+  o.includeDirs = {dir.path().string()};
+  o.natives = &natives;
+  M3::Interp::Program p(o);
+  ASSERT_TRUE(p.Load());
+  Outcome r = p.Run();
+  EXPECT_EQ(out, "7 0 1 -3 9 25 ");
+  EXPECT_EQ(r.status, Outcome::Status::RuntimeError);
+  EXPECT_EQ(r.message, "Bump past 9");
+  EXPECT_NE(r.location.find("Main.m3:6:"), std::string::npos) << r.location;
 }
 
 }  // namespace
