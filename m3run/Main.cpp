@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "interp/Interp.h"
+#include "interp/Library.h"
 
 namespace M3Run {
 namespace {
@@ -83,6 +84,7 @@ int Main(const std::vector<std::string>& args) {
     return kUsage;
   }
   M3::Interp::Natives natives;
+  M3::Interp::Library::Install(natives);
   options.natives = &natives;
   M3::Interp::Program program(std::move(options));
   if (!program.Load()) return kErrors;
