@@ -110,7 +110,7 @@ class Engine {
   Options options;
   Context ctx;
   std::ostringstream quiet;  // the messages of the interpreter's own constant evaluations
-  Diagnostics quietDiags{ctx.sources, quiet};
+  Diagnostics quietDiags{ctx.sources, quiet, 1 << 30};
   std::unique_ptr<Check::State> state;
   Heap heap;
   std::uint64_t steps = 0;
@@ -158,6 +158,14 @@ class Engine {
   void CheckValue(const Value& v, const RType* target, Pos pos);
   const RType* DynamicType(const Value& v);
   Value* Temp(Value v);
+  // SUBARRAY(a, from, count) as a place: the array and the slice's bounds.
+  struct Slice {
+    Aggregate* array;
+    std::size_t from;
+    std::size_t count;
+  };
+  bool SliceOf(Expr* e, Slice* slice);
+  void WriteSlice(const Slice& slice, const Value& v, Pos pos);
   Value Initial(const RType* t, std::span<const std::int64_t> sizes = {});
   Value* SlotOf(const Decl* d);
   const ProcInfo* Info(ProcDecl* p);

@@ -35,7 +35,10 @@ Value* Engine::Temp(Value v) {
   return &frame->temps.back();
 }
 
-Unit* Engine::CurrentUnit() const { return frame->proc->unit; }
+Unit* Engine::CurrentUnit() const {
+  if (frame == nullptr || frame->proc == nullptr) Internal::Fail("interpreter: no unit is running");
+  return frame->proc->unit;
+}
 
 // ------------------------------------------------------------ constants
 

@@ -158,6 +158,7 @@ Value Engine::BindAndCall(const Callable* c, const RType* sig, CallExpr* call, s
   }
   std::vector<Value*> args(n, nullptr);
   std::deque<Value> temps;
+  std::vector<std::pair<Slice, Value*>> slices;  // VAR slices, written back after the call
   if (self != nullptr && n > 0) args[0] = self;
   for (std::size_t i = self != nullptr ? 1 : 0; i < n; ++i) {
     const RFormal& f = sig->formals[i];
@@ -168,7 +169,12 @@ Value Engine::BindAndCall(const Callable* c, const RType* sig, CallExpr* call, s
       args[i] = &temps.back();
       continue;
     }
-    if (f.mode == Mode::Var) {
+    Slice slice;
+    if (f.mode == Mode::Var && SliceOf(e, &slice)) {
+      temps.push_back(Eval(e));
+      args[i] = &temps.back();
+      slices.emplace_back(slice, args[i]);
+    } else if (f.mode == Mode::Var) {
       args[i] = Loc(e);
     } else if (f.mode == Mode::Readonly) {
       args[i] = Loc(e);
@@ -185,7 +191,36 @@ Value Engine::BindAndCall(const Callable* c, const RType* sig, CallExpr* call, s
     if (action == HookAction::Skip) return sig->result != nullptr ? DefaultValue(heap, sig->result) : Value();
     if (c == nullptr) Fail(call->pos, "method " + std::string(method) + " of " + hookType->name + " is NIL");
   }
-  return Invoke(c, args, call->pos);
+  if (slices.empty()) return Invoke(c, args, call->pos);
+  Value result = Invoke(c, args, call->pos);
+  for (const auto& [slice, value] : slices) WriteSlice(slice, *value, call->pos);
+  return result;
+}
+
+bool Engine::SliceOf(Expr* e, Slice* slice) {
+  auto* call = dyn_cast<CallExpr>(e);
+  auto* n = call != nullptr ? dyn_cast<NameExpr>(call->fn) : nullptr;
+  if (n == nullptr || n->decl != nullptr) return false;
+  Scope::Binding b = Scope::Predeclared(n->name.sym);
+  if (b.kind != Scope::Binding::Kind::Function || b.function != Builtin::Subarray) return false;
+  Value* a = Loc(call->args[0].value);
+  if (a->tag() != Value::Tag::Agg) Internal::Fail("interpreter: SUBARRAY of something that is no array");
+  std::int64_t from = Eval(call->args[1].value).AsInt();
+  std::int64_t count = Eval(call->args[2].value).AsInt();
+  std::int64_t size = static_cast<std::int64_t>(a->AsAgg()->elements.size());
+  if (from < 0 || count < 0 || from > size - count)
+    Fail(call->pos, "SUBARRAY(" + std::to_string(from) + ", " + std::to_string(count) + ") of an array of " +
+                        std::to_string(size) + " elements");
+  *slice = Slice{a->AsAgg(), static_cast<std::size_t>(from), static_cast<std::size_t>(count)};
+  return true;
+}
+
+void Engine::WriteSlice(const Slice& slice, const Value& v, Pos pos) {
+  const auto& from = v.AsAgg()->elements;
+  if (from.size() != slice.count)
+    Fail(pos, "an array of " + std::to_string(from.size()) + " elements is assigned to a SUBARRAY of " +
+                  std::to_string(slice.count));
+  for (std::size_t i = 0; i < slice.count; ++i) slice.array->elements[slice.from + i] = from[i];
 }
 
 Value Engine::Call(CallExpr* call) {
@@ -381,7 +416,7 @@ Value Engine::Builtin(CallExpr* call, Scope::Builtin fn) {
       std::int64_t from = Eval(arg(1)).AsInt();
       std::int64_t count = Eval(arg(2)).AsInt();
       const auto& el = a->AsAgg()->elements;
-      if (from < 0 || count < 0 || from + count > static_cast<std::int64_t>(el.size()))
+      if (from < 0 || count < 0 || from > static_cast<std::int64_t>(el.size()) - count)
         Fail(call->pos, "SUBARRAY(" + std::to_string(from) + ", " + std::to_string(count) + ") of an array of " +
                             std::to_string(el.size()) + " elements");
       Value r = Value::Agg(heap.NewAggregate(TypeOf(call->type), static_cast<std::size_t>(count)));
@@ -448,6 +483,10 @@ Flow Engine::Exec(Stmt* s) {
     case NodeKind::AssignStmt: {
       auto* a = static_cast<AssignStmt*>(s);
       Value v = Eval(a->rhs);
+      if (Slice slice; SliceOf(a->lhs, &slice)) {
+        WriteSlice(slice, v, a->pos);
+        return Flow::Normal;
+      }
       Value* loc = Loc(a->lhs);
       Store(loc, std::move(v), TypeOf(a->lhs->type), a->rhs->pos);
       return Flow::Normal;

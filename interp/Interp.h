@@ -45,7 +45,7 @@ struct Options {
   std::string importTable;               // -T, empty when none
   std::ostream* errors = nullptr;        // diagnostics; NIL: the standard error stream
   const Natives* natives = nullptr;      // NIL: none
-  std::uint64_t maxSteps = std::uint64_t{1} << 32;  // statements and calls
+  std::uint64_t maxSteps = std::uint64_t{1} << 30;  // statements, loop iterations and calls
   std::size_t maxMemory = std::size_t{1} << 30;     // bytes of live values
   int maxCallDepth = 5000;
   MethodHook methodHook;  // NIL: none

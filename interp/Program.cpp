@@ -190,7 +190,18 @@ Outcome Engine::Run() {
           const NativeInit* init = options.natives != nullptr && u->name.sym != nullptr
                                        ? options.natives->FindVariable(u->name.sym->text, v->name.sym->text)
                                        : nullptr;
-          if (init != nullptr) *loc = (*init)(*program);
+          if (init != nullptr) {
+            *loc = (*init)(*program);
+          } else if (v->init != nullptr) {
+            ProcInfo where;
+            where.unit = u;
+            Frame top{&where, nullptr, {}, {}, {}, {}, {}};
+            Frame* saved = frame;
+            frame = &top;
+            Value x = Eval(v->init);
+            frame = saved;
+            *loc = std::move(x);
+          }
         }
     for (Unit* m : order) RunModule(m);
     return Value();

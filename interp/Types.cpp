@@ -74,15 +74,11 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
   const OpaqueType* opaque = nullptr;
   TypeNode* t = RunTimeNode(node, &opaque);
   if (t != node) {
-    const RType* r = nullptr;
-    if (auto* o = dyn_cast<OpaqueType>(t)) {
-      r = OpaqueOf(o);
-    } else {
-      r = TypeOf(t);
-    }
+    const RType* r = TypeOf(t);
     byNode[node] = r;
     return r;
   }
+  if (auto* o = dyn_cast<OpaqueType>(t)) return OpaqueOf(o);
   auto owned = std::make_unique<RType>();
   RType* r = owned.get();
   types.push_back(std::move(owned));
@@ -234,28 +230,31 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
   Internal::Fail("interpreter: no run-time type for a " + Check::Describe(t));
 }
 
-// The run-time type of an opaque type no unit reveals: its best supertype
-// under its own name, with the methods of its native implementation.
+// The run-time type of an opaque type no unit reveals (a library type
+// the natives implement): a type of its own below its best supertype, with
+// the methods of its native implementation in place of the inherited ones.
 const RType* Engine::OpaqueOf(const OpaqueType* o) {
-  TypeNode* super = Check::BestSuper(o, nullptr);
-  const RType* base = TypeOf(super);
-  const NativeType* native = nullptr;
-  std::string intf, name;
-  if (o->decl != nullptr && o->decl->name.sym != nullptr && o->decl->unit != nullptr && o->decl->unit->name.sym != nullptr) {
-    intf = o->decl->unit->name.sym->text;
-    name = o->decl->name.sym->text;
-    if (options.natives != nullptr) native = options.natives->FindObjectType(intf, name);
-  }
-  if (native == nullptr || base->kind != TypeKind::Object) return base;
+  const RType* base = TypeOf(Check::BestSuper(o, nullptr));
   auto owned = std::make_unique<RType>(*base);
   RType* r = owned.get();
   types.push_back(std::move(owned));
+  typeCache[o] = r;
   r->node = o;
-  r->name = intf + "." + name;
   r->typecode = static_cast<int>(types.size());
+  r->native = nullptr;
+  r->branded = false;
+  r->brand.clear();
+  if (o->decl != nullptr && o->decl->name.sym != nullptr && o->decl->unit != nullptr &&
+      o->decl->unit->name.sym != nullptr)
+    r->name = std::string(o->decl->unit->name.sym->text) + "." + std::string(o->decl->name.sym->text);
+  if (base->kind != TypeKind::Object) return r;
   r->super = base;
   r->ownFields = r->fields.size();
+  const NativeType* native = nullptr;
+  if (options.natives != nullptr && o->decl != nullptr && o->decl->unit != nullptr)
+    native = options.natives->FindObjectType(o->decl->unit->name.sym->text, o->decl->name.sym->text);
   r->native = native;
+  if (native == nullptr) return r;
   for (RMethod& m : r->methods) {
     auto it = native->methods.find(m.name);
     if (it == native->methods.end()) continue;

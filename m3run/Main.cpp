@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Internal.h"
 #include "interp/Interp.h"
 #include "interp/Library.h"
 
@@ -87,8 +88,15 @@ int Main(const std::vector<std::string>& args) {
   M3::Interp::Library::Install(natives);
   options.natives = &natives;
   M3::Interp::Program program(std::move(options));
-  if (!program.Load()) return kErrors;
-  M3::Interp::Outcome out = program.Run();
+  M3::Interp::Outcome out;
+  try {
+    if (!program.Load()) return kErrors;
+    out = program.Run();
+  } catch (const Internal::Error& e) {
+    std::cout.flush();
+    std::cerr << "m3run: internal error: " << e.Message() << "\n";
+    return kErrors;
+  }
   std::cout.flush();
   switch (out.status) {
     case M3::Interp::Outcome::Status::Ok: return 0;

@@ -156,6 +156,14 @@ const Case kPrograms[] = {
      "WHILE n < 100 DO n := n * 2 END; Out.Int(n);\n"
      "WITH e = r.a[1] DO e := 5 END; Out.Int(r.a[1]); WITH v = r.a[1] + 1 DO Out.Int(v) END;",
      "10 6 2 3 192 5 6 "},
+    {"SubarrayAsPlace",
+     "VAR a := ARRAY [0..5] OF INTEGER{0, 1, 2, 3, 4, 5};\n"
+     "PROCEDURE Zero(VAR v: ARRAY OF INTEGER) = BEGIN FOR i := 0 TO LAST(v) DO v[i] := 0 END END Zero;",
+     "Zero(SUBARRAY(a, 1, 2)); SUBARRAY(a, 4, 2) := ARRAY OF INTEGER{9, 8};\n"
+     "FOR i := 0 TO 5 DO Out.Int(a[i]) END;",
+     "0 0 0 3 9 8 "},
+    {"SubarrayOutOfRange", "VAR a: ARRAY [0..3] OF INTEGER; n := 3;", "EVAL NUMBER(SUBARRAY(a, 2, n));",
+     "SUBARRAY(2, 3) of an array of 4 elements", true},
     {"RealsAndConversions",
      "VAR x := 2.5D0; y: REAL := 1.0;",
      "Out.Int(ROUND(x)); Out.Int(TRUNC(-x)); Out.Int(FLOOR(-x)); Out.Int(CEILING(x)); Out.Real(x * 2.0D0); "
@@ -318,6 +326,69 @@ TEST(Interp, HostCallsHookAndDeepValues) {
   b.AsRef()->referent.AsAgg()->elements[0] = Value::Int(0);
   EXPECT_FALSE(M3::Interp::DeepEqual(a, c, &why));
   EXPECT_NE(why.find("sharing"), std::string::npos) << why;
+}
+
+}  // namespace
+
+namespace {
+
+struct BoxState : M3::Interp::NativeState {
+  std::int64_t n = 0;
+};
+
+// A native opaque object type, a native that raises, one that writes a VAR
+// formal and one that calls back into the program.
+TEST(Interp, NativeTypesExceptionsAndVarFormals) {
+  TestSupport::TempDir dir;
+  dir.Write("Out.i3", kOut);
+  dir.Write("Box.i3", "INTERFACE Box; TYPE T <: Public; Public = OBJECT METHODS get(): INTEGER END;\n"
+                      "EXCEPTION Bad(INTEGER);\n"
+                      "PROCEDURE New(n: INTEGER): T; PROCEDURE Check(n: INTEGER) RAISES {Bad};\n"
+                      "PROCEDURE Bump(VAR n: [0..9]); PROCEDURE Apply(p: PROCEDURE (x: INTEGER): INTEGER; x: INTEGER): INTEGER;\n"
+                      "END Box.\n");
+  dir.Write("Main.m3", "MODULE Main; IMPORT Box, Out;\n"
+                       "PROCEDURE Sq(x: INTEGER): INTEGER = BEGIN RETURN x * x END Sq;\n"
+                       "VAR b := Box.New(7); c := NEW(Box.T); d: [0..9] := 8; r: REFANY := b;\n"
+                       "BEGIN Out.Int(b.get()); Out.Int(c.get()); Out.Int(ORD(ISTYPE(r, Box.T)));\n"
+                       "  TRY Box.Check(3) EXCEPT Box.Bad(n) => Out.Int(-n) END;\n"
+                       "  Box.Bump(d); Out.Int(d); Out.Int(Box.Apply(Sq, 5)); Box.Bump(d)\n"
+                       "END Main.\n");
+  std::string out;
+  M3::Interp::Natives natives;
+  AddOut(natives, out);
+  M3::Interp::NativeType box;
+  box.state = [] { return std::make_unique<BoxState>(); };
+  box.methods["get"] = [](M3::Interp::NativeCall& c) { return Value::Int(M3::Interp::StateOf<BoxState>(c.Arg(0))->n); };
+  natives.ObjectType("Box", "T", std::move(box));
+  natives.Procedure("Box", "New", [](M3::Interp::NativeCall& c) {
+    Value b = c.program.New(c.program.FindType("Box", "T"));
+    M3::Interp::StateOf<BoxState>(b)->n = c.Arg(0).AsInt();
+    return b;
+  });
+  natives.Procedure("Box", "Check", [](M3::Interp::NativeCall& c) -> Value {
+    M3::Interp::RaiseException(c, "Box", "Bad", c.Arg(0));
+  });
+  natives.Procedure("Box", "Bump", [](M3::Interp::NativeCall& c) {
+    std::int64_t n = c.Arg(0).AsInt() + 1;
+    if (n > 9) M3::Interp::RuntimeError(c, "Bump past 9");
+    c.Arg(0) = Value::Int(n);
+    return Value();
+  });
+  natives.Procedure("Box", "Apply", [](M3::Interp::NativeCall& c) {
+    Value* args[] = {&c.Arg(1)};
+    return c.program.Invoke(c.Arg(0), args, c.pos);
+  });
+  M3::Interp::Options o;
+  o.files = {(dir.path() / "Main.m3").string()};
+  o.includeDirs = {dir.path().string()};
+  o.natives = &natives;
+  M3::Interp::Program p(o);
+  ASSERT_TRUE(p.Load());
+  Outcome r = p.Run();
+  EXPECT_EQ(out, "7 0 1 -3 9 25 ");
+  EXPECT_EQ(r.status, Outcome::Status::RuntimeError);
+  EXPECT_EQ(r.message, "Bump past 9");
+  EXPECT_NE(r.location.find("Main.m3:6:"), std::string::npos) << r.location;
 }
 
 }  // namespace
