@@ -3,8 +3,8 @@
 // and run as `durastub -Object I -i I`. Every input must end in a module or
 // in a reported error: a crash, a hang, a sanitizer report, an internal error
 // or another status is a finding. Whenever the run writes a module, the
-// module checker must accept it against the runtime model (the interfaces it
-// is compiled against written beside it); a rejection is a finding too.
+// module checker must accept it against the runtime (the interfaces it is
+// compiled against written beside it); a rejection is a finding too.
 #include <unistd.h>
 
 #include <cctype>

@@ -1,5 +1,5 @@
 // Checks a generated module in its working directory with check-generated.sh
-// against the runtime model. The test program is built with CHECK_GENERATED
+// against the runtime. The test program is built with CHECK_GENERATED
 // (the script), M3CHECK_BINARY and CHECK_MODULES ("1" or "0").
 #pragma once
 

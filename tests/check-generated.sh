@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks one generated module with m3check against the runtime model in
-# data/runtime: writes the two interfaces it is compiled against beside it
+# Checks one generated module with m3check against the runtime in runtime/
+# at the top of the source tree: writes the two interfaces it is compiled against beside it
 # (tools/stable-interfaces.sh), checks them, and, when module checks are on,
 # the module itself.
 #
@@ -18,7 +18,7 @@ if [ $# -lt 7 ]; then
 fi
 m3check=$(realpath "$1") checkModules=$2 id=$3 dir=$4 module=$5 intf=$6 rep=$7
 shift 7
-search=("$@" -I "$here/data/runtime")
+search=("$@" -I "$here/../runtime")
 
 "$here/../tools/stable-interfaces.sh" "$dir" "$module" "$intf" "$rep"
 cd "$dir"

@@ -1,0 +1,1 @@
+INTERFACE CounterRep = StableRep(Counter) END CounterRep.

@@ -1,0 +1,1 @@
+MODULE CounterRep = StableRep(Counter) END CounterRep.
