@@ -110,13 +110,18 @@ Value RandomValues::Make(const RType* t, int depth) {
       for (std::size_t i = 0; i < t->fields.size(); ++i) v.AsAgg()->elements[i] = Make(t->fields[i].type, depth + 1);
       return v;
     }
-    case TypeKind::Array:
-    case TypeKind::OpenArray: {
-      const std::int64_t lengths[] = {0, 1, 2, 3, 5};
-      const std::int64_t n = t->kind == TypeKind::Array ? t->count : lengths[Below(std::size(lengths))];
-      Value v = Value::Agg(heap.NewAggregate(t, static_cast<std::size_t>(n)));
-      for (std::int64_t i = 0; i < n; ++i) v.AsAgg()->elements[static_cast<std::size_t>(i)] = Make(t->element, depth + 1);
+    case TypeKind::Array: {
+      Value v = Value::Agg(heap.NewAggregate(t, static_cast<std::size_t>(t->count)));
+      for (auto& e : v.AsAgg()->elements) e = Make(t->element, depth + 1);
       return v;
+    }
+    case TypeKind::OpenArray: {
+      // The open dimensions of a value are rectangular: one length for each.
+      std::vector<std::int64_t> shape;
+      const std::int64_t lengths[] = {0, 1, 2, 3, 5};
+      for (const RType* e = t; e->kind == TypeKind::OpenArray; e = e->element)
+        shape.push_back(lengths[Below(std::size(lengths))]);
+      return Open(t, shape, 0, depth);
     }
     case TypeKind::Text: {
       if (Chance(15)) return Value::Nil();
@@ -138,6 +143,14 @@ Value RandomValues::Make(const RType* t, int depth) {
     case TypeKind::Procedure: return Reference(t, depth);
   }
   return Value::Nil();
+}
+
+Value RandomValues::Open(const RType* t, const std::vector<std::int64_t>& shape, std::size_t level, int depth) {
+  const auto n = static_cast<std::size_t>(shape[level]);
+  Value v = Value::Agg(program_.heap().NewAggregate(t, n));
+  for (auto& e : v.AsAgg()->elements)
+    e = level + 1 < shape.size() ? Open(t->element, shape, level + 1, depth + 1) : Make(t->element, depth + 1);
+  return v;
 }
 
 const std::vector<const RType*>& RandomValues::Referable() {

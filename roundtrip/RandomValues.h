@@ -20,6 +20,8 @@ class RandomValues {
 
  private:
   M3::Interp::Value Make(const M3::Interp::RType* type, int depth);
+  M3::Interp::Value Open(const M3::Interp::RType* type, const std::vector<std::int64_t>& shape, std::size_t level,
+                         int depth);
   M3::Interp::Value Reference(const M3::Interp::RType* type, int depth);
   M3::Interp::Value Referent(const M3::Interp::RType* dynamic, int depth);
   std::int64_t Ordinal(std::int64_t first, std::int64_t last);

@@ -173,7 +173,6 @@ class Trip {
           if (name.starts_with("Log_") && type_->MethodIndex(name.substr(4)) >= 0) methods_.emplace_back(name.substr(4));
         }
     }
-    if (methods_.empty()) throw Stop{kDiffers, "the module logs no method (no Log_ procedure)"};
   }
 
   Value Call(Program& program, std::string_view unit, std::string_view proc, std::vector<Value*> args) {
@@ -198,7 +197,8 @@ class Trip {
     SetField(obj, "nm", Value::Text(program.heap(), "memory"));
     auto* writer = M3::Interp::StateOf<M3::Interp::Library::Writer>(wr);
     RandomValues random(program, options_.seed);
-    for (int i = 0; i < options_.calls; ++i) {
+    // A module without update methods logs nothing: its empty log must replay nothing.
+    for (int i = 0; i < options_.calls && !methods_.empty(); ++i) {
       const std::string& method = methods_[static_cast<std::size_t>(pick_() % methods_.size())];
       const RType* sig = type_->methods[static_cast<std::size_t>(type_->MethodIndex(method))].sig;
       std::vector<Value> values;
