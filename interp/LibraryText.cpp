@@ -22,14 +22,30 @@ std::string_view TextArg(NativeCall& c, std::size_t i) {
 Value Text(NativeCall& c, std::string_view chars) { return Value::Text(c.heap(), chars); }
 
 std::int64_t Int(NativeCall& c, std::size_t i) { return c.Arg(i).AsInt(); }
-U64 Word(NativeCall& c, std::size_t i) { return static_cast<U64>(c.Arg(i).AsInt()); }
-Value W(U64 w) { return Value::Int(static_cast<std::int64_t>(w)); }
 
-// FNV-1a, kept to the non-negative integers.
+// Word.T is INTEGER: the front end's INTEGER may be narrower than 64 bits.
+int Bits(NativeCall& c) {
+  const RType* t = c.program.TypeOf(Scope::Standard(Predef::Integer));
+  int bits = 1;
+  for (std::uint64_t span = static_cast<U64>(t->last); span != 0; span >>= 1) ++bits;
+  return bits;
+}
+U64 Mask(int bits) { return bits >= 64 ? ~U64{0} : (U64{1} << bits) - 1; }
+// The argument's bits as an unsigned word of the INTEGER's width.
+U64 Word(NativeCall& c, std::size_t i) { return static_cast<U64>(c.Arg(i).AsInt()) & Mask(Bits(c)); }
+// A word of that width back as an INTEGER.
+Value W(NativeCall& c, U64 w) {
+  const int bits = Bits(c);
+  w &= Mask(bits);
+  if (bits < 64 && (w >> (bits - 1)) != 0) w |= ~Mask(bits);
+  return Value::Int(static_cast<std::int64_t>(w));
+}
+
+// FNV-1a, kept to the non-negative integers of 32 bits.
 std::int64_t HashOf(std::string_view t) {
   U64 h = 14695981039346656037ull;
   for (unsigned char ch : t) h = (h ^ ch) * 1099511628211ull;
-  return static_cast<std::int64_t>(h >> 1);
+  return static_cast<std::int64_t>(h & 0x7fffffff);  // within any INTEGER
 }
 
 int Compare(std::string_view a, std::string_view b) {
@@ -108,7 +124,7 @@ void InstallTextProcs(Natives& n) {
 
 void InstallWord(Natives& n) {
   auto binary = [&n](const char* name, U64 (*op)(U64, U64)) {
-    n.Procedure("Word", name, [op](NativeCall& c) { return W(op(Word(c, 0), Word(c, 1))); });
+    n.Procedure("Word", name, [op](NativeCall& c) { return W(c, op(Word(c, 0), Word(c, 1))); });
   };
   auto compare = [&n](const char* name, bool (*op)(U64, U64)) {
     n.Procedure("Word", name, [op](NativeCall& c) { return Value::Bool(op(Word(c, 0), Word(c, 1))); });
@@ -128,41 +144,45 @@ void InstallWord(Natives& n) {
     n.Procedure("Word", name, [divide](NativeCall& c) {
       const U64 x = Word(c, 0), y = Word(c, 1);
       if (y == 0) RuntimeError(c, divide ? "Word.Divide by zero" : "Word.Mod by zero");
-      return W(divide ? x / y : x % y);
+      return W(c, divide ? x / y : x % y);
     });
   }
-  n.Procedure("Word", "Not", [](NativeCall& c) { return W(~Word(c, 0)); });
-  // Shifts by 64 places or more give 0.
-  auto shift = [](U64 x, std::int64_t k) -> U64 {
-    if (k >= 64 || k <= -64) return 0;
-    return k >= 0 ? x << k : x >> -k;
+  n.Procedure("Word", "Not", [](NativeCall& c) { return W(c, ~Word(c, 0)); });
+  // Shifts by the width or more give 0.
+  auto shift = [](NativeCall& c, U64 x, std::int64_t k) {
+    const int bits = Bits(c);
+    if (k >= bits || k <= -bits) return W(c, 0);
+    return W(c, k >= 0 ? x << k : x >> -k);
   };
-  auto rotate = [](U64 x, std::int64_t k) -> U64 {
-    const int r = static_cast<int>(((k % 64) + 64) % 64);
-    return r == 0 ? x : (x << r) | (x >> (64 - r));
+  auto rotate = [](NativeCall& c, U64 x, std::int64_t k) {
+    const int bits = Bits(c);
+    const int r = static_cast<int>(((k % bits) + bits) % bits);
+    return W(c, r == 0 ? x : (x << r) | (x >> (bits - r)));
   };
-  n.Procedure("Word", "Shift", [shift](NativeCall& c) { return W(shift(Word(c, 0), Int(c, 1))); });
-  n.Procedure("Word", "LeftShift", [shift](NativeCall& c) { return W(shift(Word(c, 0), Int(c, 1))); });
-  n.Procedure("Word", "RightShift", [shift](NativeCall& c) { return W(shift(Word(c, 0), -Int(c, 1))); });
-  n.Procedure("Word", "Rotate", [rotate](NativeCall& c) { return W(rotate(Word(c, 0), Int(c, 1))); });
-  n.Procedure("Word", "LeftRotate", [rotate](NativeCall& c) { return W(rotate(Word(c, 0), Int(c, 1))); });
-  n.Procedure("Word", "RightRotate", [rotate](NativeCall& c) { return W(rotate(Word(c, 0), -Int(c, 1))); });
+  n.Procedure("Word", "Shift", [shift](NativeCall& c) { return shift(c, Word(c, 0), Int(c, 1)); });
+  n.Procedure("Word", "LeftShift", [shift](NativeCall& c) { return shift(c, Word(c, 0), Int(c, 1)); });
+  n.Procedure("Word", "RightShift", [shift](NativeCall& c) { return shift(c, Word(c, 0), -Int(c, 1)); });
+  n.Procedure("Word", "Rotate", [rotate](NativeCall& c) { return rotate(c, Word(c, 0), Int(c, 1)); });
+  n.Procedure("Word", "LeftRotate", [rotate](NativeCall& c) { return rotate(c, Word(c, 0), Int(c, 1)); });
+  n.Procedure("Word", "RightRotate", [rotate](NativeCall& c) { return rotate(c, Word(c, 0), -Int(c, 1)); });
+  // The mask of bits i .. i + k - 1; a run-time error when they leave the word.
   auto field = [](NativeCall& c, std::int64_t i, std::int64_t k, const char* name) {
-    if (i + k > 64)
+    const int bits = Bits(c);
+    if (i + k > bits)
       RuntimeError(c, std::string("Word.") + name + ": bits " + std::to_string(i) + " .. " +
                           std::to_string(i + k - 1) + " are outside a word");
-    return k == 64 ? ~U64{0} : ((U64{1} << k) - 1) << i;
+    return k >= 64 ? ~U64{0} : ((U64{1} << k) - 1) << i;
   };
   n.Procedure("Word", "Extract", [field](NativeCall& c) {
     const std::int64_t i = Int(c, 1), k = Int(c, 2);
     const U64 mask = field(c, i, k, "Extract");
-    return W(i >= 64 ? 0 : (Word(c, 0) & mask) >> i);
+    return W(c, i >= 64 ? 0 : (Word(c, 0) & mask) >> i);
   });
   n.Procedure("Word", "Insert", [field](NativeCall& c) {
     const std::int64_t i = Int(c, 2), k = Int(c, 3);
     const U64 mask = field(c, i, k, "Insert");
-    if (i >= 64) return W(Word(c, 0));
-    return W((Word(c, 0) & ~mask) | ((Word(c, 1) << i) & mask));
+    if (i >= 64) return W(c, Word(c, 0));
+    return W(c, (Word(c, 0) & ~mask) | ((Word(c, 1) << i) & mask));
   });
 }
 
@@ -190,7 +210,7 @@ void InstallFmt(Natives& n) {
     return Text(c, (v < 0 ? "-" : "") + Digits(magnitude, static_cast<int>(Int(c, 1))));
   });
   n.Procedure("Fmt", "Unsigned", [](NativeCall& c) {
-    return Text(c, Digits(Word(c, 0), static_cast<int>(Int(c, 1))));
+    return Text(c, Digits(Word(c, 0), static_cast<int>(Int(c, 1))));  // the bits of the INTEGER's width
   });
   n.Procedure("Fmt", "Real", [](NativeCall& c) {
     return Text(c, Shortest(static_cast<float>(c.Arg(0).AsReal())));
