@@ -2,7 +2,7 @@
 // random calls of the generated stable object replays the same calls, and
 // that every cut of the log replays exactly the calls complete before it.
 //
-//   m3roundtrip [-calls N] [-seed S] [-cuts all|N] [-generated] [-runtime DIR] -- DURASTUB-ARGUMENTS...
+//   m3roundtrip [-calls N] [-seed S] [-cuts all|N] [-generated] [-runtime DIR] [-flips N] -- DURASTUB-ARGUMENTS...
 //
 // Exit status: 0 when the round trip holds, 1 at the first difference (or
 // run-time error), 2 when durastub refuses the input or for a usage error.
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: m3roundtrip [-calls N] [-seed S] [-cuts all|N] [-generated] [-runtime DIR] -- "
+    "usage: m3roundtrip [-calls N] [-seed S] [-cuts all|N] [-generated] [-runtime DIR] [-flips N] -- "
     "DURASTUB-ARGUMENTS...\n"
     "Runs durastub in the current folder, logs N random calls of the generated stable object\n"
     "in the interpreter, replays the log and every cut of it, and compares the calls.\n"
@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "  -generated    the module is there already: do not run durastub, take the names\n"
     "                and search options from its arguments\n"
     "  -runtime DIR  the stable-storage runtime's units (default: the installed runtime)\n"
+    "  -flips N      also replay N copies of the log with one random bit flipped and report\n"
+    "                how their replays end (a measure: it does not change the status)\n"
     "Exit status: 0 when the round trip holds, 1 at the first difference, 2 when durastub\n"
     "refuses the input or for a usage error.\n";
 
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
       o.generated = true;
       continue;
     }
-    if (a != "-calls" && a != "-seed" && a != "-cuts" && a != "-runtime") return Usage("unknown option '" + a + "'");
+    if (a != "-calls" && a != "-seed" && a != "-cuts" && a != "-runtime" && a != "-flips") return Usage("unknown option '" + a + "'");
     if (i + 1 == args.size()) return Usage("option " + a + " needs a value");
     const std::string& v = args[++i];
     std::uint64_t n = 0;
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
       o.calls = static_cast<int>(n);
     } else if (a == "-seed") {
       o.seed = n;
+    } else if (a == "-flips") {
+      o.flips = static_cast<std::size_t>(n);
     } else {
       o.cuts = static_cast<std::size_t>(n);
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <variant>
@@ -148,6 +149,7 @@ class Trip {
                                  " bytes: " + d};
       ++k;
     }
+    if (options_.flips > 0 && !log.empty()) Flips(program, log);
     out_ << "roundtrip: " << logged.size() << " calls replayed, " << k << " cuts: hold\n";
     return kHold;
   }
@@ -243,6 +245,35 @@ class Trip {
       return "the replay made " + std::to_string(recorded_.size()) + " calls, the log holds " +
              std::to_string(count) + " complete ones";
     return {};
+  }
+
+  // Replays logs with one random bit flipped and reports how the replays
+  // end: without a run-time error (the module's ReplayLog ends at the
+  // first StableLog.Error), or with one, by its place and message.
+  void Flips(Program& program, const std::string& log) {
+    std::map<std::string, std::size_t> errors;
+    std::size_t clean = 0, same = 0;
+    for (std::size_t i = 0; i < options_.flips; ++i) {
+      std::string damaged = log;
+      const std::size_t at = static_cast<std::size_t>(pick_() % damaged.size());
+      damaged[at] = static_cast<char>(damaged[at] ^ (1 << (pick_() % 8)));
+      recorded_.clear();
+      Value obj = program.New(type_);
+      Value text = Value::Text(program.heap(), damaged);
+      Value rd = Call(program, "TextRd", "New", {&text});
+      Outcome o = program.CallMethod(obj, "replayLog", std::vector<Value*>{&rd});
+      if (o.ok()) {
+        ++clean;
+        if (recorded_.size() == ends_.size()) ++same;
+      } else {
+        ++errors[o.Report()];
+      }
+    }
+    std::size_t failed = 0;
+    for (const auto& [e, n] : errors) failed += n;
+    out_ << "flips: " << options_.flips << " logs with a bit flipped: " << clean << " replays end without a run-time error ("
+         << same << " with every call), " << failed << " end in one\n";
+    for (const auto& [e, n] : errors) out_ << "  " << n << " x " << e << "\n";
   }
 
   // The lengths to cut the log to: every one, or a sample that keeps the

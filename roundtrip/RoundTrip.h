@@ -20,6 +20,7 @@ struct Options {
   bool allCuts = false;       // -cuts all
   std::size_t cuts = 0;       // -cuts N; 0 with !allCuts: every cut of a short log, else kSampledCuts
   bool generated = false;     // -generated: the module is there already; durastub does not run
+  std::size_t flips = 0;      // -flips N: a measure of N logs with one bit flipped (reported, not required)
   std::string runtimeDir;     // the runtime's units; empty: the installed or the source tree's
   std::vector<std::string> durastub;  // durastub's arguments
 };
