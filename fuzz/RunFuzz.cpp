@@ -4,7 +4,10 @@
 // in a reported error: a crash, a hang, a sanitizer report, an internal error
 // or another status is a finding. Whenever the run writes a module, the
 // module checker must accept it against the runtime (the interfaces it is
-// compiled against written beside it); a rejection is a finding too.
+// compiled against written beside it); a rejection is a finding too. Then
+// a short round trip runs in the interpreter (a few logged calls, replayed
+// whole and cut): a difference or a run-time error is a finding, unless its
+// message holds a line of roundtrip-known-faults.txt.
 #include <unistd.h>
 
 #include <cctype>
@@ -24,6 +27,7 @@
 #include "frontend/Context.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"
+#include "roundtrip/RoundTrip.h"
 
 namespace {
 
@@ -78,6 +82,36 @@ void CheckModule(const std::string& intf, const std::string& messages) {
   }
 }
 
+// The messages of the emitter's known faults (roundtrip-known-faults.txt:
+// a line each, `#` lines and blank lines aside).
+const std::vector<std::string>& KnownFaults() {
+  static const std::vector<std::string> faults = [] {
+    std::vector<std::string> lines;
+    std::ifstream in(DURASTUB_ROUNDTRIP_KNOWN_FAULTS);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return lines;
+  }();
+  return faults;
+}
+
+void CheckRoundTrip(const std::vector<std::string>& args, const std::string& module) {
+  RoundTrip::Options o;
+  o.generated = true;
+  o.calls = 4;
+  o.cuts = 16;
+  o.runtimeDir = DURASTUB_RUNTIME_MODEL;
+  o.durastub = args;
+  std::ostringstream out, err;
+  if (RoundTrip::Run(o, out, err) == RoundTrip::kHold) return;
+  for (const std::string& fault : KnownFaults())
+    if (err.str().find(fault) != std::string::npos) return;
+  std::ifstream in(module);
+  std::ostringstream text;
+  text << in.rdbuf();
+  Finding("the round trip fails", err.str() + "\n" + text.str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -102,7 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool written = fs::exists(files[1]);
   if (status == 1 && written) Finding("a failed run wrote a module", err.str());
   if (status == 0 && !written) Finding("a run reported success without a module", err.str());
-  if (written) CheckModule(intf, err.str());
+  if (written) {
+    CheckModule(intf, err.str());
+    CheckRoundTrip(args, files[1]);
+  }
   for (const std::string& f : files) std::remove(f.c_str());
   return 0;
 }

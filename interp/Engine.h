@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -210,6 +211,8 @@ class Engine {
   std::unordered_map<const Expr*, Value> literals;  // one TEXT per literal
   std::unordered_map<const ProcDecl*, const ProcInfo*> nestedParents;
   Program* program = nullptr;  // the modules in the order their bodies run
+  // Program::NativeData; last, so that it ends before the heap.
+  std::map<std::string, std::unique_ptr<NativeState>, std::less<>> nativeData;
 };
 
 }  // namespace M3::Interp

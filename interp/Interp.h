@@ -125,6 +125,9 @@ class Program {
   std::uint64_t Steps() const;
   // "FILE:LINE:COL" of a position.
   std::string Where(Pos pos) const;
+  // State the natives keep for the whole run (the atom table), by key;
+  // empty until a native sets it, ended before the heap is.
+  std::unique_ptr<NativeState>& NativeData(std::string_view key);
 
   Engine& engine() { return *engine_; }
 

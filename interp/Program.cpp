@@ -321,6 +321,12 @@ const std::vector<std::unique_ptr<RType>>& Program::Types() const { return engin
 std::uint64_t Program::Steps() const { return engine_->steps; }
 std::string Program::Where(Pos pos) const { return engine_->Where(pos); }
 
+std::unique_ptr<NativeState>& Program::NativeData(std::string_view key) {
+  auto it = engine_->nativeData.find(key);
+  if (it == engine_->nativeData.end()) it = engine_->nativeData.emplace(std::string(key), nullptr).first;
+  return it->second;
+}
+
 // ---------------------------------------------------------------- natives
 
 Heap& NativeCall::heap() const { return program.heap(); }

@@ -15,6 +15,7 @@
 
 #include "base/Internal.h"
 #include "interp/Interp.h"
+#include "interp/Library.h"
 
 namespace M3Run {
 namespace {
@@ -84,6 +85,7 @@ int Main(const std::vector<std::string>& args) {
     return kUsage;
   }
   M3::Interp::Natives natives;
+  M3::Interp::Library::Install(natives);
   options.natives = &natives;
   M3::Interp::Program program(std::move(options));
   M3::Interp::Outcome out;

@@ -1,6 +1,7 @@
 // Checks a generated module in its working directory with check-generated.sh
 // against the runtime. The test program is built with CHECK_GENERATED
-// (the script), M3CHECK_BINARY and CHECK_MODULES ("1" or "0").
+// (the script), M3CHECK_BINARY, CHECK_MODULES ("1" or "0") and
+// M3ROUNDTRIP_BINARY (empty: no round trip).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ inline void ExpectGeneratedChecks(const std::string& id, const std::filesystem::
   std::vector<std::string> args = {M3CHECK_BINARY, CHECK_MODULES, id, dir.string(), module,
                                    intf, rep};
   args.insert(args.end(), search.begin(), search.end());
-  RunResult r = RunProgram(CHECK_GENERATED, args, dir);
+  RunOptions options;
+  options.env = {std::string("M3ROUNDTRIP=") + M3ROUNDTRIP_BINARY};
+  RunResult r = RunProgram(CHECK_GENERATED, args, dir, options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 

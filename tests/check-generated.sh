@@ -10,6 +10,10 @@
 # generated-modules-expected-failures.txt; SEARCH are the -I/-T options the
 # module was generated with (relative to DIR). Silent and status 0 when the
 # check comes out as expected; status 1 with the reason otherwise.
+#
+# When M3ROUNDTRIP names the m3roundtrip program, a module that checks also
+# goes through a short crash-and-replay round trip in the interpreter; the
+# modules known to fail it are listed in roundtrip-expected-failures.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -lt 7 ]; then
@@ -39,5 +43,22 @@ if out=$("$m3check" "${search[@]}" "$module.m3" 2>&1); then
   fi
 elif [ $listed = 0 ]; then
   printf '%s: m3check rejects %s.m3:\n%s\n' "$id" "$module" "$out"
+  exit 1
+fi
+
+# The round trip, on a module that checks.
+roundtrip=${M3ROUNDTRIP:-}
+[ -n "$roundtrip" ] && [ $listed = 0 ] || exit 0
+listed=0
+awk -v id="$id" '$1 == id { found = 1 } END { exit !found }' \
+  "$here/roundtrip-expected-failures.txt" && listed=1
+status=0
+out=$("$roundtrip" -generated -calls 20 -cuts 100 -runtime "$here/../runtime" -- \
+  -Object "$intf" -i "$intf" -ImplementationModule "$module" -RepModule "$rep" "$@" 2>&1) || status=$?
+if [ $status = 0 ] && [ $listed = 1 ]; then
+  echo "$id: now holds its round trip; remove it from tests/roundtrip-expected-failures.txt"
+  exit 1
+elif [ $status != 0 ] && { [ $listed = 0 ] || [ $status != 1 ]; }; then
+  printf '%s: the round trip of %s.m3 fails (status %d):\n%s\n' "$id" "$module" "$status" "$out"
   exit 1
 fi
