@@ -225,9 +225,22 @@ void Set(State& s, SetType* t) {
     Error(s, t->range->pos, "a set's element type must be ordinal, found " + Describe(range));
 }
 
+// Open arrays are types of formals, referents and open array elements
+// only: a field or variable has a size.
+void NotOpen(State& s, TypeNode* t, Pos pos, const char* what) {
+  if (t != nullptr && IsOpenArray(t)) Error(s, pos, std::string(what) + " can't be an open array");
+}
+
+void Fields(State& s, List<FieldGroup>& fields, Unit* unit, MemberNames& names, const char* what) {
+  for (FieldGroup& g : fields) {
+    Group(s, g, unit, names);
+    NotOpen(s, g.derived, g.type != nullptr ? g.type->pos : g.pos, what);
+  }
+}
+
 void Record(State& s, RecordType* r) {
   MemberNames names(s);
-  for (FieldGroup& g : r->fields) Group(s, g, r->unit, names);
+  Fields(s, r->fields, r->unit, names, "a record field");
 }
 
 MetObject Met(State& s, ObjectType* o);
@@ -275,7 +288,7 @@ void Parts(State& s, TypeNode* t) {
   }
   auto* o = static_cast<ObjectType*>(t);
   MemberNames names(s);
-  for (FieldGroup& g : o->fields) Group(s, g, o->unit, names);
+  Fields(s, o->fields, o->unit, names, "an object field");
   for (Method& m : o->methods) {
     names.Add(m.name);
     Type(s, m.sig);
@@ -332,6 +345,7 @@ void Body(State& s, Decl* d) {
     Type(s, e->arg);
   } else if (auto* v = dyn_cast<VarDecl>(d)) {
     TypeNode* vt = Type(s, v->type);
+    NotOpen(s, vt, v->type != nullptr ? v->type->pos : v->name.pos, "a variable");
     if (v->init != nullptr && ConstEval::Value(s, v->init, v->unit) != nullptr && vt != nullptr)
       ConstEval::Assignable(s, vt, v->init);
   } else if (auto* p = dyn_cast<ProcDecl>(d)) {

@@ -187,6 +187,13 @@ Meaning Name(Ctx& c, NameExpr* n) {
 
 Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
   auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
+  // BOOLEAN is the enumeration {FALSE, TRUE}.
+  if (Scope::Binding b = Scope::Predeclared(d->field.sym);
+      IsPredef(Check::Unpacked(t), Predef::Boolean) && b.kind == Scope::Binding::Kind::Constant &&
+      b.constant != Scope::Constant::Nil) {
+    d->selection = Selects::Element;
+    return ValueOf(t);
+  }
   if (e != nullptr) {
     auto nameAt = [&](std::size_t i) { return e->elements[i].sym; };
     if (MemberIndex(c, e, e->elements.size(), nameAt, [](std::size_t i) { return i; }, d->field.sym) != kAbsent) {
@@ -359,9 +366,9 @@ Meaning Binary(Ctx& c, BinaryExpr* b) {
   TypeNode* bx = Base(c, x);
   TypeNode* rx = RealType(c, x);
   TypeNode* sx = SetBase(c, x, nullptr);
-  bool sameOrdinal = bx != nullptr && bx == Base(c, y);
+  bool sameOrdinal = SameBase(c, bx, Base(c, y));
   bool sameReal = rx != nullptr && rx == RealType(c, y);
-  bool sameSet = sx != nullptr && sx == SetBase(c, y, nullptr);
+  bool sameSet = SameBase(c, sx, SetBase(c, y, nullptr));
   bool integers = sameOrdinal && IsInteger(c, x);
   bool addresses = IsUnsafeAddress(c, x) && IsUnsafeAddress(c, y);
   bool offset = IsUnsafeAddress(c, x) && IsInteger(c, y);
@@ -382,7 +389,7 @@ Meaning Binary(Ctx& c, BinaryExpr* b) {
       if (!sameOrdinal && !sameReal && !sameSet && !addresses) return fail("two ordinals, reals or sets of one type");
       return ValueOf(boolean);
     case Op::In:
-      if (bx == nullptr || bx != SetBase(c, y, nullptr)) return fail("an ordinal and a set of its type");
+      if (!SameBase(c, bx, SetBase(c, y, nullptr))) return fail("an ordinal and a set of its type");
       return ValueOf(boolean);
     case Op::Add:
     case Op::Sub:
@@ -415,6 +422,7 @@ Meaning Binary(Ctx& c, BinaryExpr* b) {
 
 Meaning Constructor(Ctx& c, ConstructorExpr* k) {
   TypeNode* t = Check::Type(c.s, k->consType);
+  Check::Drain(c.s);
   TypeNode* u = Concrete(c, t);
   if (u == nullptr) {
     for (ConsElt& e : k->elts) {
@@ -555,8 +563,15 @@ void Call::Bind(ProcedureType* sig, const std::string& what) {
   std::vector<TypeRelations::Formal> formals = TypeRelations::Formals(sig);
   std::vector<Expr*> given(formals.size(), nullptr);
   std::size_t position = 0;
+  bool named = false;
   for (const M3::Actual& a : call->args) {
     std::size_t k = formals.size();
+    named = named || a.name.sym != nullptr;
+    if (a.name.sym == nullptr && named) {
+      c.Error(a.value->pos, "an argument by position can't follow one by name");
+      Denote(c, a.value);
+      continue;
+    }
     if (a.name.sym == nullptr) {
       k = position++;
       if (k >= formals.size()) {
@@ -805,7 +820,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       TypeNode* x = Value(c, Arg(0));
       TypeNode* y = Value(c, Arg(1));
       if (x == nullptr || y == nullptr) return ValueOf(nullptr);
-      if (Base(c, x) != nullptr && Base(c, x) == Base(c, y)) return ValueOf(Base(c, x));
+      if (SameBase(c, Base(c, x), Base(c, y))) return ValueOf(Base(c, x));
       if (RealType(c, x) != nullptr && RealType(c, x) == RealType(c, y)) return ValueOf(RealType(c, x));
       c.Error(call->pos, Named(fn) + " needs two ordinals or two reals of one type, found " + Describe(x) +
                              " and " + Describe(y));
@@ -940,6 +955,9 @@ Meaning Denote(Ctx& c, Expr* e) {
     m = Constructor(c, k);
   } else if (auto* t = dyn_cast<TypeExpr>(e)) {
     m = TypeMeaning(Check::Type(c.s, t->denoted));
+    // The parts of a REF type written here wait to be checked: what uses
+    // the type needs them now (NEW(REF Line, n) the referent's shape).
+    Check::Drain(c.s);
   }
   if (m.kind == Kind::Value) e->type = m.type;
   return m;
@@ -1043,6 +1061,10 @@ ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m) {
   p->raises = List<RaisesItem>::Copy(c.s.arena, m->sig->raises.begin(), m->sig->raises.size());
   p->mark = Check::kDone;
   return p;
+}
+
+bool SameBase(Ctx& c, TypeNode* a, TypeNode* b) {
+  return a != nullptr && b != nullptr && (a == b || TypeRelations::Identical(c.s, a, b, &c.visible));
 }
 
 bool Assignable(Ctx& c, TypeNode* from, TypeNode* to) {

@@ -1,9 +1,12 @@
 #include "frontend/CheckModule.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "frontend/ConstEval.h"
@@ -131,19 +134,15 @@ void RevealedFits(Ctx& c, Revelation* r) {
 }
 
 // A procedure of an exported interface keeps its signature in the module:
-// the same formals (names, modes, types), result, and at most its exceptions.
+// the same modes and types of formals, result, and at most its exceptions.
+// Formal names and defaults may differ: calls in the module bind by the
+// module's signature, calls through the interface by the interface's.
 void Exported(Ctx& c, ProcDecl* p) {
   for (Unit* e : c.unit->exportedUnits) {
     if (e->mark == Check::kBroken) continue;
     auto* d = dyn_cast<ProcDecl>(e->scope.Find(p->name.sym));
     if (d == nullptr) continue;
     std::string why = TypeRelations::Covers(c.s, p->sig, d->sig, &c.visible, 0);
-    if (why.empty()) {
-      std::vector<TypeRelations::Formal> a = TypeRelations::Formals(p->sig), b = TypeRelations::Formals(d->sig);
-      for (std::size_t i = 0; i < a.size() && why.empty(); ++i)
-        if (a[i].name->sym != b[i].name->sym)
-          why = "formal " + Quoted(a[i].name->sym) + " is named " + Quoted(b[i].name->sym) + " there";
-    }
     if (why.empty()) continue;
     c.Error(p->name.pos, "procedure " + Quoted(p->name.sym) + " does not match its declaration in interface " +
                              Quoted(e->name.sym) + ": " + why);
@@ -184,7 +183,11 @@ void Procedure(Ctx& c, ProcDecl* p) {
 void BlockBody(Ctx& c, Block* b) {
   for (Decl* d : b->decls) Declare(c, b->scope, d);
   Enter scope(c, &b->scope);
-  for (Decl* d : b->decls) Declaration(c, d);
+  for (Decl* d : b->decls) {
+    if (isa<ExceptionDecl>(d))
+      c.Error(d->name.pos, "an exception may be declared only in an interface or at the top of a module");
+    Declaration(c, d);
+  }
   for (Revelation* r : b->revelations) {
     c.Error(r->pos, "a revelation may stand only in an interface or at the top of a module");
   }
@@ -232,7 +235,8 @@ void Assign(Ctx& c, AssignStmt* st) {
 
 void Return(Ctx& c, ReturnStmt* st) {
   if (c.proc == nullptr) {
-    if (st->value != nullptr) c.Error(st->pos, "RETURN in a module's body takes no value");
+    c.Error(st->pos, "RETURN only inside a procedure, not in a module's body");
+    if (st->value != nullptr) Value(c, st->value);
     return;
   }
   TypeNode* result = Check::Resolved(c.proc->sig->result);
@@ -256,7 +260,8 @@ void For(Ctx& c, ForStmt* st) {
   bool ordinals = true;
   if (from != nullptr && to != nullptr) {
     ordinals = Check::Ordinal(c.s, TypeRelations::Concrete(from, &c.visible), &a) &&
-               Check::Ordinal(c.s, TypeRelations::Concrete(to, &c.visible), &b) && a.base == b.base;
+               Check::Ordinal(c.s, TypeRelations::Concrete(to, &c.visible), &b) &&
+               (a.base == b.base || SameBase(c, a.base, b.base));
     if (!ordinals)
       c.Error(st->to->pos, "the bounds of FOR must be ordinals of one type, found " + Check::Describe(from) + " and " +
                                Check::Describe(to));
@@ -277,12 +282,73 @@ void For(Ctx& c, ForStmt* st) {
   --c.loops;
 }
 
+// An ordinal value of base type `base` as a message shows it: an
+// enumeration's element, a character, a BOOLEAN, a number.
+std::string OrdinalText(TypeNode* base, std::int64_t v) {
+  if (auto* e = dyn_cast<EnumType>(base); e != nullptr && v >= 0 && static_cast<std::size_t>(v) < e->elements.size())
+    return std::string(e->elements[static_cast<std::size_t>(v)].sym->text);
+  if (Check::IsPredef(base, Predef::Boolean)) return v == 0 ? "FALSE" : "TRUE";
+  if (Check::IsPredef(base, Predef::Char) && v >= 32 && v < 127 && v != '\'' && v != '\\')
+    return "'" + std::string(1, static_cast<char>(v)) + "'";
+  if (Check::IsPredef(base, Predef::Char) || Check::IsPredef(base, Predef::Widechar))
+    return "VAL(" + std::to_string(v) + ", " + Check::Describe(base) + ")";
+  return std::to_string(v);
+}
+
+std::string RangeText(TypeNode* base, std::int64_t lo, std::int64_t hi) {
+  return lo == hi ? OrdinalText(base, lo) : OrdinalText(base, lo) + ".." + OrdinalText(base, hi);
+}
+
+// The values of the CASE labels met so far, as disjoint ranges first ->
+// last. A label that shares values with earlier ones is reported with
+// those values.
+class CaseValues {
+ public:
+  void Add(Ctx& c, std::int64_t lo, std::int64_t hi, Pos pos, TypeNode* base) {
+    auto it = ranges_.upper_bound(lo);
+    if (it != ranges_.begin() && std::prev(it)->second >= lo) --it;
+    std::string common;
+    int shown = 0, count = 0;
+    std::int64_t first = lo, last = hi;
+    while (it != ranges_.end() && it->first <= hi) {
+      std::int64_t a = std::max(lo, it->first), b = std::min(hi, it->second);
+      count += a == b ? 1 : 2;
+      if (shown++ < kShown) common += (common.empty() ? "" : ", ") + RangeText(base, a, b);
+      first = std::min(first, it->first);
+      last = std::max(last, it->second);
+      it = ranges_.erase(it);
+    }
+    // Ranges that touch become one, so that the values shown stay few.
+    if (it != ranges_.end() && last < std::numeric_limits<std::int64_t>::max() && it->first == last + 1) {
+      last = it->second;
+      it = ranges_.erase(it);
+    }
+    if (it != ranges_.begin() && first > std::numeric_limits<std::int64_t>::min() &&
+        std::prev(it)->second == first - 1) {
+      first = std::prev(it)->first;
+      ranges_.erase(std::prev(it));
+    }
+    ranges_.emplace(first, last);
+    if (shown == 0) return;
+    if (shown > kShown) common += ", ...";
+    c.Error(pos, "CASE labels overlap: " + common + (count == 1 ? " is" : " are") + " in an earlier label");
+  }
+
+ private:
+  static constexpr int kShown = 3;
+  std::map<std::int64_t, std::int64_t> ranges_;
+};
+
+// The labels are constants of the selector's type, each value in one label
+// only (the later label is reported).
 void Case(Ctx& c, CaseStmt* st) {
   TypeNode* t = Value(c, st->selector);
   Check::Range sel;
   bool ordinal = t == nullptr || Check::Ordinal(c.s, TypeRelations::Concrete(t, &c.visible), &sel);
   if (!ordinal) c.Error(st->selector->pos, "the selector of CASE must be ordinal, found " + Check::Describe(t));
-  std::vector<std::tuple<std::int64_t, std::int64_t, Pos>> seen;
+  // The selector's values, unless its bounds are in error.
+  bool bounded = t != nullptr && ordinal && sel.base != nullptr && sel.first <= sel.last;
+  CaseValues values;
   for (CaseArm& arm : st->arms) {
     for (CaseLabel& label : arm.labels) {
       std::int64_t bounds[2] = {0, 0};
@@ -297,7 +363,7 @@ void Case(Ctx& c, CaseStmt* st) {
         Check::Range r;
         if (v->kind != ConstValue::Kind::Ordinal ||
             !Check::Ordinal(c.s, TypeRelations::Concrete(ends[k]->type, &c.visible), &r) ||
-            (t != nullptr && ordinal && r.base != sel.base)) {
+            (t != nullptr && ordinal && r.base != sel.base && !SameBase(c, r.base, sel.base))) {
           if (t != nullptr && ordinal)
             c.Error(ends[k]->pos, "a CASE label must be a constant of the selector's type, " + Check::DescribeNamed(t) +
                                       ", found " + Check::DescribeNamed(ends[k]->type));
@@ -306,18 +372,21 @@ void Case(Ctx& c, CaseStmt* st) {
         }
         bounds[k] = v->ord;
       }
-      if (ok) seen.emplace_back(bounds[0], bounds[1], label.lo->pos);
+      if (!ok || bounds[0] > bounds[1]) continue;
+      if (bounded) {
+        for (int k = 0; k < (label.hi != nullptr ? 2 : 1); ++k) {
+          if (bounds[k] >= sel.first && bounds[k] <= sel.last) continue;
+          c.Error(ends[k]->pos, "CASE label " + OrdinalText(sel.base, bounds[k]) +
+                                    " is not a value of the selector's type, whose values are " +
+                                    RangeText(sel.base, sel.first, sel.last));
+          ok = false;
+        }
+      }
+      if (ok) values.Add(c, bounds[0], bounds[1], label.lo->pos, t != nullptr && ordinal ? sel.base : nullptr);
     }
     Stmts(c, arm.body);
   }
   if (st->hasElse) Stmts(c, st->orElse);
-  std::sort(seen.begin(), seen.end(), [](const auto& x, const auto& y) { return std::get<0>(x) < std::get<0>(y); });
-  for (std::size_t i = 1; i < seen.size(); ++i) {
-    if (std::get<0>(seen[i]) <= std::get<1>(seen[i - 1])) {
-      c.Error(std::get<2>(seen[i]), "CASE labels overlap");
-      break;
-    }
-  }
 }
 
 void Typecase(Ctx& c, TypecaseStmt* st) {
@@ -343,25 +412,30 @@ void Typecase(Ctx& c, TypecaseStmt* st) {
   if (st->hasElse) Stmts(c, st->orElse);
 }
 
+// Each handler names declared exceptions, none named twice in one TRY; a
+// handler that binds a name names one exception, which takes an argument.
 void TryExcept(Ctx& c, TryExceptStmt* st) {
   Stmts(c, st->body);
+  std::unordered_map<const ExceptionDecl*, Pos> handled;
   for (Handler& h : st->handlers) {
     TypeNode* arg = nullptr;
-    bool allTake = true, first = true, known = true;
+    bool takes = true, known = true;
     for (const QualId& q : h.names) {
       ExceptionDecl* e = ExceptionNamed(c, q);
       if (e == nullptr) {
         known = false;
         continue;
       }
-      TypeNode* a = Check::Resolved(e->arg);
-      if (e->arg == nullptr) allTake = false;
-      if (first) arg = a;
-      else if (h.var != nullptr && e->arg != nullptr && !TypeRelations::Identical(c.s, a, arg, &c.visible))
-        c.Error(q.item.pos, "the exceptions of a handler that binds a name must take one argument type");
-      first = false;
+      if (auto [at, fresh] = handled.emplace(e, q.item.pos); !fresh) {
+        c.Error(q.item.pos, "exception " + Quoted(e->name.sym) + " is handled twice in one TRY");
+        c.s.diags.Note(at->second, "first handled here");
+      }
+      arg = Check::Resolved(e->arg);
+      takes = e->arg != nullptr;
     }
-    if (h.var != nullptr && known && !allTake)
+    if (h.var != nullptr && h.names.size() > 1)
+      c.Error(h.var->pos, "a handler that binds a name must name one exception");
+    else if (h.var != nullptr && known && !takes)
       c.Error(h.var->pos, "a handler binds a name only for exceptions that take an argument");
     OneName name(h.var != nullptr ? Bind(h.var, arg, true) : nullptr);
     Enter scope(c, &name.table);
@@ -501,9 +575,37 @@ void Redeclared(Ctx& c) {
   }
 }
 
+// The interfaces a module exports are one scope in it: a name declared in
+// two of them is an error, but for a procedure that the module implements
+// for both.
+void ExportedTwice(Ctx& c) {
+  std::vector<std::pair<Unit*, Pos>> exported;
+  std::size_t next = 0;
+  for (const Ident& e : c.unit->exports)
+    if (e.sym != nullptr && next < c.unit->exportedUnits.size()) exported.emplace_back(c.unit->exportedUnits[next++], e.pos);
+  for (std::size_t j = 1; j < exported.size(); ++j) {
+    Unit* later = exported[j].first;
+    if (later->mark == Check::kBroken) continue;
+    for (Decl* d : later->decls) {
+      if (d->name.sym == nullptr) continue;
+      for (std::size_t i = 0; i < j; ++i) {
+        Unit* earlier = exported[i].first;
+        Decl* first = earlier == later || earlier->mark == Check::kBroken ? nullptr : earlier->scope.Find(d->name.sym);
+        if (first == nullptr) continue;
+        if (isa<ProcDecl>(d) && isa<ProcDecl>(first) && isa<ProcDecl>(c.unit->scope.Find(d->name.sym))) continue;
+        c.Error(exported[j].second, Quoted(d->name.sym) + " is declared in both exported interfaces " +
+                                        Quoted(earlier->name.sym) + " and " + Quoted(later->name.sym));
+        c.s.diags.Note(d->name.pos, "declared here");
+        break;
+      }
+    }
+  }
+}
+
 void Module(Check::State& s, Unit* u) {
   Ctx c(s, u);
   Redeclared(c);
+  ExportedTwice(c);
   SeeRevelations(c);
   s.localsUnit = u;
   s.locals = nullptr;
@@ -541,6 +643,9 @@ void Variable(Ctx& c, VarDecl* v) {
     TypeNode* init = Value(c, v->init);
     if (v->type != nullptr) ExpectAssignable(c, init, t, v->init);
   }
+  // A variable has a size: an open array is a formal's or referent's type.
+  if (TypeNode* type = VariableType(v); type != nullptr && Check::IsOpenArray(TypeRelations::Concrete(type, &c.visible)))
+    c.Error(v->type != nullptr ? v->type->pos : v->init->pos, "a variable can't be an open array");
   v->mark = Check::kDone;
 }
 

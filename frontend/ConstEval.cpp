@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
 #include "frontend/ValueOps.h"
+#include "frontend/WordFold.h"
 
 namespace M3::ConstEval {
 namespace {
@@ -177,6 +179,11 @@ const ConstValue* Name(State& s, NameExpr* n, Unit* unit) {
 
 const ConstValue* Element(State& s, DotExpr* d, TypeNode* t) {
   auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
+  // BOOLEAN is the enumeration {FALSE, TRUE}.
+  if (Scope::Binding b = Scope::Predeclared(d->field.sym);
+      IsPredef(Check::Unpacked(t), Predef::Boolean) && b.kind == Scope::Binding::Kind::Constant &&
+      b.constant != Scope::Constant::Nil)
+    return Bool(s, d, b.constant == Scope::Constant::True);
   if (e == nullptr)
     return Fail(s, d, Quoted(d->field.sym) + " can't be selected from " + Check::Describe(t));
   int i = Check::MemberPosition(s.members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
@@ -828,6 +835,64 @@ const ConstValue* Call::Eval() {
   return nullptr;
 }
 
+// The target's word: as many bits as INTEGER has.
+constexpr int kWordBits = std::bit_width(static_cast<std::uint64_t>(Check::kMaxInteger)) + 1;
+
+// The operation of the Word interface that fn names (Word.Plus, W.Plus
+// after IMPORT Word AS W, Plus after FROM Word IMPORT Plus), or NIL.
+ProcDecl* WordOperation(State& s, Expr* fn, Unit* unit, const Scope::Binding& named) {
+  Decl* d = named.kind == Scope::Binding::Kind::Decl ? named.decl : nullptr;
+  if (auto* dot = dyn_cast<DotExpr>(fn); dot != nullptr && isa<NameExpr>(dot->base)) {
+    Scope::Binding i = Check::Find(s, unit, static_cast<NameExpr*>(dot->base)->name.sym);
+    if (i.kind == Scope::Binding::Kind::Interface && i.intf->mark != Check::kBroken)
+      d = i.intf->scope.Find(dot->field.sym);
+  }
+  auto* p = dyn_cast<ProcDecl>(d);
+  std::size_t arity = 0;
+  if (p == nullptr || p->unit == nullptr || p->unit->name.sym == nullptr || p->unit->name.sym->text != "Word" ||
+      !WordFold::IsOperation(p->name.sym->text, &arity))
+    return nullptr;
+  return p;
+}
+
+// A call of a Word operation on INTEGER constants, bound by position, then
+// by the names of the interface's formals.
+const ConstValue* WordCall(State& s, CallExpr* c, Unit* unit, ProcDecl* p) {
+  std::string name = "'Word." + std::string(p->name.sym->text) + "'";
+  std::vector<TypeRelations::Formal> formals = TypeRelations::Formals(p->sig);
+  std::vector<Expr*> given(formals.size(), nullptr);
+  std::size_t position = 0;
+  bool named = false;
+  for (const Actual& a : c->args) {
+    std::size_t k = formals.size();
+    if (a.name.sym == nullptr) {
+      if (named) return Fail(s, a.value, "an argument by position can't follow one by name");
+      k = position++;
+    } else {
+      named = true;
+      for (std::size_t i = 0; i < formals.size(); ++i)
+        if (formals[i].name->sym == a.name.sym) k = i;
+    }
+    if (k >= formals.size()) return Fail(s, a.value, name + " takes no such argument");
+    if (given[k] != nullptr) return Fail(s, a.value, "formal " + Quoted(formals[k].name->sym) + " is given twice");
+    given[k] = a.value;
+  }
+  std::vector<std::int64_t> args;
+  for (std::size_t i = 0; i < formals.size(); ++i) {
+    if (given[i] == nullptr) return Fail(s, c, "missing argument for formal " + Quoted(formals[i].name->sym) + " of " + name);
+    const ConstValue* v = ConstEval::Value(s, given[i], unit);
+    if (v == nullptr) return nullptr;
+    if (!IsPredef(BaseOf(s, given[i], v), Predef::Integer))
+      return Fail(s, given[i], name + " needs an INTEGER, found " + Check::Describe(given[i]->type));
+    args.push_back(v->ord);
+  }
+  std::int64_t r = 0;
+  std::string error;
+  if (!WordFold::Apply(p->name.sym->text, args, kWordBits, &r, &error)) return Fail(s, c, name + " " + error);
+  bool comparison = p->name.sym->text.size() == 2;  // LT, LE, GT, GE
+  return Ord(s, c, r, Standard(comparison ? Predef::Boolean : Predef::Integer));
+}
+
 const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
   auto* n = dyn_cast<NameExpr>(c->fn);
   Scope::Binding b;
@@ -837,6 +902,7 @@ const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
     Check::Undeclared(s, c->fn->pos, n->name.sym);
     return nullptr;
   }
+  if (ProcDecl* p = WordOperation(s, c->fn, unit, b)) return WordCall(s, c, unit, p);
   return Fail(s, c, "a procedure call is not a constant expression");
 }
 

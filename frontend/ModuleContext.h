@@ -72,6 +72,10 @@ Member FindMember(Ctx& c, TypeNode* object, const Symbol* name);
 // T.m as a procedure: m's signature with a first formal of type T.
 ProcedureType* MethodProcedure(Ctx& c, TypeNode* object, Method* m);
 
+// Whether two ordinal bases (or set element types) are one type: two
+// enumerations {U, V} written apart are one. An unknown base is none.
+bool SameBase(Ctx& c, TypeNode* a, TypeNode* b);
+
 // Assignability as the module sees it (with the revelations it sees, and
 // what an UNSAFE module may assign).
 bool Assignable(Ctx& c, TypeNode* from, TypeNode* to);

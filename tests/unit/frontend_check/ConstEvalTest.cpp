@@ -12,7 +12,7 @@ using CheckSupport::ExpectErrors;
 using Kind = M3::ConstValue::Kind;
 
 const std::string kPrelude =
-    "INTERFACE C;\nIMPORT Word;\n"
+    "INTERFACE C;\nIMPORT Text, Word;\n"
     "TYPE Color = {Red, Green, Blue};\nHue = SET OF Color;\nSmall = [-5 .. 5];\n"
     "Arr = ARRAY [3 .. 9] OF CHAR;\nRec = RECORD a: INTEGER; b := 'x' END;\n"
     "CONST\n";
@@ -85,6 +85,40 @@ const Ordinal kOrdinals[] = {
     {"ORD(\"ab\" & \"c\" = \"a\" & (\"\" & \"bc\"))", 1},
     {"ORD(\"ab\" & \"c\" = \"a\" & \"bd\")", 0},
     {"ORD(\"abc\" # \"ab\")", 1},
+    // BOOLEAN is the enumeration {FALSE, TRUE}.
+    {"ORD(BOOLEAN.TRUE)", 1},
+    {"ORD(BOOLEAN.FALSE < TRUE)", 1},
+    // Word's operations on constants, INTEGER read as an unsigned 32-bit word.
+    {"Word.Plus(1, 2)", 3},
+    {"Word.Plus(LAST(INTEGER), 1)", -2147483648LL},
+    {"Word.Minus(0, 1)", -1},
+    {"Word.Times(16_10000, 16_10000)", 0},
+    {"Word.Divide(-1, 2)", 2147483647},
+    {"Word.Mod(-1, 10)", 5},
+    {"ORD(Word.LT(1, -1))", 1},
+    {"ORD(Word.GE(-2, -1))", 0},
+    {"Word.And(16_FF, Word.Not(16_0F))", 0xF0},
+    {"Word.Or(1, 6)", 7},
+    {"Word.Xor(5, 3)", 6},
+    {"Word.LeftShift(1, Word.Size DIV 2)", 65536},
+    {"Word.LeftShift(1, 31)", -2147483648LL},
+    {"Word.RightShift(-1, 28)", 15},
+    {"Word.Shift(-1, -28)", 15},
+    {"Word.Shift(1, 32)", 0},
+    {"Word.Rotate(1, -1)", -2147483648LL},
+    {"Word.RightRotate(16_F, 4)", -268435456LL},
+    {"Word.LeftRotate(Word.RightRotate(12345, 7), 7)", 12345},
+    {"Word.Extract(16_12345678, 8, 8)", 0x56},
+    {"Word.Extract(-1, 0, 32)", -1},
+    {"Word.Insert(0, -1, 4, 4)", 0xF0},
+    {"Word.Insert(16_FF, 0, 28, 4)", 0xFF},
+    {"Word.Extract(n := 4, i := 4, x := 16_AB)", 0xA},
+    // LONGINT arithmetic up to the ends of 64 bits.
+    {"ORD(LAST(LONGINT) - VAL(1, LONGINT) + VAL(1, LONGINT) = LAST(LONGINT))", 1},
+    {"ORD(FIRST(LONGINT) + VAL(0, LONGINT) = FIRST(LONGINT))", 1},
+    {"ORD(FIRST(LONGINT) MOD VAL(-1, LONGINT) = VAL(0, LONGINT))", 1},
+    {"ORD(-(FIRST(LONGINT) + VAL(1, LONGINT)) = LAST(LONGINT))", 1},
+    {"ORD(FLOOR(-9.223372036854775808D18, LONGINT) = FIRST(LONGINT))", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, OrdinalValue, testing::ValuesIn(kOrdinals));
@@ -120,7 +154,23 @@ const Failing kFailing[] = {
     {"NUMBER(ARRAY OF INTEGER)", 7, "'NUMBER' of an open array is not a constant"},
     {"VAL(7, Color)", 7, "'VAL' of 7 is out of the range of an enumeration"},
     {"NEW(REF INTEGER)", 7, "'NEW' is not allowed in a constant expression"},
-    {"Word.Plus(1, 2)", 7, "a procedure call is not a constant expression"},
+    {"Text.Length(\"ab\")", 7, "a procedure call is not a constant expression"},
+    {"Word.LeftShift(1, 32)", 7, "'Word.LeftShift' shifts by 32, outside 0..31"},
+    {"Word.Divide(1, 0)", 7, "'Word.Divide' divides by zero"},
+    {"Word.Extract(1, 30, 3)", 7, "'Word.Extract' takes 3 bits from bit 30, beyond the 32 of a word"},
+    {"Word.Plus(x := 1, 2)", 25, "an argument by position can't follow one by name"},
+    {"Word.Plus(1)", 7, "missing argument for formal 'y' of 'Word.Plus'"},
+    {"Word.Not(1, 2)", 19, "'Word.Not' takes no such argument"},
+    {"Word.Plus('a', 1)", 17, "'Word.Plus' needs an INTEGER, found CHAR"},
+    // Past the ends of 64 bits, where the arithmetic itself overflows.
+    {"LAST(LONGINT) + VAL(1, LONGINT)", 21, "integer overflow in constant expression"},
+    {"FIRST(LONGINT) - VAL(1, LONGINT)", 22, "integer overflow in constant expression"},
+    {"LAST(LONGINT) * VAL(2, LONGINT)", 21, "integer overflow in constant expression"},
+    {"FIRST(LONGINT) DIV VAL(-1, LONGINT)", 22, "integer overflow in constant expression"},
+    {"-FIRST(LONGINT)", 7, "integer overflow in constant expression"},
+    {"ABS(FIRST(LONGINT))", 7, "integer overflow in constant expression"},
+    {"NUMBER(LONGINT)", 7, "integer overflow in constant expression"},
+    {"FLOOR(9.223372036854775808D18, LONGINT)", 7, "integer overflow in constant expression"},
     {"Hue{Color.Red, 3}", 22, "a set element must be of the set's element type"},
     {"Rec{1, 'a', 3}", 19, "too many values"},
     {"Arr{'a', 'b'}", 7, "the array has 7 elements, the constructor gives 2"},

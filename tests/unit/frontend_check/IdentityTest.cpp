@@ -30,7 +30,14 @@ TEST(Identity, TypesAreIdenticalByStructure) {
       "  P = PROCEDURE (VAR a: INTEGER; b: TEXT): BOOLEAN RAISES {E};\n"
       "  PVal = PROCEDURE (a: INTEGER; b: TEXT): BOOLEAN RAISES {E};\n"
       "  PName = PROCEDURE (VAR x: INTEGER; b: TEXT): BOOLEAN RAISES {E};\n"
-      "  Byte = BITS 8 FOR [0 .. 255];\n  Word = BITS 16 FOR [0 .. 255];\n";
+      "  Byte = BITS 8 FOR [0 .. 255];\n  Word = BITS 16 FOR [0 .. 255];\n"
+      // Defaults compare by value, however the constructor is written.
+      "  Vec = ARRAY [0 .. 2] OF INTEGER;\n  VDots = RECORD v: Vec := Vec{7, ..} END;\n"
+      "  VFull = RECORD v: Vec := Vec{7, 7, 7} END;\n  VOther = RECORD v: Vec := Vec{7, 7, 8} END;\n"
+      "  PDef = RECORD p: Pt := Pt{x := 1} END;\n  PDef2 = RECORD p := Pt{1, 0} END;\n"
+      "  PDef3 = RECORD p := Pt{0, 1} END;\n  TDef = RECORD t := \"ab\" & \"c\" END;\n"
+      "  TDef2 = RECORD t := \"abc\" END;\n  Grid = ARRAY [0 .. 1] OF Vec;\n"
+      "  GDef = RECORD g := Grid{Vec{1, ..}, ..} END;\n  GDef2 = RECORD g := Grid{Vec{1, 1, 1}, Vec{1, ..}} END;\n";
   auto c = Compile({{"A.i3", "INTERFACE A;\nEXCEPTION E;\n" + decls + "END A.\n"},
                     {"B.i3", "INTERFACE B;\nIMPORT A;\nEXCEPTION E;\n" + decls +
                                  "  PA = PROCEDURE (VAR a: INTEGER; b: TEXT): BOOLEAN RAISES {A.E};\n"
@@ -46,7 +53,10 @@ TEST(Identity, TypesAreIdenticalByStructure) {
       {"Obj", "Obj", true},         {"BObj", "BObj", false},      {"Sub", "Sub", true},
       {"Sub", "Obj", false},        {"Op", "Op", false},          {"P", "P", false},
       {"P", "PA", true},            {"P", "PVal", false},         {"P", "PName", false},
-      {"Byte", "Byte", true},       {"Byte", "Word", false},
+      {"Byte", "Byte", true},       {"Byte", "Word", false},      {"VDots", "VDots", true},
+      {"VDots", "VFull", true},     {"VFull", "VOther", false},   {"VDots", "VOther", false},
+      {"PDef", "PDef", true},       {"PDef", "PDef2", true},      {"PDef", "PDef3", false},
+      {"TDef", "TDef2", true},      {"GDef", "GDef2", true},
   };
   std::ostringstream out;
   M3::Diagnostics diags(c->ctx->sources, out);

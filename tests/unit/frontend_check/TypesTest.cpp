@@ -90,6 +90,11 @@ const Case kCases[] = {
       "A.i3:5:11: the bounds of a subrange must have one type, found INTEGER and CHAR"}},
     {"FixedArrayOfOpenArray", "TYPE A = ARRAY [0 .. 1] OF ARRAY OF CHAR;\n",
      {"A.i3:2:28: the element type of a fixed array can't be an open array"}},
+    {"OpenArrayFieldsAndVariables",
+     "TYPE Line = ARRAY OF CHAR;\nR = RECORD n: INTEGER; l: Line END;\nO = OBJECT a: ARRAY OF INTEGER END;\n"
+     "VAR v: Line;\nTYPE Fine = RECORD r: REF Line; p: PROCEDURE (l: Line) END;\nVAR w: ARRAY OF Line;\n",
+     {"A.i3:3:27: a record field can't be an open array", "A.i3:4:15: an object field can't be an open array",
+      "A.i3:5:8: a variable can't be an open array", "A.i3:7:8: a variable can't be an open array"}},
     {"BitsAndBrands",
      "TYPE B = BITS 'a' FOR CHAR;\nR = BRANDED 3 REF INTEGER;\nOK = BITS BITSIZE(ADDRESS) FOR REFANY;\n",
      {"A.i3:2:15: BITS needs a non-negative integer constant, found CHAR",

@@ -26,7 +26,7 @@ TYPE
   END;
   Rec = RECORD k: Kind.T; n: [0 .. 99] END;
   Ints = REF ARRAY OF INTEGER;
-EXCEPTION Failed(TEXT); Empty;
+EXCEPTION Failed(TEXT); Empty; Refused(TEXT);
 PROCEDURE Make(n: INTEGER): T;
 END Acct.
 )"},
@@ -170,7 +170,36 @@ TEST(ModuleCheck, BrokenModules) {
       {"enumeration element", Changed("Methods.rename => EXIT", "Methods.replay => EXIT"),
        {"M.m3:40:9: 'replay' is not an element of the enumeration"}},
       {"CASE labels overlap", Changed("| Methods.rename => EXIT", "| Methods.deposit => EXIT"),
-       {"M.m3:40:9: CASE labels overlap"}},
+       {"M.m3:40:9: CASE labels overlap: deposit is in an earlier label"}},
+      {"CASE overlap at the later label, lower values",
+       Changed("IF NOT (r.k IN k) THEN", "CASE r.n OF 5 .. 9 => | 0 .. 6 => ELSE END; IF NOT (r.k IN k) THEN"),
+       {"M.m3:47:29: CASE labels overlap: 5..6 are in an earlier label"}},
+      {"CASE label outside the selector's type",
+       Changed("IF NOT (r.k IN k) THEN", "CASE r.n OF 0 .. 98 => | 99, 100 => END; IF NOT (r.k IN k) THEN"),
+       {"M.m3:47:34: CASE label 100 is not a value of the selector's type, whose values are 0..99"}},
+      {"CASE range outside the selector's type",
+       Changed("IF NOT (r.k IN k) THEN", "CASE r.n OF 90 .. 120 => ELSE END; IF NOT (r.k IN k) THEN"),
+       {"M.m3:47:23: CASE label 120 is not a value of the selector's type, whose values are 0..99"}},
+      {"exception declared in a procedure",
+       Changed("  VAR name: TEXT := self.owner;", "  EXCEPTION Local;\n  VAR name: TEXT := self.owner;"),
+       {"M.m3:10:13: an exception may be declared only in an interface or at the top of a module"}},
+      {"RETURN in the module's body", Changed("BEGIN\nEND M.", "BEGIN\n  RETURN\nEND M."),
+       {"M.m3:50:3: RETURN only inside a procedure, not in a module's body"}},
+      {"exception handled twice", Changed("| Acct.Empty => INC(count)", "| Acct.Empty, Acct.Failed => INC(count)"),
+       {"M.m3:23:26: exception 'Failed' is handled twice in one TRY"}},
+      {"handler binding a name for two exceptions", Changed("Acct.Failed(why) =>", "Acct.Failed, Acct.Refused(why) =>"),
+       {"M.m3:22:35: a handler that binds a name must name one exception"}},
+      {"positional actual after a keyword actual",
+       Changed("o.deposit(Log.Get())", "o.deposit(amount := Log.Get(), Kind.T.Card)"),
+       {"M.m3:39:59: an argument by position can't follow one by name"}},
+      {"open array variable", Changed("  VAR s := 0;", "  VAR s := 0; b: ARRAY OF INTEGER;"),
+       {"M.m3:29:18: a variable can't be an open array"}},
+      {"open array variable by its initial value", Changed("  VAR s := 0;", "  VAR s := 0; c := a;"),
+       {"M.m3:29:20: a variable can't be an open array"}},
+      {"open array record field", Changed("TYPE Methods = {deposit, rename};", "TYPE Methods = {deposit, rename}; R = RECORD a: Acct.Ints; b: ARRAY OF INTEGER END;"),
+       {"M.m3:3:63: a record field can't be an open array"}},
+      {"a name in two exported interfaces", Changed("MODULE M;", "MODULE M EXPORTS M, Kind;"),
+       {"M.m3:1:21: 'T' is declared in both exported interfaces 'M' and 'Kind'"}},
       {"non-boolean condition", Changed("IF self.log = NIL THEN", "IF self.log THEN"),
        {"M.m3:12:8: the condition of IF must be BOOLEAN, found REFANY"}},
       {"FOR variable is read-only", Changed("INC(s, a[i])", "INC(i)"),

@@ -88,6 +88,51 @@ TEST(ModuleForms, EveryStatementForm) {
   }
 }
 
+// Valid modules that rest on rules easy to get wrong; each must check
+// without a message.
+TEST(ModuleForms, LegalCornersOfTheRules) {
+  struct Case {
+    const char* name;
+    const char* intf;
+    const char* module;
+  } cases[] = {
+      {"exported procedures with formal names and defaults of their own",
+       "INTERFACE F; PROCEDURE P(a: INTEGER; b := 1): INTEGER; PROCEDURE Q(x: INTEGER := 2); END F.\n",
+       "MODULE F;\nIMPORT F;\nPROCEDURE P(n: INTEGER; m := 5): INTEGER = BEGIN RETURN n + m END P;\n"
+       "PROCEDURE Q(y: INTEGER) = BEGIN EVAL P(n := y) + F.P(a := y, b := 2) END Q;\n"
+       "BEGIN Q(1); F.Q(); EVAL P(1, m := 2) END F.\n"},
+      {"NEW of named open arrays and of a record by field",
+       "INTERFACE F; TYPE Line = ARRAY OF CHAR; Lines = ARRAY OF Line; R = RECORD f: INTEGER := 0; g: TEXT END; END F.\n",
+       "MODULE F;\nVAR l := NEW(REF Line, 3); m := NEW(REF Lines, 2, 4); r := NEW(REF R, f := 1, g := \"x\");\n"
+       "BEGIN l[0] := 'a'; m[1, 2] := l[0]; r.f := NUMBER(l^); r := NEW(REF R, g := \"y\") END F.\n"},
+      {"record types whose defaults are equal constructors",
+       "INTERFACE F; TYPE Vec = ARRAY [0 .. 2] OF INTEGER; A = RECORD v := Vec{7, ..}; t := \"ab\" END; END F.\n",
+       "MODULE F;\nTYPE B = RECORD v := Vec{7, 7, 7}; t := \"a\" & \"b\" END;\n"
+       "  C = RECORD v := Vec{7, ..}; t := \"ab\" END;\nVAR a: A; b: B; c: C;\nBEGIN a := b; b := c; c := a END F.\n"},
+      {"one anonymous enumeration written several times",
+       "INTERFACE F; VAR e: {U, V}; s: SET OF {C, D}; END F.\n",
+       "MODULE F;\nVAR x: {U, V} := VAL(1, {U, V});\nBEGIN\n"
+       "  e := x; x := e; IF x = VAL(0, {U, V}) OR x < e THEN END;\n"
+       "  CASE x OF VAL(0, {U, V}) => ELSE END;\n"
+       "  IF VAL(0, {C, D}) IN s THEN s := s + SET OF {C, D}{VAL(1, {C, D})} END;\n"
+       "  FOR i := FIRST({U, V}) TO x DO EVAL MIN(i, e) END\nEND F.\n"},
+      {"BOOLEAN's elements by name",
+       "INTERFACE F; CONST T = BOOLEAN.TRUE; TYPE Flag = [BOOLEAN.FALSE .. BOOLEAN.TRUE]; END F.\n",
+       "MODULE F;\nVAR b: Flag := BOOLEAN.FALSE;\n"
+       "BEGIN IF b = BOOLEAN.TRUE THEN END; CASE b OF BOOLEAN.FALSE => | T => END; b := NOT T END F.\n"},
+      {"Word operations in constant expressions",
+       "INTERFACE F; IMPORT Word; CONST Size = Word.Size; Radix = Word.LeftShift(1, Size DIV 2); END F.\n",
+       "MODULE F;\nIMPORT Word AS W;\nFROM Word IMPORT And;\nCONST Mask = W.Minus(Radix, 1); Low = And(16_12345, Mask);\n"
+       "TYPE Digit = [0 .. Mask];\nVAR d: Digit := Low;\n"
+       "BEGIN CASE d OF 0 .. W.Divide(Mask, 2) => ELSE END; d := W.And(d + 1, Mask) END F.\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = Compile({{"F.i3", k.intf}, {"F.m3", k.module}}, {"F.m3"});
+    ExpectErrors(*c, {});
+  }
+}
+
 // Units: EXPORTS several interfaces, the exported declarations visible
 // unqualified, a revelation with overrides, and the main body.
 TEST(ModuleForms, ExportsAndRevelations) {
@@ -179,7 +224,25 @@ TEST(ModuleForms, UnitErrors) {
        {"A.m3:1:17: 'C' is declared already in the exported interface 'A'"}},
       {{{"A.m3", "MODULE A; BEGIN RETURN 1 END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"}},
        "A.m3",
-       {"A.m3:1:17: RETURN in a module's body takes no value"}},
+       {"A.m3:1:17: RETURN only inside a procedure, not in a module's body"}},
+      {{{"A.m3", "MODULE A; BEGIN IF TRUE THEN RETURN END END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:30: RETURN only inside a procedure, not in a module's body"}},
+      {{{"A.m3", "MODULE A EXPORTS A, B; BEGIN END A.\n"}, {"A.i3", "INTERFACE A; TYPE T = INTEGER; END A.\n"},
+        {"B.i3", "INTERFACE B; CONST C = 1; VAR T: INTEGER; END B.\n"}},
+       "A.m3",
+       {"A.m3:1:21: 'T' is declared in both exported interfaces 'A' and 'B'"}},
+      {{{"A.m3", "MODULE A EXPORTS A, B; PROCEDURE P() = BEGIN END P; BEGIN END A.\n"},
+        {"A.i3", "INTERFACE A; PROCEDURE P(); END A.\n"}, {"B.i3", "INTERFACE B; PROCEDURE P(); END B.\n"}},
+       "A.m3",
+       {}},
+      {{{"A.m3", "MODULE A; PROCEDURE P() = EXCEPTION E; BEGIN END P; BEGIN END A.\n"},
+        {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:37: an exception may be declared only in an interface or at the top of a module"}},
+      {{{"A.m3", "MODULE A; BEGIN EXCEPTION E; BEGIN END END A.\n"}, {"A.i3", "INTERFACE A; END A.\n"}},
+       "A.m3",
+       {"A.m3:1:27: an exception may be declared only in an interface or at the top of a module"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.listed);

@@ -141,7 +141,8 @@ BEGIN
       Duplicate (a) => Wr.PutText(Stdio.stderr, "twice: " & Atom.ToText(a) & "\n")
     END
   EXCEPT
-  | Rd.Failure, Wr.Failure (why) => EVAL why
+  | Rd.Failure (why) => EVAL why
+  | Wr.Failure (why) => EVAL why
   END;
   LOOP
     TRY

@@ -25,5 +25,5 @@ PROCEDURE Body() =
 BEGIN
   Body();
   EVAL ADR (* ERROR "'ADR' is allowed only in UNSAFE modules" *)(total);
-  RETURN
+  RETURN (* ERROR "RETURN only inside a procedure, not in a module's body" *)
 END Locks.
