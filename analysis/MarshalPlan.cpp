@@ -40,6 +40,8 @@ const Node* T::Subrange(const Type::Subrange* type, const Type::Ordinal* base, s
     n.bounded = true;
     n.lo = lo;
     n.hi = hi;
+    n.fromFirst = lo == kIntegerMin;
+    n.toLast = hi == kIntegerMax;
     return &n;
   }
   if (const auto* e = dyn_cast<Type::Enumeration>(base)) {

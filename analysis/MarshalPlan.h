@@ -50,7 +50,8 @@ enum class Refusal : std::uint8_t { None, Procedure, Untraced, Broken };
 
 // How one value is logged. Fields by kind (others unused):
 //   Integer           lo, hi: the bounds; bounded: the read statement checks
-//                     them (a subrange; INTEGER itself reads without bounds)
+//                     them (a subrange; INTEGER itself reads without bounds);
+//                     fromFirst, toLast: a bound is an end of INTEGER
 //   Enumeration       type: the enumeration the ORD is read back as; lo, hi
 //   CharCode          type: CHAR; lo, hi: the character codes read back
 //   Ref               type: the reference type
@@ -65,6 +66,8 @@ struct Node {
   Kind kind = Kind::Refused;
   Refusal refusal = Refusal::None;
   bool bounded = false;
+  bool fromFirst = false;
+  bool toLast = false;
   int dimensions = 0;
   int loops = 0;
   std::int64_t lo = 0;

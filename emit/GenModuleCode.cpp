@@ -129,10 +129,13 @@ void Enumeration(Lines& out, std::string_view value, const MarshalPlan::Node* pl
              TypeText(plan->type), ");");
 }
 
+// A bound at an end of INTEGER is written as that end, which holds under
+// every word size the module may be compiled for.
 void Integer(Lines& out, std::string_view value, const MarshalPlan::Node* plan, bool write) {
   if (write || !plan->bounded) return StableLogCall(out, "Integer", value, write);
-  StableLogCall(out, "Integer", value, false, ", ", ValueProc::IntegerText(plan->lo), ", ",
-                plan->hi);
+  const std::string lo = plan->fromFirst ? "FIRST(INTEGER)" : std::to_string(plan->lo);
+  const std::string hi = plan->toLast ? "LAST(INTEGER)" : std::to_string(plan->hi);
+  StableLogCall(out, "Integer", value, false, ", ", lo, ", ", hi);
 }
 
 // Fixed arrays and sets loop over their ordinal type with the variable i<depth>.
@@ -189,23 +192,45 @@ void AddIndex(Path::Extend& value, int last) {
   value.Add("]");
 }
 
-// Writes the lengths of the k dimensions, the inner ones taken from the first
-// element of each outer one.
+// "v[0, ..., 0]" with `zeros` subscripts: the first element `zeros` levels down.
+void FirstElement(Lines& out, std::string_view value, int zeros) {
+  out.pp.Put(value);
+  if (zeros == 0) return;
+  out.pp.Put("[0");
+  for (int z = 2; z <= zeros; ++z) out.pp.Put(", 0");
+  out.pp.Put("]");
+}
+
+// Writes the lengths of dimensions j to k, each taken from the first element
+// of the dimension before; a dimension without elements has none to ask, so
+// it and every dimension inside it log 0 (the array is rectangular).
+void WriteInnerShape(Lines& out, std::string_view value, int j, int k) {
+  if (j > k) return;
+  out.Open("IF NUMBER(");
+  FirstElement(out, value, j - 2);
+  out.pp.Put(") = 0 THEN");
+  for (int z = j; z <= k; ++z) out.Line("StableLog.OutInteger(self.log, 0);");
+  out.Close();
+  out.Open("ELSE");
+  out.Line("StableLog.OutInteger(self.log, NUMBER(");
+  FirstElement(out, value, j - 1);
+  out.pp.Put("));");
+  WriteInnerShape(out, value, j + 1, k);
+  out.Close();
+  out.Line("END;");
+}
+
 void WriteShape(Lines& out, std::string_view value, int k) {
   out.Line("StableLog.OutInteger(self.log, NUMBER(", value, "));");
-  for (int j = 2; j <= k; ++j) {
-    out.Line("StableLog.OutInteger(self.log, NUMBER(", value, "[0");
-    for (int z = 2; z < j; ++z) out.pp.Put(", 0");
-    out.pp.Put("]));");
-  }
+  WriteInnerShape(out, value, 2, k);
 }
 
 // Reads the lengths and allocates the copy that the elements are read into.
 void ReadShape(Lines& out, std::string_view value, const MarshalPlan::Node* plan, int k) {
-  out.Line("WITH n1 = StableLog.InInteger(log)");
+  out.Line("WITH n1 = StableLog.InInteger(log, 0)");
   for (int j = 2; j <= k; ++j) {
     out.pp.Put(",");
-    out.Line("    n", j, " = StableLog.InInteger(log)");
+    out.Line("    n", j, " = StableLog.InInteger(log, 0)");
   }
   out.pp.Put(" DO");
   out.Line("  ", value, " := NEW(", TypeText(plan->type), ", n1");
