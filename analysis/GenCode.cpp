@@ -333,8 +333,9 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
       throw DurastubError::E("the representation module " + repName +
                              " has the name of another interface the module imports");
   }
+  // Rd too: the replay procedures' log is an Rd.T of the runtime's reader.
   for (std::string_view fixed : kFixedImports)
-    if (fixed != "Rd" && fixed == Text(object.intf))
+    if (fixed == Text(object.intf))
       throw DurastubError::E("the object interface " + Text(object.intf) +
                              " has the name of a runtime interface the module imports");
   LocalNames(object, repName, methods, others);

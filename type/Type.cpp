@@ -218,6 +218,8 @@ std::string SubrangeText(const Subrange* s, const TextStyle& style) {
   }
   const auto* e = dyn_cast<UserDefined>(s->base);
   if (e == nullptr) Internal(style, "a subrange whose base is not INTEGER, CHAR or an enumeration");
+  // BOOLEAN's FALSE and TRUE are predeclared: they stand bare.
+  if (e == boolean) return "[" + ElementText(e, lo, style) + ".." + ElementText(e, hi, style) + "]";
   const std::string b = ToText(e, true, style);
   return "[" + b + "." + ElementText(e, lo, style) + ".." + b + "." + ElementText(e, hi, style) +
          "]";
