@@ -35,7 +35,7 @@ Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
 
 Atom::T UnitAtom(Table& tbl, const M3::TypeNode* node) { return tbl.A(node->unit->name.sym); }
 
-// The model's object for a standard type; LONGINT and WIDECHAR have none.
+// The model's object for a standard type.
 Type::T* Predefined(M3::Predef which) {
   switch (which) {
     case M3::Predef::Integer: return Type::integer;
@@ -52,8 +52,8 @@ Type::T* Predefined(M3::Predef which) {
     case M3::Predef::Null: return Type::null;
     case M3::Predef::Text: return Type::text;
     case M3::Predef::Mutex: return Type::mutex;
-    case M3::Predef::Longint:
-    case M3::Predef::Widechar: return nullptr;
+    case M3::Predef::Longint: return Type::longint;
+    case M3::Predef::Widechar: return Type::widechar;
   }
   Internal::Fail("the conversion met a standard type of unknown kind");
 }
@@ -64,7 +64,8 @@ void InitAstTable(Table& tbl) {
   using M3::Predef;
   for (Predef p : {Predef::Integer, Predef::Real, Predef::LongReal, Predef::Extended, Predef::Null,
                    Predef::Refany, Predef::Address, Predef::Root, Predef::UntracedRoot,
-                   Predef::Char, Predef::Text, Predef::Cardinal, Predef::Boolean, Predef::Mutex})
+                   Predef::Char, Predef::Text, Predef::Cardinal, Predef::Boolean, Predef::Mutex,
+                   Predef::Longint, Predef::Widechar})
     tbl.Put(M3::StandardType(p), Predefined(p));
 }
 
@@ -91,9 +92,11 @@ std::int32_t ConstOrd(const M3::Expr* e, const char* what) {
   return static_cast<std::int32_t>(ConstantOf(e, M3::ConstValue::Kind::Ordinal, what)->ord);
 }
 
-// NIL when the part has no model type; any other non-ordinal is a broken tree.
+// NIL when the part has no model type (LONGINT and WIDECHAR have none as
+// ordinals: their subranges, sets and arrays over them); any other
+// non-ordinal is a broken tree.
 Type::Ordinal* OrdinalPart(Type::T* t, const char* what) {
-  if (t == nullptr) return nullptr;
+  if (t == nullptr || isa<Type::Wide>(t)) return nullptr;
   auto* ord = dyn_cast<Type::Ordinal>(t);
   if (ord == nullptr)
     Internal::Fail(std::string("the ") + what + " is not an ordinal type");

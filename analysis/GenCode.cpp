@@ -1,5 +1,6 @@
 #include "analysis/GenCode.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "analysis/AstToType.h"
@@ -122,6 +123,7 @@ bool ComputeBrands(Type::T* t, std::ostream& err) {
     case Type::Kind::Real:
     case Type::Kind::LongReal:
     case Type::Kind::Extended:
+    case Type::Kind::Wide:
     case Type::Kind::Set: return true;
   }
   Internal::Fail("the brand check met a type of unknown kind");
@@ -225,7 +227,10 @@ void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::
   if (Reserved(m->name))
     throw DurastubError::E(Text(m->name) + " is a reserved method name in stable objects. " +
                            "Must not be an update method.");
-  if (m->sig.unrepresentable)
+  // A formal of one of those types is logged as itself, and the log has no call for it.
+  const bool wideFormal = std::any_of(m->sig.formals.begin(), m->sig.formals.end(),
+                                      [](const Type::Formal* f) { return isa<Type::Wide>(f->type); });
+  if (m->sig.unrepresentable || wideFormal)
     throw DurastubError::E("Can't have LONGINT or WIDECHAR as argument or result of the stable " +
                            std::string("object method ") + Text(m->name) + ".");
   if (const Type::Object* const* before = sel.declaredIn.Enter(m->name, o))

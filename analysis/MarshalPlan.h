@@ -43,10 +43,13 @@ enum class Kind : std::uint8_t {
   Refused,
 };
 
-// Why a value cannot be logged; the first one among its parts. Broken is a
-// type the model cannot hold (none, a subrange without an ordinal base):
-// the conversion never makes one, so only the emitter's own callers meet it.
-enum class Refusal : std::uint8_t { None, Procedure, Untraced, Broken };
+// Why a value cannot be logged; the first one among its parts. Wide is
+// LONGINT or WIDECHAR, which StableLog has no call for; NoModel a part the
+// model has no type for (a subrange, set or index type of those). Broken is
+// a type the model cannot hold (a subrange without an ordinal base, an open
+// array short of its dimensions): the conversion never makes one, so only
+// the emitter's own callers meet it.
+enum class Refusal : std::uint8_t { None, Procedure, Untraced, Wide, NoModel, Broken };
 
 // How one value is logged. Fields by kind (others unused):
 //   Integer           lo, hi: the bounds; bounded: the read statement checks
@@ -97,6 +100,7 @@ class T {
   const Node* Subrange(const Type::Subrange* type, const Type::Ordinal* base, std::int64_t lo,
                        std::int64_t hi);
   Node& Add(Kind kind);
+  const Node* Broken();
 
   std::deque<Node> nodes_;
   std::deque<std::vector<const Node*>> attached_;
