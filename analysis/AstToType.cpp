@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "base/Internal.h"
 #include "analysis/FRefRefTbl.h"
@@ -307,16 +308,38 @@ Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand)
   return o;
 }
 
+// The interface of the revelation of node seen in view (full or partial)
+// whose type is `revealed`, or NIL: the module names what that revelation
+// shows (the methods a partial one adds), so it must import it.
+Atom::T RevealingUnit(Table& tbl, const M3::OpaqueType* node, const M3::TypeNode* revealed,
+                      bool full) {
+  const std::unordered_set<const M3::Unit*>* visible = tbl.view.Visible();
+  for (const M3::Revelation* r : node->revelations) {
+    if (r->full != full || r->unit == nullptr) continue;
+    if (visible != nullptr && !visible->contains(r->unit)) continue;
+    if (M3::ResolveType(r->type) == revealed) return tbl.A(r->unit->name.sym);
+  }
+  return nullptr;
+}
+
 // A visible full revelation gives the concrete object itself, which then
-// records the interface that reveals it.
+// records the interface that reveals it. The best partial revelation, when
+// it is one, is recorded on the supertype it gives, unless that is shared
+// by every run or already records one.
 Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
   if (M3::TypeNode* concrete = M3::FullRevelation(tbl.view, node)) {
     Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
-    if (r != nullptr) r->revIntf = UnitAtom(tbl, concrete);
+    if (r != nullptr) {
+      const Atom::T unit = RevealingUnit(tbl, node, concrete, true);
+      r->revIntf = unit != nullptr ? unit : UnitAtom(tbl, concrete);
+    }
     return r;
   }
   auto* o = tbl.New<Type::Opaque>();
-  o->super = ReferencePart(ProcessTypeSpec(tbl, M3::OpaqueSuper(tbl.view, node)), "supertype");
+  M3::TypeNode* best = M3::OpaqueSuper(tbl.view, node);
+  o->super = ReferencePart(ProcessTypeSpec(tbl, best), "supertype");
+  if (o->super != nullptr && !Type::Predefined(o->super) && o->super->revIntf == nullptr)
+    o->super->revIntf = RevealingUnit(tbl, node, best, false);
   return o;
 }
 
