@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "base/Internal.h"
 #include "analysis/FRefRefTbl.h"
@@ -35,7 +36,7 @@ Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
 
 Atom::T UnitAtom(Table& tbl, const M3::TypeNode* node) { return tbl.A(node->unit->name.sym); }
 
-// The model's object for a standard type; LONGINT and WIDECHAR have none.
+// The model's object for a standard type.
 Type::T* Predefined(M3::Predef which) {
   switch (which) {
     case M3::Predef::Integer: return Type::integer;
@@ -52,8 +53,8 @@ Type::T* Predefined(M3::Predef which) {
     case M3::Predef::Null: return Type::null;
     case M3::Predef::Text: return Type::text;
     case M3::Predef::Mutex: return Type::mutex;
-    case M3::Predef::Longint:
-    case M3::Predef::Widechar: return nullptr;
+    case M3::Predef::Longint: return Type::longint;
+    case M3::Predef::Widechar: return Type::widechar;
   }
   Internal::Fail("the conversion met a standard type of unknown kind");
 }
@@ -64,7 +65,8 @@ void InitAstTable(Table& tbl) {
   using M3::Predef;
   for (Predef p : {Predef::Integer, Predef::Real, Predef::LongReal, Predef::Extended, Predef::Null,
                    Predef::Refany, Predef::Address, Predef::Root, Predef::UntracedRoot,
-                   Predef::Char, Predef::Text, Predef::Cardinal, Predef::Boolean, Predef::Mutex})
+                   Predef::Char, Predef::Text, Predef::Cardinal, Predef::Boolean, Predef::Mutex,
+                   Predef::Longint, Predef::Widechar})
     tbl.Put(M3::StandardType(p), Predefined(p));
 }
 
@@ -91,9 +93,11 @@ std::int32_t ConstOrd(const M3::Expr* e, const char* what) {
   return static_cast<std::int32_t>(ConstantOf(e, M3::ConstValue::Kind::Ordinal, what)->ord);
 }
 
-// NIL when the part has no model type; any other non-ordinal is a broken tree.
+// NIL when the part has no model type (LONGINT and WIDECHAR have none as
+// ordinals: their subranges, sets and arrays over them); any other
+// non-ordinal is a broken tree.
 Type::Ordinal* OrdinalPart(Type::T* t, const char* what) {
-  if (t == nullptr) return nullptr;
+  if (t == nullptr || isa<Type::Wide>(t)) return nullptr;
   auto* ord = dyn_cast<Type::Ordinal>(t);
   if (ord == nullptr)
     Internal::Fail(std::string("the ") + what + " is not an ordinal type");
@@ -304,16 +308,38 @@ Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand)
   return o;
 }
 
+// The interface of the revelation of node seen in view (full or partial)
+// whose type is `revealed`, or NIL: the module names what that revelation
+// shows (the methods a partial one adds), so it must import it.
+Atom::T RevealingUnit(Table& tbl, const M3::OpaqueType* node, const M3::TypeNode* revealed,
+                      bool full) {
+  const std::unordered_set<const M3::Unit*>* visible = tbl.view.Visible();
+  for (const M3::Revelation* r : node->revelations) {
+    if (r->full != full || r->unit == nullptr) continue;
+    if (visible != nullptr && !visible->contains(r->unit)) continue;
+    if (M3::ResolveType(r->type) == revealed) return tbl.A(r->unit->name.sym);
+  }
+  return nullptr;
+}
+
 // A visible full revelation gives the concrete object itself, which then
-// records the interface that reveals it.
+// records the interface that reveals it. The best partial revelation, when
+// it is one, is recorded on the supertype it gives, unless that is shared
+// by every run or already records one.
 Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
   if (M3::TypeNode* concrete = M3::FullRevelation(tbl.view, node)) {
     Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
-    if (r != nullptr) r->revIntf = UnitAtom(tbl, concrete);
+    if (r != nullptr) {
+      const Atom::T unit = RevealingUnit(tbl, node, concrete, true);
+      r->revIntf = unit != nullptr ? unit : UnitAtom(tbl, concrete);
+    }
     return r;
   }
   auto* o = tbl.New<Type::Opaque>();
-  o->super = ReferencePart(ProcessTypeSpec(tbl, M3::OpaqueSuper(tbl.view, node)), "supertype");
+  M3::TypeNode* best = M3::OpaqueSuper(tbl.view, node);
+  o->super = ReferencePart(ProcessTypeSpec(tbl, best), "supertype");
+  if (o->super != nullptr && !Type::Predefined(o->super) && o->super->revIntf == nullptr)
+    o->super->revIntf = RevealingUnit(tbl, node, best, false);
   return o;
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/GenCode.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "analysis/AstToType.h"
@@ -11,6 +12,8 @@
 #include "emit/GenModuleCode.h"
 #include "emit/GenTypeCode.h"
 #include "emit/OutputFile.h"
+#include "frontend/Check.h"
+#include "frontend/Diagnostics.h"
 #include "prettyprint/PrettyPrinter.h"
 
 namespace GenCode {
@@ -122,6 +125,7 @@ bool ComputeBrands(Type::T* t, std::ostream& err) {
     case Type::Kind::Real:
     case Type::Kind::LongReal:
     case Type::Kind::Extended:
+    case Type::Kind::Wide:
     case Type::Kind::Set: return true;
   }
   Internal::Fail("the brand check met a type of unknown kind");
@@ -225,7 +229,10 @@ void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::
   if (Reserved(m->name))
     throw DurastubError::E(Text(m->name) + " is a reserved method name in stable objects. " +
                            "Must not be an update method.");
-  if (m->sig.unrepresentable)
+  // A formal of one of those types is logged as itself, and the log has no call for it.
+  const bool wideFormal = std::any_of(m->sig.formals.begin(), m->sig.formals.end(),
+                                      [](const Type::Formal* f) { return isa<Type::Wide>(f->type); });
+  if (m->sig.unrepresentable || wideFormal)
     throw DurastubError::E("Can't have LONGINT or WIDECHAR as argument or result of the stable " +
                            std::string("object method ") + Text(m->name) + ".");
   if (const Type::Object* const* before = sel.declaredIn.Enter(m->name, o))
@@ -252,6 +259,60 @@ ImportList::MethodList Search(const Type::T* t, int& counter, int& index, Select
 }
 
 }  // namespace BuildMethodsImpl
+
+// ------------------------------------------------------ revelations
+
+std::string QualIdText(const M3::QualId& q) {
+  std::string text;
+  if (q.intf.sym != nullptr) text = std::string(q.intf.sym->text) + ".";
+  return text + std::string(q.item.sym->text);
+}
+
+// Whether a lies on b's side of the supertype chain: b itself or above it.
+bool Above(M3::TypeNode* a, M3::TypeNode* b, const M3::Check::Visible* visible) {
+  constexpr int kMaxSteps = 1 << 16;
+  for (int steps = 0; b != nullptr && steps < kMaxSteps; ++steps) {
+    if (a == b) return true;
+    b = M3::Check::Super(b, visible, steps);
+  }
+  return false;
+}
+
+// The partial revelations of an opaque type must be ordered by subtyping;
+// the best known supertype, and with it the methods the module logs, would
+// otherwise depend on which one came first. Checked for the object type and
+// the opaque types above it, with located errors on err.
+void CheckRevelationOrder(M3::Context& ctx, const M3::RevelationView& view, M3::TypeNode* t,
+                          std::ostream& err) {
+  const M3::Check::Visible* visible = view.Visible();
+  std::string unordered;  // the first opaque type whose revelations are not ordered
+  M3::Diagnostics diags(ctx.sources, err);
+  for (int steps = 0; t != nullptr && steps < (1 << 16); ++steps) {
+    auto* o = dyn_cast<M3::OpaqueType>(t);
+    if (o != nullptr) {
+      std::vector<const M3::Revelation*> seen;
+      for (const M3::Revelation* r : o->revelations) {
+        if (r->full || (visible != nullptr && !visible->contains(r->unit))) continue;
+        M3::TypeNode* type = M3::ResolveType(r->type);
+        for (const M3::Revelation* before : seen) {
+          M3::TypeNode* other = M3::ResolveType(before->type);
+          if (Above(type, other, visible) || Above(other, type, visible)) continue;
+          diags.Error(r->pos, "this partial revelation of " + M3::Quoted(QualIdText(r->name)) +
+                                  " is not ordered by subtyping with an earlier one");
+          diags.Note(before->pos, "the earlier partial revelation");
+          if (unordered.empty()) unordered = QualIdText(r->name);
+          break;
+        }
+        seen.push_back(r);
+      }
+    }
+    if (!isa<M3::OpaqueType>(t) && !isa<M3::ObjectType>(t)) break;
+    t = M3::Check::Super(t, visible, steps);
+  }
+  if (!unordered.empty())
+    throw DurastubError::E("the partial revelations of " + unordered +
+                           " are not ordered by subtyping");
+}
 
 }  // namespace
 
@@ -300,6 +361,7 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   // The model of T lives as long as this call: the module is written by then.
   Arena types;
   const M3::RevelationView view(first);
+  CheckRevelationOrder(ctx, view, M3::ResolveType(typeDecl->type), err);
   TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
          names, err, logFormat, output);
 }
@@ -334,8 +396,9 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
       throw DurastubError::E("the representation module " + repName +
                              " has the name of another interface the module imports");
   }
+  // Rd too: the replay procedures' log is an Rd.T of the runtime's reader.
   for (std::string_view fixed : kFixedImports)
-    if (fixed != "Rd" && fixed == Text(object.intf))
+    if (fixed == Text(object.intf))
       throw DurastubError::E("the object interface " + Text(object.intf) +
                              " has the name of a runtime interface the module imports");
   LocalNames(object, repName, methods, others);

@@ -59,7 +59,8 @@ void ImportFromType(T& set, const Type::T* t) {
     case Type::Kind::UserDefined:
     case Type::Kind::Real:
     case Type::Kind::LongReal:
-    case Type::Kind::Extended: return;
+    case Type::Kind::Extended:
+    case Type::Kind::Wide: return;
     case Type::Kind::Subrange: return ImportFromType(set, static_cast<const Type::Subrange*>(t)->base);
     case Type::Kind::Object: {
       const auto* o = static_cast<const Type::Object*>(t);
@@ -95,6 +96,7 @@ void ImportRefsFromType(T& set, const Type::T* t) {
     case Type::Kind::Real:
     case Type::Kind::LongReal:
     case Type::Kind::Extended:
+    case Type::Kind::Wide:
     case Type::Kind::Set:
     case Type::Kind::Procedure: return;
     case Type::Kind::Reference:
@@ -192,6 +194,7 @@ void NamesOfText(T& set, const Type::T* t) {
     case Type::Kind::Real:
     case Type::Kind::LongReal:
     case Type::Kind::Extended:
+    case Type::Kind::Wide:
     case Type::Kind::Reference: return;
     case Type::Kind::Subrange: return NamesOfText(set, static_cast<const Type::Subrange*>(t)->base);
     case Type::Kind::Object: {

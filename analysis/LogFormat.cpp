@@ -464,6 +464,8 @@ Encoding EncodingOf(const MarshalPlan::Node* plan) {
     case MarshalPlan::Refusal::Procedure: Internal("a procedure argument, which the analysis refuses");
     case MarshalPlan::Refusal::None:
     case MarshalPlan::Refusal::Untraced:
+    case MarshalPlan::Refusal::Wide:
+    case MarshalPlan::Refusal::NoModel:
     case MarshalPlan::Refusal::Broken: break;
   }
   Internal("a type with no model");

@@ -9,7 +9,7 @@
 namespace Loggable {
 namespace {
 
-enum class Refusal { None, Procedure, Untraced, TooDeep, TooLarge, AnonymousBrand };
+enum class Refusal { None, Procedure, Untraced, Wide, TooDeep, TooLarge, AnonymousBrand, NoText };
 
 // The generated loops nest as deep as the argument's arrays and sets. Named
 // types nest without the parser's bound, and the module's text grows with
@@ -27,6 +27,8 @@ Refusal Check(const MarshalPlan::Node* plan) {
   switch (plan->refusal) {
     case MarshalPlan::Refusal::Procedure: return Refusal::Procedure;
     case MarshalPlan::Refusal::Untraced: return Refusal::Untraced;
+    case MarshalPlan::Refusal::Wide: return Refusal::Wide;
+    case MarshalPlan::Refusal::NoModel: return Refusal::NoText;
     case MarshalPlan::Refusal::None:
     case MarshalPlan::Refusal::Broken: break;
   }
@@ -36,22 +38,35 @@ Refusal Check(const MarshalPlan::Node* plan) {
 }
 
 // The anonymous types already walked: a type shared by fields (a, b: T)
-// is walked once, and one met again spells no brand, or the walk had ended.
+// is walked once, and one met again spells nothing wrong, or the walk had ended.
 using Walked = std::unordered_set<const Type::T*>;
 
-bool SpellsBrand(const Type::T* t, Walked& walked);
+Refusal Spelled(const Type::T* t, Walked& walked);
 
-bool SigSpellsBrand(const Type::Signature& sig, Walked& walked) {
-  for (const Type::Formal* f : sig.formals)
-    if (SpellsBrand(f->type, walked)) return true;
-  return SpellsBrand(sig.result, walked);
+// A part of a text the module writes: a part with no model type has no text.
+Refusal Part(const Type::T* t, Walked& walked) {
+  return t == nullptr ? Refusal::NoText : Spelled(t, walked);
 }
 
-// Whether the text of t in the module spells out a branded type: each such
-// text is a type of its own, so a procedure written with it cannot have the
-// method's signature. A named type is written by its name.
-bool SpellsBrand(const Type::T* t, Walked& walked) {
-  if (t == nullptr || t->name != nullptr || !walked.insert(t).second) return false;
+Refusal SigSpelled(const Type::Signature& sig, Walked& walked) {
+  if (sig.unrepresentable) return Refusal::NoText;
+  for (const Type::Formal* f : sig.formals)
+    if (Refusal r = Part(f->type, walked); r != Refusal::None) return r;
+  return sig.result == nullptr ? Refusal::None : Part(sig.result, walked);
+}
+
+Refusal Parts(const std::vector<Type::Field*>& fields, Walked& walked) {
+  for (const Type::Field* f : fields)
+    if (Refusal r = Part(f->type, walked); r != Refusal::None) return r;
+  return Refusal::None;
+}
+
+// What keeps the module from writing the text of t: a branded type spelled
+// out (each such text is a type of its own, so a procedure written with it
+// cannot have the method's signature), or a part the model has no type for.
+// A named type is written by its name.
+Refusal Spelled(const Type::T* t, Walked& walked) {
+  if (t->name != nullptr || !walked.insert(t).second) return Refusal::None;
   switch (t->kind) {
     case Type::Kind::Char:
     case Type::Kind::UserDefined:
@@ -59,32 +74,33 @@ bool SpellsBrand(const Type::T* t, Walked& walked) {
     case Type::Kind::Real:
     case Type::Kind::LongReal:
     case Type::Kind::Extended:
+    case Type::Kind::Wide:
     case Type::Kind::Set:
     case Type::Kind::Reference:
-    case Type::Kind::Opaque: return false;
+    case Type::Kind::Opaque: return Refusal::None;
     case Type::Kind::Ref: {
       const auto* r = static_cast<const Type::Ref*>(t);
-      return r->branded || SpellsBrand(r->target, walked);
+      return r->branded ? Refusal::AnonymousBrand : Part(r->target, walked);
     }
     case Type::Kind::Object: {
       const auto* o = static_cast<const Type::Object*>(t);
-      if (o->branded || SpellsBrand(o->super, walked)) return true;
-      for (const Type::Field* f : o->fields)
-        if (SpellsBrand(f->type, walked)) return true;
+      if (o->branded) return Refusal::AnonymousBrand;
+      if (o->super != nullptr)
+        if (Refusal r = Spelled(o->super, walked); r != Refusal::None) return r;
+      if (Refusal r = Parts(o->fields, walked); r != Refusal::None) return r;
       for (const Type::Method* m : o->methods)
-        if (SigSpellsBrand(m->sig, walked)) return true;
-      return false;
+        if (Refusal r = SigSpelled(m->sig, walked); r != Refusal::None) return r;
+      return Refusal::None;
     }
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return SpellsBrand(static_cast<const Type::Array*>(t)->element, walked);
-    case Type::Kind::Packed: return SpellsBrand(static_cast<const Type::Packed*>(t)->base, walked);
-    case Type::Kind::Record:
-      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
-        if (SpellsBrand(f->type, walked)) return true;
-      return false;
-    case Type::Kind::Procedure: return SigSpellsBrand(static_cast<const Type::Procedure*>(t)->sig, walked);
+      if (static_cast<const Type::Array*>(t)->index == nullptr) return Refusal::NoText;
+      return Part(static_cast<const Type::Array*>(t)->element, walked);
+    case Type::Kind::OpenArray: return Part(static_cast<const Type::Array*>(t)->element, walked);
+    case Type::Kind::Packed: return Part(static_cast<const Type::Packed*>(t)->base, walked);
+    case Type::Kind::Record: return Parts(static_cast<const Type::Record*>(t)->fields, walked);
+    case Type::Kind::Procedure: return SigSpelled(static_cast<const Type::Procedure*>(t)->sig, walked);
   }
-  return false;
+  return Refusal::None;
 }
 
 std::string Message(Refusal r) {
@@ -101,6 +117,12 @@ std::string Message(Refusal r) {
     case Refusal::TooLarge:
       return "Can't log an argument that takes more than " + std::to_string(kMaxStatements) +
              " statements to write.";
+    case Refusal::Wide:
+      return "Can't have LONGINT or WIDECHAR in an argument of a stable object method: the log "
+             "has no call for it.";
+    case Refusal::NoText:
+      return "Can't have a subrange, set or index type of LONGINT or WIDECHAR in the signature "
+             "of a stable object method: durastub cannot write it.";
     case Refusal::AnonymousBrand:
       return "Can't have an anonymous branded type in the signature of a stable object method: "
              "the generated module cannot name it. Declare the type with a name.";
@@ -120,12 +142,13 @@ void CheckArguments(const ImportList::MethodList& methods) {
     for (std::size_t i = 0; i < m.sig.formals.size(); ++i) {
       const Type::Formal* f = m.sig.formals[i];
       Refusal r = Check(plans[i]);
-      if (r == Refusal::None && SpellsBrand(f->type, walked)) r = Refusal::AnonymousBrand;
+      if (r == Refusal::None && f->type != nullptr) r = Spelled(f->type, walked);
       if (r != Refusal::None)
         throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));
     }
-    if (SpellsBrand(m.sig.result, walked))
-      throw DurastubError::E(Message(Refusal::AnonymousBrand) + where + ", result");
+    if (m.sig.result == nullptr) continue;
+    if (const Refusal r = Spelled(m.sig.result, walked); r != Refusal::None)
+      throw DurastubError::E(Message(r) + where + ", result");
   }
 }
 

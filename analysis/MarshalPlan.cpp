@@ -40,6 +40,8 @@ const Node* T::Subrange(const Type::Subrange* type, const Type::Ordinal* base, s
     n.bounded = true;
     n.lo = lo;
     n.hi = hi;
+    n.fromFirst = lo == kIntegerMin;
+    n.toLast = hi == kIntegerMax;
     return &n;
   }
   if (const auto* e = dyn_cast<Type::Enumeration>(base)) {
@@ -50,6 +52,10 @@ const Node* T::Subrange(const Type::Subrange* type, const Type::Ordinal* base, s
     return &n;
   }
   if (const auto* s = dyn_cast<Type::Subrange>(base)) return Subrange(s, s->base, lo, hi);
+  return Broken();
+}
+
+const Node* T::Broken() {
   Node& n = Add(Kind::Refused);
   n.refusal = Refusal::Broken;
   return &n;
@@ -58,7 +64,7 @@ const Node* T::Subrange(const Type::Subrange* type, const Type::Ordinal* base, s
 const Node* T::Compute(const Type::T* type) {
   if (type == nullptr) {
     Node& n = Add(Kind::Refused);
-    n.refusal = Refusal::Broken;
+    n.refusal = Refusal::NoModel;
     return &n;
   }
   switch (type->kind) {
@@ -80,16 +86,17 @@ const Node* T::Compute(const Type::T* type) {
         return &n;
       }
       if (s == Type::cardinal) return &Add(Kind::Cardinal);
-      if (s->min == nullptr || s->max == nullptr) {
-        Node& n = Add(Kind::Refused);
-        n.refusal = Refusal::Broken;
-        return &n;
-      }
+      if (s->min == nullptr || s->max == nullptr) return Broken();
       return Subrange(s, s->base, s->min->ord, s->max->ord);
     }
     case Type::Kind::Real: return &Add(Kind::Real);
     case Type::Kind::LongReal: return &Add(Kind::Longreal);
     case Type::Kind::Extended: return &Add(Kind::Extended);
+    case Type::Kind::Wide: {
+      Node& n = Add(Kind::Refused);
+      n.refusal = Refusal::Wide;
+      return &n;
+    }
     case Type::Kind::Reference:
     case Type::Kind::Object:
     case Type::Kind::Ref:
@@ -119,11 +126,13 @@ const Node* T::Compute(const Type::T* type) {
       // the loops reach lies openDimensions levels down.
       const Node* next = Of(a->element);
       const Type::T* e = a;
-      for (int j = 0; j < a->openDimensions && e != nullptr; ++j) {
+      bool broken = a->openDimensions < 1;
+      for (int j = 0; j < a->openDimensions && !broken; ++j) {
         const auto* inner = dyn_cast<Type::Array>(e);
-        e = inner == nullptr ? nullptr : inner->element;
+        broken = inner == nullptr;
+        if (!broken) e = inner->element;
       }
-      const Node* element = a->openDimensions < 1 ? Of(nullptr) : Of(e);
+      const Node* element = broken ? Broken() : Of(e);
       Node& n = Add(Kind::OpenArray);
       n.type = a->refArray;
       n.dimensions = a->openDimensions;
@@ -168,9 +177,7 @@ const Node* T::Compute(const Type::T* type) {
       return &n;
     }
   }
-  Node& n = Add(Kind::Refused);
-  n.refusal = Refusal::Broken;
-  return &n;
+  return Broken();
 }
 
 void T::Attach(std::vector<ImportList::MethodEntry>& methods) {

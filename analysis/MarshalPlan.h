@@ -43,14 +43,18 @@ enum class Kind : std::uint8_t {
   Refused,
 };
 
-// Why a value cannot be logged; the first one among its parts. Broken is a
-// type the model cannot hold (none, a subrange without an ordinal base):
-// the conversion never makes one, so only the emitter's own callers meet it.
-enum class Refusal : std::uint8_t { None, Procedure, Untraced, Broken };
+// Why a value cannot be logged; the first one among its parts. Wide is
+// LONGINT or WIDECHAR, which StableLog has no call for; NoModel a part the
+// model has no type for (a subrange, set or index type of those). Broken is
+// a type the model cannot hold (a subrange without an ordinal base, an open
+// array short of its dimensions): the conversion never makes one, so only
+// the emitter's own callers meet it.
+enum class Refusal : std::uint8_t { None, Procedure, Untraced, Wide, NoModel, Broken };
 
 // How one value is logged. Fields by kind (others unused):
 //   Integer           lo, hi: the bounds; bounded: the read statement checks
-//                     them (a subrange; INTEGER itself reads without bounds)
+//                     them (a subrange; INTEGER itself reads without bounds);
+//                     fromFirst, toLast: a bound is an end of INTEGER
 //   Enumeration       type: the enumeration the ORD is read back as; lo, hi
 //   CharCode          type: CHAR; lo, hi: the character codes read back
 //   Ref               type: the reference type
@@ -65,6 +69,8 @@ struct Node {
   Kind kind = Kind::Refused;
   Refusal refusal = Refusal::None;
   bool bounded = false;
+  bool fromFirst = false;
+  bool toLast = false;
   int dimensions = 0;
   int loops = 0;
   std::int64_t lo = 0;
@@ -94,6 +100,7 @@ class T {
   const Node* Subrange(const Type::Subrange* type, const Type::Ordinal* base, std::int64_t lo,
                        std::int64_t hi);
   Node& Add(Kind kind);
+  const Node* Broken();
 
   std::deque<Node> nodes_;
   std::deque<std::vector<const Node*>> attached_;

@@ -8,9 +8,10 @@
 namespace Atom {
 namespace {
 
-constexpr std::array<std::string_view, 17> kConstantTexts = {
+constexpr std::array<std::string_view, 19> kConstantTexts = {
     "",       "INTEGER", "CARDINAL", "BOOLEAN", "FALSE", "TRUE",          "CHAR", "REAL", "LONGREAL",
     "EXTENDED", "REFANY", "ADDRESS", "ROOT",    "UNTRACED ROOT", "NULL", "TEXT", "MUTEX",
+    "LONGINT", "WIDECHAR",
 };
 
 // Built once, never changed: a texts' set shared by every run.

@@ -38,14 +38,30 @@ class Lines {
   template <class... Pieces>
   void Open(const Pieces&... pieces) {
     Begin();
-    pp.BeginBlock(2);
+    pp.BeginBlock(/*offset=*/2);
     pp.Put(pieces...);
   }
   void Close() { pp.EndBlock(); }
   void Blank() {
-    pp.NewLine(0, true);
+    pp.NewLine(/*offset=*/0, /*freshLine=*/true);
     blank_ = true;
   }
+
+  // A block begun by Open with the given first line, closed when the guard
+  // goes, also when an error leaves it: a loop's or branch's body.
+  class Block {
+   public:
+    template <class... Pieces>
+    explicit Block(Lines& out, const Pieces&... first) : out_(out) {
+      out.Open(first...);
+    }
+    ~Block() { out_.Close(); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+   private:
+    Lines& out_;
+  };
   void End() { Begin(); }
 
   PrettyPrinter::T& pp;
@@ -55,8 +71,8 @@ class Lines {
   // indentation of the blocks open now. Inline in every line's call, where
   // the line end and the first text's room check share their loads.
   [[gnu::always_inline]] void Begin() {
-    pp.NewLine(0, true);
-    if (blank_) pp.NewLine(0, false);
+    pp.NewLine(/*offset=*/0, /*freshLine=*/true);
+    if (blank_) pp.NewLine(/*offset=*/0, /*freshLine=*/false);
     blank_ = false;
   }
   bool blank_ = false;
@@ -129,32 +145,31 @@ void Enumeration(Lines& out, std::string_view value, const MarshalPlan::Node* pl
              TypeText(plan->type), ");");
 }
 
+// A bound at an end of INTEGER is written as that end, which holds under
+// every word size the module may be compiled for.
 void Integer(Lines& out, std::string_view value, const MarshalPlan::Node* plan, bool write) {
   if (write || !plan->bounded) return StableLogCall(out, "Integer", value, write);
-  StableLogCall(out, "Integer", value, false, ", ", ValueProc::IntegerText(plan->lo), ", ",
-                plan->hi);
+  const std::string lo = plan->fromFirst ? "FIRST(INTEGER)" : std::to_string(plan->lo);
+  const std::string hi = plan->toLast ? "LAST(INTEGER)" : std::to_string(plan->hi);
+  StableLogCall(out, "Integer", value, false, ", ", lo, ", ", hi);
 }
 
-// Fixed arrays and sets loop over their ordinal type with the variable i<depth>.
-void OpenFor(Lines& out, int depth, const Type::Ordinal* over) {
+// Fixed arrays and sets loop over their ordinal type with the variable
+// i<depth>: the FOR line, then the body's statements in the block.
+void ForLine(Lines& out, int depth, const Type::Ordinal* over) {
   const PrettyPrinter::Multiline t = TypeText(over);
-  out.Open("FOR i", depth, " := FIRST(", t, ") TO LAST(", t, ") DO");
-}
-
-// Closes a loop body and writes its END.
-void CloseLoop(Lines& out) {
-  out.Close();
-  out.Line("END;");
+  out.pp.Put("FOR i", depth, " := FIRST(", t, ") TO LAST(", t, ") DO");
 }
 
 void MarshalFixedArray(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write,
                        int depth) {
-  OpenFor(out, depth, plan->over);
   {
+    const Lines::Block loop(out);
+    ForLine(out, depth, plan->over);
     Path::Extend element(value, "[i", depth, "]");
     Marshal(out, value, plan->parts[1], write, depth + 1);
   }
-  CloseLoop(out);
+  out.Line("END;");
 }
 
 void MarshalRecord(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write,
@@ -167,19 +182,22 @@ void MarshalRecord(Lines& out, Path& value, const MarshalPlan::Node* plan, bool 
 
 void MarshalSet(Lines& out, std::string_view value, const MarshalPlan::Node* plan, bool write,
                 int depth) {
-  if (write) {
-    OpenFor(out, depth, plan->over);
-    out.Line("StableLog.OutBoolean(self.log, i", depth, " IN ", value, ");");
-    return CloseLoop(out);
-  }
   const PrettyPrinter::Multiline set = TypeText(plan->type);
-  out.Line(value, ":=", set, "{};");
-  OpenFor(out, depth, plan->over);
-  out.Open("IF StableLog.InBoolean(log) THEN");
-  out.Line(value, " := ", value, " + ", set, "{i", depth, "};");
-  out.Close();
-  out.Line("END");
-  CloseLoop(out);
+  if (!write) out.Line(value, ":=", set, "{};");
+  {
+    const Lines::Block loop(out);
+    ForLine(out, depth, plan->over);
+    if (write) {
+      out.Line("StableLog.OutBoolean(self.log, i", depth, " IN ", value, ");");
+    } else {
+      {
+        const Lines::Block member(out, "IF StableLog.InBoolean(log) THEN");
+        out.Line(value, " := ", value, " + ", set, "{i", depth, "};");
+      }
+      out.Line("END");
+    }
+  }
+  out.Line("END;");
 }
 
 // "[n1,  n2,  ...,  nLast]": the open-array index lists, comma and two blanks.
@@ -189,28 +207,76 @@ void AddIndex(Path::Extend& value, int last) {
   value.Add("]");
 }
 
-// Writes the lengths of the k dimensions, the inner ones taken from the first
-// element of each outer one.
+// "v[0, ..., 0]" with `zeros` subscripts: the first element `zeros` levels down.
+void FirstElement(Lines& out, std::string_view value, int zeros) {
+  out.pp.Put(value);
+  if (zeros == 0) return;
+  out.pp.Put("[0");
+  for (int z = 2; z <= zeros; ++z) out.pp.Put(", 0");
+  out.pp.Put("]");
+}
+
+// Writes the lengths of dimensions j to k, each taken from the first element
+// of the dimension before; a dimension without elements has none to ask, so
+// it and every dimension inside it log 0 (the array is rectangular).
+void WriteInnerShape(Lines& out, std::string_view value, int j, int k) {
+  if (j > k) return;
+  {
+    const Lines::Block empty(out, "IF NUMBER(");
+    FirstElement(out, value, j - 2);
+    out.pp.Put(") = 0 THEN");
+    for (int z = j; z <= k; ++z) out.Line("StableLog.OutInteger(self.log, 0);");
+  }
+  {
+    const Lines::Block sized(out, "ELSE");
+    out.Line("StableLog.OutInteger(self.log, NUMBER(");
+    FirstElement(out, value, j - 1);
+    out.pp.Put("));");
+    WriteInnerShape(out, value, j + 1, k);
+  }
+  out.Line("END;");
+}
+
 void WriteShape(Lines& out, std::string_view value, int k) {
   out.Line("StableLog.OutInteger(self.log, NUMBER(", value, "));");
-  for (int j = 2; j <= k; ++j) {
-    out.Line("StableLog.OutInteger(self.log, NUMBER(", value, "[0");
-    for (int z = 2; z < j; ++z) out.pp.Put(", 0");
-    out.pp.Put("]));");
-  }
+  WriteInnerShape(out, value, 2, k);
 }
 
 // Reads the lengths and allocates the copy that the elements are read into.
 void ReadShape(Lines& out, std::string_view value, const MarshalPlan::Node* plan, int k) {
-  out.Line("WITH n1 = StableLog.InInteger(log)");
+  out.Line("WITH n1 = StableLog.InInteger(log, 0)");
   for (int j = 2; j <= k; ++j) {
     out.pp.Put(",");
-    out.Line("    n", j, " = StableLog.InInteger(log)");
+    out.Line("    n", j, " = StableLog.InInteger(log, 0)");
   }
   out.pp.Put(" DO");
   out.Line("  ", value, " := NEW(", TypeText(plan->type), ", n1");
   for (int j = 2; j <= k; ++j) out.pp.Put(", n", j);
   out.pp.Put(");");
+  out.Line("END;");
+}
+
+// The loop over dimension j of k, holding those over the dimensions after
+// it; the innermost holds the element's statements. A read array is a REF
+// ARRAY variable, dereferenced for its first dimension.
+void OpenArrayLoops(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write,
+                    int depth, int j, int k) {
+  if (j > k) {
+    Path::Extend element(value);
+    AddIndex(element, k);
+    return Marshal(out, value, plan->parts[0], write, depth);
+  }
+  {
+    const Lines::Block loop(out);
+    if (j == 1) {
+      out.pp.Put("FOR n1 := 0 TO LAST(", value.text(), write ? "" : "^", ") DO");
+    } else {
+      Path::Extend outer(value);
+      AddIndex(outer, j - 1);
+      out.pp.Put("FOR n", j, " := 0 TO LAST(", value.text(), ") DO");
+    }
+    OpenArrayLoops(out, value, plan, write, depth, j + 1, k);
+  }
   out.Line("END;");
 }
 
@@ -222,18 +288,7 @@ void MarshalOpenArray(Lines& out, Path& value, const MarshalPlan::Node* plan, bo
     WriteShape(out, value.text(), k);
   else
     ReadShape(out, value.text(), plan, k);
-  out.Open("FOR n1 := 0 TO LAST(", value.text(), write ? "" : "^", ") DO");
-  for (int j = 2; j <= k; ++j) {
-    Path::Extend outer(value);
-    AddIndex(outer, j - 1);
-    out.Open("FOR n", j, " := 0 TO LAST(", value.text(), ") DO");
-  }
-  {
-    Path::Extend element(value);
-    AddIndex(element, k);
-    Marshal(out, value, plan->parts[0], write, depth);
-  }
-  for (int j = 1; j <= k; ++j) CloseLoop(out);
+  OpenArrayLoops(out, value, plan, write, depth, 1, k);
 }
 
 void Marshal(Lines& out, Path& value, const MarshalPlan::Node* plan, bool write, int depth) {
@@ -279,7 +334,7 @@ void SurrBodyOf(PrettyPrinter::T& pp, const Type::Qid& qid, std::string_view rep
 
 void PutLine(PrettyPrinter::T& pp, std::string_view text) {
   pp.PutText(text);
-  pp.NewLine(0, false);
+  pp.NewLine(/*offset=*/0, /*freshLine=*/false);
 }
 
 // ---- Module skeleton ----
@@ -305,10 +360,10 @@ void Header(PrettyPrinter::T& pp, std::string_view implName, const ImportList::M
 void EnumerateMethods(PrettyPrinter::T& pp, const ImportList::MethodList& methods) {
   Lines out(pp);
   out.Line("  Methods = {");
-  pp.BeginBlock(0);
+  pp.BeginBlock(/*offset=*/0);
   for (auto m = methods.rbegin(); m != methods.rend(); ++m) {
     if (m != methods.rbegin()) pp.Put(", ");
-    pp.Break(0, 0, true);
+    pp.Break(/*offset=*/0, /*kind=*/0, /*freshLine=*/true);
     pp.Put(Name(m->name));
   }
   pp.Put("};");
@@ -322,8 +377,8 @@ void Revealation(PrettyPrinter::T& pp, std::string_view repName,
   Lines out(pp);
   out.Line("REVEAL ");
   out.Line("  T = ");
-  pp.BeginBlock(0);
-  pp.BeginBlock(2);
+  pp.BeginBlock(/*offset=*/0);
+  pp.BeginBlock(/*offset=*/2);
   pp.Put(repName, ".Public BRANDED OBJECT");
   out.Line("OVERRIDES");
   out.Line("replayLog:= ReplayLog;");

@@ -11,7 +11,7 @@ namespace Type {
 
 namespace {
 
-// The fourteen predefined types, built together on first use and never
+// The sixteen predefined types, built together on first use and never
 // changed afterwards (the brand check leaves them alone). Later members
 // refer to earlier ones.
 struct Predefineds {
@@ -33,6 +33,8 @@ struct Predefineds {
   Named<Real> real{"REAL"};
   Named<LongReal> longreal{"LONGREAL"};
   Named<Extended> extended{"EXTENDED"};
+  Named<Wide> longint{"LONGINT"};
+  Named<Wide> widechar{"WIDECHAR"};
   Named<Reference> refany{"REFANY"};
   Named<Reference> address{"ADDRESS"};
   Named<Object> root{"ROOT"};
@@ -72,6 +74,8 @@ Char* const char_ = &Std().char_;
 Real* const real = &Std().real;
 LongReal* const longreal = &Std().longreal;
 Extended* const extended = &Std().extended;
+Wide* const longint = &Std().longint;
+Wide* const widechar = &Std().widechar;
 Reference* const refany = &Std().refany;
 Reference* const address = &Std().address;
 Object* const root = &Std().root;
@@ -175,6 +179,7 @@ bool EndsInSignature(const T* t) {
       case Kind::Real:
       case Kind::LongReal:
       case Kind::Extended:
+      case Kind::Wide:
       case Kind::Reference:
       case Kind::Object:
       case Kind::Opaque:
@@ -218,6 +223,8 @@ std::string SubrangeText(const Subrange* s, const TextStyle& style) {
   }
   const auto* e = dyn_cast<UserDefined>(s->base);
   if (e == nullptr) Internal(style, "a subrange whose base is not INTEGER, CHAR or an enumeration");
+  // BOOLEAN's FALSE and TRUE are predeclared: they stand bare.
+  if (e == boolean) return "[" + ElementText(e, lo, style) + ".." + ElementText(e, hi, style) + "]";
   const std::string b = ToText(e, true, style);
   return "[" + b + "." + ElementText(e, lo, style) + ".." + b + "." + ElementText(e, hi, style) +
          "]";
@@ -257,6 +264,8 @@ std::string Spelled(const T* t, const TextStyle& style) {
       return "LONGREAL";
     case Kind::Extended:
       return "EXTENDED";
+    case Kind::Wide:
+      return t == longint ? "LONGINT" : "WIDECHAR";
     case Kind::Reference:
       Internal(style, "a plain reference type");
     case Kind::Object:

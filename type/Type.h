@@ -19,6 +19,8 @@
 //   Record      fields
 //   Set         range
 //   Procedure   sig
+//   Wide        (LONGINT and WIDECHAR: kept to be written by name; the log
+//               has no call for them)
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,7 @@ enum class Kind : std::uint8_t {
   Real,
   LongReal,
   Extended,
+  Wide,
   Reference,
   Object,
   Ref,
@@ -83,8 +86,9 @@ struct Signature {
   std::vector<Formal*> formals;                  // empty for no parameters
   T* result = nullptr;                           // NIL: proper procedure
   std::optional<std::vector<Exception*>> raises;  // absent: RAISES ANY
-  // A formal or the result has a type the model has no class for (LONGINT,
-  // WIDECHAR); its type then reads NIL, so such a method cannot be generated.
+  // A formal or the result has a type the model has no class for (a
+  // subrange, set or index type of LONGINT or WIDECHAR); its type then reads
+  // NIL, so such a method cannot be generated.
   bool unrepresentable = false;
 };
 
@@ -135,6 +139,11 @@ struct LongReal : T {
 struct Extended : T {
   Extended() : T(Kind::Extended) {}
   DURASTUB_RANGE(Extended, Extended)
+};
+
+struct Wide : T {
+  Wide() : T(Kind::Wide) {}
+  DURASTUB_RANGE(Wide, Wide)
 };
 
 struct Reference : T {
@@ -273,6 +282,8 @@ extern Char* const char_;
 extern Real* const real;
 extern LongReal* const longreal;
 extern Extended* const extended;
+extern Wide* const longint;
+extern Wide* const widechar;
 extern Reference* const refany;
 extern Reference* const address;
 extern Object* const root;

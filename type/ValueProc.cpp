@@ -26,9 +26,11 @@ std::string OrdinalText(std::int64_t ord, const Type::T* type) {
       Internal("an ordinal outside its enumeration");
     }
     // The module sees an element only through its type's name; the
-    // predeclared FALSE and TRUE, and elements of an anonymous type, stand bare.
+    // predeclared FALSE and TRUE stand bare. An anonymous type's element has
+    // no name in the module, so it is its ORD converted to the type.
+    if (e->name == nullptr) return "VAL(" + std::to_string(ord) + ", " + Type::ToText(e, true) + ")";
     const std::string element = Atom::ToText(e->elements[static_cast<std::size_t>(ord)]);
-    if (e->name == nullptr || e->name->intf == Type::emptyAtom) return element;
+    if (e->name->intf == Type::emptyAtom) return element;
     return Type::QidToText(e->name) + "." + element;
   }
   if (const auto* s = dyn_cast<Type::Subrange>(type)) return OrdinalText(ord, s->base);

@@ -122,7 +122,11 @@ PROCEDURE Log_close(self: T; reason_arg: Ledger.Kind; code_arg: CHAR;
         StableLog.OutInteger(self.log, ORD(reason_arg));
         StableLog.OutChar(self.log, code_arg);
         StableLog.OutInteger(self.log, NUMBER(history_arg));
-        StableLog.OutInteger(self.log, NUMBER(history_arg[0]));
+        IF NUMBER(history_arg) = 0 THEN
+          StableLog.OutInteger(self.log, 0);
+        ELSE
+          StableLog.OutInteger(self.log, NUMBER(history_arg[0]));
+        END;
         FOR n1 := 0 TO LAST(history_arg) DO
           FOR n2 := 0 TO LAST(history_arg[n1]) DO
             StableLog.OutInteger(self.log, history_arg[n1,  n2]);
@@ -206,7 +210,7 @@ PROCEDURE Replay_transfer(self: T; log: Rd.T) RAISES {StableLog.Error}=
     to_arg: Ledger.Branch;
     kinds_arg: SET OF Ledger.Kind;
   BEGIN
-    WITH n1 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0) DO
       amounts_arg := NEW(REF ARRAY  OF Money.Amount, n1);
     END;
     FOR n1 := 0 TO LAST(amounts_arg^) DO
@@ -236,8 +240,8 @@ PROCEDURE Replay_close(self: T; log: Rd.T) RAISES {StableLog.Error}=
   BEGIN
     reason_arg := VAL(StableLog.InInteger(log, 0,2), Ledger.Kind);
     code_arg := StableLog.InChar(log);
-    WITH n1 = StableLog.InInteger(log),
-        n2 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0),
+        n2 = StableLog.InInteger(log, 0) DO
       history_arg := NEW(REF ARRAY  OF ARRAY  OF Money.Cents, n1, n2);
     END;
     FOR n1 := 0 TO LAST(history_arg^) DO

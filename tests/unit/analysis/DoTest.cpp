@@ -68,7 +68,6 @@ TEST(CheckNames, TwoOfTheModulesNamesMayNotBeOne) {
       {"Acct", "StableAcct", "StableAcctRep", {"Money", "Log_other", "Replay"}, ""},
       {"Acct", "Methods", "StableAcctRep", {}, ""},
       {"Acct", "T", "StableAcctRep", {}, ""},
-      {"Rd", "StableRd", "StableRdRep", {}, ""},
       {"Methods", "StableMethods", "StableMethodsRep", {},
        "the module declares Methods and imports an interface of that name; rename the interface"},
       {"Acct", "StableAcct", "StableAcctRep", {"T"},
@@ -89,6 +88,9 @@ TEST(CheckNames, TwoOfTheModulesNamesMayNotBeOne) {
       {"StableError", "S", "SRep", {},
        "the object interface StableError has the name of a runtime interface the module "
        "imports"},
+      // ReplayLog's log: Rd.T would name the object interface's T.
+      {"Rd", "StableRd", "StableRdRep", {},
+       "the object interface Rd has the name of a runtime interface the module imports"},
       {"Acct", "Acct", "StableAcctRep", {},
        "the implementation module Acct has the name of an interface it imports"},
       {"Acct", "Money", "StableAcctRep", {"Money"},

@@ -124,6 +124,11 @@ TEST(LogFormat, EditsAgainstARecordedFormat) {
        {{"[0 .. 1000]", "[0 .. 500]"}},
        {"withdraw: argument amount was Integer[0..1000], is now Integer[0..500]"}},
       {"TEXT to REFANY", {{"note: TEXT", "note: REFANY"}}, {}},
+      // An old log's reference is read back as TEXT: another reference type
+      // would not hold it.
+      {"TEXT to another reference type",
+       {{"note: TEXT", "note: REF INTEGER"}},
+       {"withdraw: argument note was Ref(TEXT), is now Ref(REF INTEGER)"}},
       {"an enumeration grown at its end: its values read the same, its sets do not",
        {{"{Red, Green, Blue}", "{Red, Green, Blue, Black}"}},
        {"paint: argument mix was Set[Enum{Red,Green,Blue}], is now "

@@ -96,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         MarshalCase{"IntegerSubrange", [] { return Range(Type::integer, -5, 5); }, kOutInt,
                     "  x_arg := StableLog.InInteger(log, -5, 5);\n"},
         MarshalCase{"SubrangeFromFirstInteger", [] { return Range(Type::integer, kMinInt, 10); },
-                    kOutInt, "  x_arg := StableLog.InInteger(log, -16_7FFFFFFF-1, 10);\n",
+                    kOutInt, "  x_arg := StableLog.InInteger(log, FIRST(INTEGER), 10);\n",
                     "[FIRST(INTEGER)..10]"},
         MarshalCase{
             "SubrangeToLastInteger",
             [] { return Range(Type::integer, 0, std::numeric_limits<std::int32_t>::max()); },
-            kOutInt, "  x_arg := StableLog.InInteger(log, 0, 2147483647);\n"},
+            kOutInt, "  x_arg := StableLog.InInteger(log, 0, LAST(INTEGER));\n"},
         // Only the predefined INTEGER and CARDINAL are read without bounds.
         MarshalCase{"NamedSubrange", [] { return Named(Range(Type::integer, 0, 9), "M", "Digit"); },
                     kOutInt, "  x_arg := StableLog.InInteger(log, 0, 9);\n"},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "  FOR n1 := 0 TO LAST(x_arg) DO\n"
                     "    StableLog.OutInteger(self.log, x_arg[n1]);\n"
                     "  END;\n",
-                    "  WITH n1 = StableLog.InInteger(log) DO\n"
+                    "  WITH n1 = StableLog.InInteger(log, 0) DO\n"
                     "    x_arg := NEW(REF ARRAY  OF INTEGER, n1);\n"
                     "  END;\n"
                     "  FOR n1 := 0 TO LAST(x_arg^) DO\n"
@@ -226,7 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
         MarshalCase{"TwoDimensionsOfFixedArrays",
                     [] { return Open(ArrayOf(Type::boolean, Type::char_), 2); },
                     "  StableLog.OutInteger(self.log, NUMBER(x_arg));\n"
-                    "  StableLog.OutInteger(self.log, NUMBER(x_arg[0]));\n"
+                    "  IF NUMBER(x_arg) = 0 THEN\n"
+                    "    StableLog.OutInteger(self.log, 0);\n"
+                    "  ELSE\n"
+                    "    StableLog.OutInteger(self.log, NUMBER(x_arg[0]));\n"
+                    "  END;\n"
                     "  FOR n1 := 0 TO LAST(x_arg) DO\n"
                     "    FOR n2 := 0 TO LAST(x_arg[n1]) DO\n"
                     "      FOR i0 := FIRST(BOOLEAN) TO LAST(BOOLEAN) DO\n"
@@ -234,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "      END;\n"
                     "    END;\n"
                     "  END;\n",
-                    "  WITH n1 = StableLog.InInteger(log),\n"
-                    "      n2 = StableLog.InInteger(log) DO\n"
+                    "  WITH n1 = StableLog.InInteger(log, 0),\n"
+                    "      n2 = StableLog.InInteger(log, 0) DO\n"
                     "    x_arg := NEW(REF ARRAY  OF ARRAY  OF ARRAY BOOLEAN OF CHAR, n1, n2);\n"
                     "  END;\n"
                     "  FOR n1 := 0 TO LAST(x_arg^) DO\n"
@@ -246,9 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "    END;\n"
                     "  END;\n"},
         MarshalCase{"ThreeDimensions", [] { return Open(Type::text, 3); },
+                    // An empty dimension has no first element to ask: it and
+                    // the dimensions inside it log 0.
                     "  StableLog.OutInteger(self.log, NUMBER(x_arg));\n"
-                    "  StableLog.OutInteger(self.log, NUMBER(x_arg[0]));\n"
-                    "  StableLog.OutInteger(self.log, NUMBER(x_arg[0, 0]));\n"
+                    "  IF NUMBER(x_arg) = 0 THEN\n"
+                    "    StableLog.OutInteger(self.log, 0);\n"
+                    "    StableLog.OutInteger(self.log, 0);\n"
+                    "  ELSE\n"
+                    "    StableLog.OutInteger(self.log, NUMBER(x_arg[0]));\n"
+                    "    IF NUMBER(x_arg[0]) = 0 THEN\n"
+                    "      StableLog.OutInteger(self.log, 0);\n"
+                    "    ELSE\n"
+                    "      StableLog.OutInteger(self.log, NUMBER(x_arg[0, 0]));\n"
+                    "    END;\n"
+                    "  END;\n"
                     "  FOR n1 := 0 TO LAST(x_arg) DO\n"
                     "    FOR n2 := 0 TO LAST(x_arg[n1]) DO\n"
                     "      FOR n3 := 0 TO LAST(x_arg[n1,  n2]) DO\n"
@@ -256,9 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "      END;\n"
                     "    END;\n"
                     "  END;\n",
-                    "  WITH n1 = StableLog.InInteger(log),\n"
-                    "      n2 = StableLog.InInteger(log),\n"
-                    "      n3 = StableLog.InInteger(log) DO\n"
+                    "  WITH n1 = StableLog.InInteger(log, 0),\n"
+                    "      n2 = StableLog.InInteger(log, 0),\n"
+                    "      n3 = StableLog.InInteger(log, 0) DO\n"
                     "    x_arg := NEW(REF ARRAY  OF ARRAY  OF ARRAY  OF TEXT, n1, n2, n3);\n"
                     "  END;\n"
                     "  FOR n1 := 0 TO LAST(x_arg^) DO\n"

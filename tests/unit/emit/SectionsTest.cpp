@@ -302,7 +302,7 @@ TEST_F(Sections, ReplayStubsInListOrder) {
                 "    v_arg: REF ARRAY  OF INTEGER;\n"
                 "    t_arg: TEXT;\n"
                 "  BEGIN\n"
-                "    WITH n1 = StableLog.InInteger(log) DO\n"
+                "    WITH n1 = StableLog.InInteger(log, 0) DO\n"
                 "      v_arg := NEW(REF ARRAY  OF INTEGER, n1);\n"
                 "    END;\n"
                 "    FOR n1 := 0 TO LAST(v_arg^) DO\n"

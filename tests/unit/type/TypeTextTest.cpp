@@ -62,7 +62,7 @@ TEST_F(TypeTextTest, OrdinalArrayAndSetTypes) {
       {"named enumeration subrange", Range(color, 0, 2), true, "[Intf.Color.Red..Intf.Color.Blue]"},
       {"anonymous enumeration subrange", Range(rgb, 1, 2), true,
        "[{Red, Green, Blue}.Green..{Red, Green, Blue}.Blue]"},
-      {"BOOLEAN subrange", Range(Type::boolean, 1, 1), true, "[BOOLEAN.TRUE..BOOLEAN.TRUE]"},
+      {"BOOLEAN subrange", Range(Type::boolean, 1, 1), true, "[TRUE..TRUE]"},
       {"array", ArrayOf(Range(Type::integer, 0, 9), Type::integer), true,
        "ARRAY [0..9] OF INTEGER"},
       {"array over an enumeration", ArrayOf(color, Type::text), true, "ARRAY Intf.Color OF TEXT"},

@@ -46,7 +46,8 @@ TEST_F(ValueTextTest, OrdinalsPrintAsValuesOfTheirType) {
       {"FALSE", Ord(0), Type::boolean, "FALSE"},
       {"CHAR", Ord(65), Type::char_, "VAL(65, CHAR)"},
       {"no type prints as CHAR", Ord(65), nullptr, "VAL(65, CHAR)"},
-      {"enumeration element, unqualified", Ord(2), rgb, "Blue"},
+      // An anonymous enumeration has no name to qualify its element with.
+      {"element of an anonymous enumeration", Ord(2), rgb, "VAL(2, {Red, Green, Blue})"},
       // The module sees an element only through its type's name.
       {"element of a named enumeration, qualified", Ord(0), colors, "Intf.Colors.Red"},
       {"integer subrange keeps the declared value", Ord(7), Range(Type::integer, 5, 9), "7"},
@@ -256,6 +257,8 @@ TEST_F(ValueTextTest, SetsPrintTheirMembersAsValuesOfTheRange) {
       {"char subrange", set({false, true}), SetOf(Range(Type::char_, 97, 99)),
        "SET OF [VAL(97, CHAR) .. VAL(99, CHAR)]{VAL(98, CHAR)}"},
       {"BOOLEAN", set({true, true}), SetOf(Type::boolean), "SET OF BOOLEAN{FALSE, TRUE}"},
+      {"anonymous enumeration", set({false, true}), SetOf(Enum({"C", "D"})),
+       "SET OF {C, D}{VAL(1, {C, D})}"},
   });
 }
 

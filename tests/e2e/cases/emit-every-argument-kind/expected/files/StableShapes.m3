@@ -275,8 +275,17 @@ PROCEDURE Log_opens(self: T; READONLY a_arg: ARRAY  OF INTEGER;
           StableLog.OutInteger(self.log, a_arg[n1]);
         END;
         StableLog.OutInteger(self.log, NUMBER(cube_arg));
-        StableLog.OutInteger(self.log, NUMBER(cube_arg[0]));
-        StableLog.OutInteger(self.log, NUMBER(cube_arg[0, 0]));
+        IF NUMBER(cube_arg) = 0 THEN
+          StableLog.OutInteger(self.log, 0);
+          StableLog.OutInteger(self.log, 0);
+        ELSE
+          StableLog.OutInteger(self.log, NUMBER(cube_arg[0]));
+          IF NUMBER(cube_arg[0]) = 0 THEN
+            StableLog.OutInteger(self.log, 0);
+          ELSE
+            StableLog.OutInteger(self.log, NUMBER(cube_arg[0, 0]));
+          END;
+        END;
         FOR n1 := 0 TO LAST(cube_arg) DO
           FOR n2 := 0 TO LAST(cube_arg[n1]) DO
             FOR n3 := 0 TO LAST(cube_arg[n1,  n2]) DO
@@ -330,7 +339,7 @@ PROCEDURE Replay_ints(self: T; log: Rd.T) RAISES {StableLog.Error}=
     i_arg := StableLog.InInteger(log);
     c_arg := StableLog.InCardinal(log);
     s_arg := StableLog.InInteger(log, -5, 5);
-    l_arg := StableLog.InInteger(log, -16_7FFFFFFF-1, 10);
+    l_arg := StableLog.InInteger(log, FIRST(INTEGER), 10);
     IF NOT StableLog.CheckCallEndMark(log) THEN
       RAISE StableLog.Error
     END;
@@ -501,15 +510,15 @@ PROCEDURE Replay_opens(self: T; log: Rd.T) RAISES {StableLog.Error}=
     a_arg: REF ARRAY  OF INTEGER;
     cube_arg: REF ARRAY  OF ARRAY  OF ARRAY  OF CHAR;
   BEGIN
-    WITH n1 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0) DO
       a_arg := NEW(REF ARRAY  OF INTEGER, n1);
     END;
     FOR n1 := 0 TO LAST(a_arg^) DO
       a_arg[n1] := StableLog.InInteger(log);
     END;
-    WITH n1 = StableLog.InInteger(log),
-        n2 = StableLog.InInteger(log),
-        n3 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0),
+        n2 = StableLog.InInteger(log, 0),
+        n3 = StableLog.InInteger(log, 0) DO
       cube_arg := NEW(REF ARRAY  OF ARRAY  OF ARRAY  OF CHAR, n1, n2, n3);
     END;
     FOR n1 := 0 TO LAST(cube_arg^) DO

@@ -81,7 +81,7 @@ PROCEDURE Replay_drawSegment(self: T; log: Rd.T) RAISES {StableLog.Error}=
     toX_arg := StableLog.InInteger(log);
     toY_arg := StableLog.InInteger(log);
     colour_arg := VAL(StableLog.InInteger(log, 0,3), Plot.Colour);
-    WITH n1 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0) DO
       dashPattern_arg := NEW(REF ARRAY  OF BOOLEAN, n1);
     END;
     FOR n1 := 0 TO LAST(dashPattern_arg^) DO

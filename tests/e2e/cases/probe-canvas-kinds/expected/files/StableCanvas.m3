@@ -249,7 +249,11 @@ PROCEDURE Log_trace(self: T;
         StableCanvasRep.ReOpenLog(self);
         StableLog.OutCall(self.log, ORD(Methods.trace));
         StableLog.OutInteger(self.log, NUMBER(path_arg));
-        StableLog.OutInteger(self.log, NUMBER(path_arg[0]));
+        IF NUMBER(path_arg) = 0 THEN
+          StableLog.OutInteger(self.log, 0);
+        ELSE
+          StableLog.OutInteger(self.log, NUMBER(path_arg[0]));
+        END;
         FOR n1 := 0 TO LAST(path_arg) DO
           FOR n2 := 0 TO LAST(path_arg[n1]) DO
             StableLog.OutInteger(self.log, path_arg[n1,  n2].h);
@@ -494,8 +498,8 @@ PROCEDURE Replay_trace(self: T; log: Rd.T) RAISES {StableLog.Error}=
     path_arg: REF ARRAY  OF ARRAY  OF Geom.Point;
     p_arg: Geom.Path;
   BEGIN
-    WITH n1 = StableLog.InInteger(log),
-        n2 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0),
+        n2 = StableLog.InInteger(log, 0) DO
       path_arg := NEW(REF ARRAY  OF ARRAY  OF Geom.Point, n1, n2);
     END;
     FOR n1 := 0 TO LAST(path_arg^) DO

@@ -216,7 +216,7 @@ PROCEDURE Replay_replace(self: T; log: Rd.T) RAISES {StableLog.Error}=
   BEGIN
     start_arg := StableLog.InCardinal(log);
     len_arg := StableLog.InCardinal(log);
-    WITH n1 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0) DO
       with_arg := NEW(REF ARRAY  OF CHAR, n1);
     END;
     FOR n1 := 0 TO LAST(with_arg^) DO

@@ -126,7 +126,7 @@ PROCEDURE Replay_addRow(self: T; log: Rd.T) RAISES {StableLog.Error}=
     cells_arg: REF ARRAY  OF SheetLog.Cell;
   BEGIN
     row_arg := StableLog.InRef(log);
-    WITH n1 = StableLog.InInteger(log) DO
+    WITH n1 = StableLog.InInteger(log, 0) DO
       cells_arg := NEW(REF ARRAY  OF SheetLog.Cell, n1);
     END;
     FOR n1 := 0 TO LAST(cells_arg^) DO

@@ -1,0 +1,8 @@
+INTERFACE Obj;
+<* STABLE UPDATE METHODS ANY *>
+TYPE
+  Public = OBJECT METHODS put(n: INTEGER); END;
+  B1 = Public OBJECT METHODS one(); END;
+  B2 = Public OBJECT METHODS two(); END;
+  T <: Public;
+END Obj.

@@ -1,0 +1,4 @@
+INTERFACE R1;
+IMPORT Obj;
+REVEAL Obj.T <: Obj.B1;
+END R1.

@@ -1,0 +1,4 @@
+INTERFACE R2;
+IMPORT Obj;
+REVEAL Obj.T <: Obj.B2;
+END R2.

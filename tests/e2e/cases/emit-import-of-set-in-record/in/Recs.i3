@@ -1,0 +1,7 @@
+INTERFACE Recs;
+
+IMPORT Sets;
+
+TYPE R = RECORD bits: Sets.Small END;
+
+END Recs.

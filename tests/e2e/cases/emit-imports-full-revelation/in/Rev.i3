@@ -1,0 +1,4 @@
+INTERFACE Rev;
+IMPORT Obj, Impl;
+REVEAL Obj.T = Impl.Concrete;
+END Rev.

@@ -1,0 +1,4 @@
+INTERFACE Ext;
+IMPORT Obj;
+REVEAL Obj.T <: Obj.Public OBJECT METHODS extra(n: INTEGER); END;
+END Ext.

@@ -1,0 +1,6 @@
+INTERFACE Obj;
+<* STABLE UPDATE METHODS ANY *>
+TYPE
+  Public = OBJECT METHODS put(n: INTEGER); END;
+  T <: Public;
+END Obj.
