@@ -77,14 +77,14 @@ namespace {
 std::optional<std::string> CheckOutputs(const DurastubArgs::Options& options,
                                         const std::string& module) {
   namespace fs = std::filesystem;
-  OutputFile::CheckTarget(OutputFile::Resolved(module));
+  OutputFile::CheckTarget(module);
   std::optional<std::string> dependencyFile = options.dependencyFile;
   if (options.describeLogFormat || (dependencyFile && OutputFile::IsNullDevice(*dependencyFile)))
     dependencyFile.reset();
   if (dependencyFile)
-    OutputFile::CheckTarget(OutputFile::Resolved(*dependencyFile), "the dependency file");
+    OutputFile::CheckTarget(*dependencyFile, "the dependency file");
   if (!options.logFormat.empty())
-    OutputFile::CheckTarget(OutputFile::Resolved(options.logFormat), "the log format file");
+    OutputFile::CheckTarget(options.logFormat, "the log format file");
   if (dependencyFile && !options.logFormat.empty()) {
     std::error_code a, b;
     const fs::path dep = fs::weakly_canonical(OutputFile::Resolved(*dependencyFile), a);
