@@ -1,6 +1,5 @@
 #include "driver/Main.h"
 
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -76,8 +75,7 @@ namespace {
 // null device is refused there like any other device.
 std::optional<std::string> CheckOutputs(const DurastubArgs::Options& options,
                                         const std::string& module) {
-  namespace fs = std::filesystem;
-  OutputFile::CheckTarget(module);
+  if (!options.describeLogFormat) OutputFile::CheckTarget(module);
   std::optional<std::string> dependencyFile = options.dependencyFile;
   if (options.describeLogFormat || (dependencyFile && OutputFile::IsNullDevice(*dependencyFile)))
     dependencyFile.reset();
@@ -85,13 +83,10 @@ std::optional<std::string> CheckOutputs(const DurastubArgs::Options& options,
     OutputFile::CheckTarget(*dependencyFile, "the dependency file");
   if (!options.logFormat.empty())
     OutputFile::CheckTarget(options.logFormat, "the log format file");
-  if (dependencyFile && !options.logFormat.empty()) {
-    std::error_code a, b;
-    const fs::path dep = fs::weakly_canonical(OutputFile::Resolved(*dependencyFile), a);
-    if (!a && dep == fs::weakly_canonical(OutputFile::Resolved(options.logFormat), b))
-      throw DurastubError::E("the dependency file " + *dependencyFile + " and the log format file " +
-                             options.logFormat + " are one file");
-  }
+  if (dependencyFile && !options.logFormat.empty() &&
+      OutputFile::SameFile(*dependencyFile, options.logFormat))
+    throw DurastubError::E("the dependency file " + *dependencyFile + " and the log format file " +
+                           options.logFormat + " are one file");
   return dependencyFile;
 }
 

@@ -128,6 +128,25 @@ TEST(Outputs, TargetsThatAreNoRegularFilesAreRefused) {
   EXPECT_EQ(dir.Names(), names);
 }
 
+// The dependency rule would overwrite the recorded format, or the other way
+// round: two outputs naming one file, also through a link, are refused.
+TEST(Outputs, TwoOutputsNamingOneFileAreRefused) {
+  TestSupport::TempDir dir;
+  dir.Write("Acct.i3", kAcct);
+  fs::create_symlink("acct.lf", dir.path() / "link.d");
+  for (const char* depfile : {"acct.lf", "./acct.lf", "link.d"}) {
+    TestSupport::RunResult r = Durastub(dir, {"-LogFormat", "acct.lf", "-DependencyFile", depfile});
+    EXPECT_EQ(r.status, 1) << depfile;
+    EXPECT_EQ(r.err, "durastub error: the dependency file " + std::string(depfile) +
+                         " and the log format file acct.lf are one file\n");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"Acct.i3", "link.d"})) << depfile;
+  }
+  // Also when the module is not there yet.
+  TestSupport::RunResult r = Durastub(dir, {"-DependencyFile", "./StableAcct.m3"});
+  EXPECT_EQ(r.err, "durastub error: the dependency file ./StableAcct.m3 would replace the module\n");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"Acct.i3", "link.d"}));
+}
+
 // Inputs that are no regular files are refused with the reason, never read
 // without end or waited on.
 TEST(Outputs, InputsThatAreNoRegularFilesAreRefused) {
