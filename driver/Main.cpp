@@ -1,6 +1,5 @@
 #include "driver/Main.h"
 
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -76,22 +75,18 @@ namespace {
 // null device is refused there like any other device.
 std::optional<std::string> CheckOutputs(const DurastubArgs::Options& options,
                                         const std::string& module) {
-  namespace fs = std::filesystem;
-  OutputFile::CheckTarget(OutputFile::Resolved(module));
+  if (!options.describeLogFormat) OutputFile::CheckTarget(module);
   std::optional<std::string> dependencyFile = options.dependencyFile;
   if (options.describeLogFormat || (dependencyFile && OutputFile::IsNullDevice(*dependencyFile)))
     dependencyFile.reset();
   if (dependencyFile)
-    OutputFile::CheckTarget(OutputFile::Resolved(*dependencyFile), "the dependency file");
+    OutputFile::CheckTarget(*dependencyFile, "the dependency file");
   if (!options.logFormat.empty())
-    OutputFile::CheckTarget(OutputFile::Resolved(options.logFormat), "the log format file");
-  if (dependencyFile && !options.logFormat.empty()) {
-    std::error_code a, b;
-    const fs::path dep = fs::weakly_canonical(OutputFile::Resolved(*dependencyFile), a);
-    if (!a && dep == fs::weakly_canonical(OutputFile::Resolved(options.logFormat), b))
-      throw DurastubError::E("the dependency file " + *dependencyFile + " and the log format file " +
-                             options.logFormat + " are one file");
-  }
+    OutputFile::CheckTarget(options.logFormat, "the log format file");
+  if (dependencyFile && !options.logFormat.empty() &&
+      OutputFile::SameFile(*dependencyFile, options.logFormat))
+    throw DurastubError::E("the dependency file " + *dependencyFile + " and the log format file " +
+                           options.logFormat + " are one file");
   return dependencyFile;
 }
 

@@ -1,8 +1,10 @@
 // The process: its arguments and standard streams handed to one run, and
 // whether its standard error stream is a terminal that takes colour.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -47,6 +49,17 @@ void RemoveTemporariesOnSignals() {
   }
 }
 
+// A standard stream the program was started without gets a descriptor that
+// fails every write: the number is then taken, so no file the run opens
+// becomes its standard output, and writes to it still fail as they should.
+void HoldClosedStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held >= 0 && held != fd) close(held);  // a lower number was free: not ours to fix
+  }
+}
+
 // Output errors are errors: a version or description that did not reach
 // standard output (a full disk, a closed stream) fails the run, and so does
 // a diagnostic that did not reach standard error.
@@ -63,6 +76,7 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStreams();
   RemoveTemporariesOnSignals();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -112,19 +112,24 @@ bool SameContents(int fd, const std::string& path) {
 
 }  // namespace
 
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  // Absolute first: a relative path that does not exist yet stays relative
+  // otherwise, and "x" and "./x" would be two files.
+  auto where = [](const std::string& path, std::error_code& ec) {
+    return fs::weakly_canonical(fs::absolute(Resolved(path), ec), ec);
+  };
+  std::error_code ea, eb;
+  const fs::path pa = where(a, ea), pb = where(b, eb);
+  return !ea && !eb && pa == pb;
+}
+
 void RefuseSource(std::string_view what, const std::string& path, std::string_view module,
                   const std::vector<std::string>& inputs) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path mine = fs::weakly_canonical(path, ec);
-  auto same = [&](const fs::path& other) {
-    std::error_code ignored;
-    return !ec && mine == fs::weakly_canonical(other, ignored);
-  };
   const std::string file = "the " + std::string(what) + " " + path;
-  if (same(module)) throw DurastubError::E(file + " would replace the module");
+  if (SameFile(path, std::string(module))) throw DurastubError::E(file + " would replace the module");
   for (const std::string& p : inputs)
-    if (same(p)) throw DurastubError::E(file + " would replace " + p + ", which the run reads");
+    if (SameFile(path, p)) throw DurastubError::E(file + " would replace " + p + ", which the run reads");
 }
 
 std::string Resolved(const std::string& path) {

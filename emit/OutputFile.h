@@ -30,6 +30,9 @@ namespace OutputFile {
 void RefuseSource(std::string_view what, const std::string& path, std::string_view module,
                   const std::vector<std::string>& inputs);
 
+// Whether the two paths name one file (links followed), whether it exists or not.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Removes the temporary file of every output still open, with system calls
 // that a signal handler may make; the process's handlers of the terminating
 // signals call it before the signal ends the process.

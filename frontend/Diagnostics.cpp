@@ -9,9 +9,12 @@
 namespace M3 {
 namespace {
 
-// Bytes of a source line or a quoted text shown at most: an error on a line
-// of megabytes shows a window around its column, not the line.
+// Bytes of a source line shown at most: an error on a line of megabytes
+// shows a window around its column, not the line.
 constexpr std::size_t kWindow = 160;
+// A quoted text is cut only beyond the longest path the system takes, so
+// that a file's name is always shown whole (a name in the source may not be).
+constexpr std::size_t kQuotedMax = 4096;
 constexpr std::string_view kCut = "...";
 
 // A control byte would act on the terminal (ESC) or vanish (NUL): it is shown
@@ -37,13 +40,13 @@ bool Continues(std::string_view text, std::size_t at) {
   return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
 }
 
-// The part of the line shown: [from, to), at most kWindow bytes holding
+// The part of the line shown: [from, to), at most `width` bytes holding
 // byte `at`, moved off the middle of a UTF-8 sequence.
-std::pair<std::size_t, std::size_t> Window(std::string_view line, std::size_t at) {
-  if (line.size() <= kWindow) return {0, line.size()};
-  std::size_t from = at > kWindow / 2 ? at - kWindow / 2 : 0;
-  std::size_t to = std::min(line.size(), from + kWindow);
-  from = to - kWindow;
+std::pair<std::size_t, std::size_t> Window(std::string_view line, std::size_t at, std::size_t width) {
+  if (line.size() <= width) return {0, line.size()};
+  std::size_t from = at > width / 2 ? at - width / 2 : 0;
+  std::size_t to = std::min(line.size(), from + width);
+  from = to - width;
   while (from > 0 && Continues(line, from)) ++from;
   while (to < line.size() && Continues(line, to)) --to;
   return {from, to};
@@ -53,9 +56,9 @@ std::pair<std::size_t, std::size_t> Window(std::string_view line, std::size_t at
 
 std::string Quoted(std::string_view text) {
   std::string q;
-  q.reserve(std::min(text.size(), kWindow) + 2 + kCut.size());
+  q.reserve(std::min(text.size(), kQuotedMax) + 2 + kCut.size());
   q += '\'';
-  const auto [from, to] = Window(text, 0);
+  const auto [from, to] = Window(text, 0, kQuotedMax);
   AppendShown(q, text.substr(from, to - from));
   if (to < text.size()) q += kCut;
   q += '\'';
@@ -97,7 +100,7 @@ void Diagnostics::Print(Pos pos, Colour::Part part, const char* label, const std
   out_ << ' ' << message << '\n';
   const std::string_view line = sources_.LineText(pos);
   const auto at = static_cast<std::size_t>(lc.column - 1);
-  const auto [from, to] = Window(line, at);
+  const auto [from, to] = Window(line, at, kWindow);
   std::string shown = from > 0 ? std::string(kCut) : std::string();
   AppendShown(shown, line.substr(from, to - from));
   if (to < line.size()) shown += kCut;

@@ -15,7 +15,7 @@
 namespace M3 {
 
 // A name or text in quotes, as messages show it: control bytes as \xHH, a
-// text of more than a line's width cut short with "...".
+// text longer than any path (4096 bytes) cut short with "...".
 std::string Quoted(std::string_view text);
 
 class Diagnostics {

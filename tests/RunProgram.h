@@ -43,6 +43,11 @@ struct RunOptions {
   // A limit on the program's address space in bytes (0: none), so that
   // running out of memory can be tested.
   rlim_t addressSpaceBytes = 0;
+  // A limit on the size of a file the program writes (0: none), as `ulimit -f`.
+  rlim_t fileSizeBytes = 0;
+  // Where standard output goes instead of a file of its own: a path (such as
+  // /dev/full), or "closed" for no standard output at all.
+  std::string stdoutTo = {};
 };
 
 // Standard input is empty; the output streams go to files beside workDir. A
@@ -57,9 +62,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   const std::filesystem::path errPath = base.string() + ".stderr";
   auto child = [&] {
     if (chdir(workDir.c_str()) != 0) _exit(127);
-    // Whatever the test runner was started with (a background job ignores SIGINT).
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    // Whatever the test runner was started with (a background job ignores
+    // SIGINT, nohup SIGHUP): the program starts with the default actions.
+    for (int signo : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ,
+                      SIGVTALRM, SIGPROF})
+      signal(signo, SIG_DFL);
     for (const std::string& e : options.env) {
       std::size_t eq = e.find('=');
       if (eq == std::string::npos)
@@ -67,8 +74,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
       else
         setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
+    if (options.stdoutTo != "closed") {
+      const std::string to = options.stdoutTo.empty() ? outPath.string() : options.stdoutTo;
+      int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+    }
     if (!options.terminal) {
       int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int in = open("/dev/null", O_RDONLY);
@@ -83,6 +93,14 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
       rlimit limit{options.addressSpaceBytes, options.addressSpaceBytes};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
+    if (options.fileSizeBytes > 0) {
+      rlimit limit{options.fileSizeBytes, options.fileSizeBytes};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (options.stdoutTo == "closed") close(1);  // after the other streams took their numbers
+    // A signal that dumps core must not leave a core file in the test's folder.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (options.timeoutSeconds > 0) alarm(options.timeoutSeconds);  // survives the exec
     execvp(program.c_str(), argv.data());
     _exit(127);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +253,52 @@ TEST(DependencyFile, MakeAndNinjaReadTheRule) {
                 std::string::npos)
           << "ninja sees no change\n" << stale.out << stale.err;
   }
+}
+
+// An interface renamed after a build: the rule of the last run still names
+// the old file, which make may not stop at. It runs durastub again, which
+// reads the interfaces as they are now; the next build has nothing to do.
+TEST(DependencyFile, MakeRebuildsAfterAnInterfaceIsRenamed) {
+  const std::string tool = DURASTUB_BINARY;
+  std::string flags;
+  for (std::size_t i = 0; i + 2 < kChainArgs.size(); ++i) flags += " " + kChainArgs[i];
+  Dir dir;
+  WriteChain(dir);
+  dir.Write("Makefile", "StableAcct.m3:\n\t" + tool + flags +
+                            " -DependencyFile StableAcct.d\n-include StableAcct.d\n");
+  Outcome built = Start(dir.path(), "make", {"-s", "StableAcct.m3"});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  dir.Age("StableAcct.m3", 100);  // older than the edits below
+  fs::rename(dir.path() / "lib/Money.i3", dir.path() / "lib/Cash.i3");
+  dir.Write("lib/Cash.i3", "INTERFACE Cash;\nTYPE T = RECORD cents: INTEGER END;\nEND Cash.\n");
+  dir.Write("Acct.i3", "INTERFACE Acct;\nIMPORT Cash;\n<* STABLE UPDATE METHODS deposit *>\n"
+                       "TYPE T = OBJECT METHODS deposit(m: Cash.T); END;\nEND Acct.\n");
+  Outcome rebuilt = Start(dir.path(), "make", {"-s", "StableAcct.m3"});
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.out << rebuilt.err;
+  EXPECT_NE(dir.Read("StableAcct.m3").find("Cash.T"), std::string::npos);
+  EXPECT_NE(dir.Read("StableAcct.d").find("lib/Cash.i3"), std::string::npos);
+  EXPECT_EQ(dir.Read("StableAcct.d").find("Money"), std::string::npos);
+  Outcome fresh = Start(dir.path(), "make", {"-q", "StableAcct.m3"});
+  EXPECT_EQ(fresh.status, 0) << fresh.out << fresh.err;
+}
+
+// -OutputDir puts the module, and only the module, in the folder; the rule
+// names it there, so make finds the target it was asked for.
+TEST(DependencyFile, TheModuleOfAnOutputDirIsTheRulesTarget) {
+  const std::string tool = DURASTUB_BINARY;
+  Dir dir;
+  dir.Write("Acct.i3", kAcct);
+  fs::create_directories(dir.path() / "gen");
+  dir.Write("Makefile", "gen/StableAcct.m3:\n\t" + tool +
+                            " -Object Acct -i Acct -OutputDir gen -DependencyFile StableAcct.d"
+                            " -LogFormat acct.lf\n-include StableAcct.d\n");
+  dir.Age("Acct.i3", 100);
+  Outcome built = Start(dir.path(), "make", {"-s", "gen/StableAcct.m3"});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"Acct.i3", "Makefile", "StableAcct.d", "acct.lf", "gen"}));
+  EXPECT_EQ(fs::directory_iterator(dir.path() / "gen")->path().filename(), "StableAcct.m3");
+  EXPECT_EQ(dir.Read("StableAcct.d"), "gen/StableAcct.m3: \\\n  Acct.i3\n\nAcct.i3:\n");
+  EXPECT_EQ(Start(dir.path(), "make", {"-q", "gen/StableAcct.m3"}).status, 0);
 }
 
 // ------------------------------------------------------------------ version

@@ -53,4 +53,27 @@ TEST(OutOfMemory, IsAnErrorThatLeavesNoTemporaryFile) {
   EXPECT_GT(failed, 0) << "no limit was small enough to fail the run";
 }
 
+// m3check too: the same limits end it with its message and status 1, never
+// with an abort.
+TEST(OutOfMemory, EndsM3checkWithItsMessage) {
+#ifdef DURASTUB_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+  TestSupport::TempDir dir;
+  dir.Write("D.i3", LargeInterface());
+  int failed = 0;
+  for (rlim_t megabytes = 12; megabytes <= 60; megabytes += 12) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    TestSupport::RunOptions options;
+    options.addressSpaceBytes = megabytes << 20;
+    options.timeoutSeconds = 120;
+    TestSupport::RunResult r = TestSupport::RunProgram(M3CHECK_BINARY, {"D.i3"}, dir.path(), options);
+    if (r.status == 0) continue;
+    ++failed;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "m3check: out of memory\n");
+  }
+  EXPECT_GT(failed, 0) << "no limit was small enough to fail the run";
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM while the module is being written: the temporary file
-// goes, an earlier module stays as it was, and the process ends by the
+// A terminating signal while the module is being written: the temporary
+// file goes, an earlier module stays as it was, and the process ends by the
 // signal, as its parent expects of an interrupted program.
 #include <poll.h>
 #include <signal.h>
@@ -44,8 +44,11 @@ bool AwaitCreation(int watch, const std::string& prefix) {
 
 TEST(Signals, RemoveTheTemporaryFileAndEndTheProcess) {
   const std::string source = LargeInterface();
-  for (int signo : {SIGINT, SIGTERM}) {
+  for (int signo : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ,
+                    SIGVTALRM, SIGPROF}) {
+    const bool both = signo == SIGINT || signo == SIGTERM;
     for (bool earlier : {false, true}) {
+      if (!earlier && !both) continue;  // the two cases differ only in what stays
       SCOPED_TRACE(std::string(strsignal(signo)) + (earlier ? ", over an earlier module" : ""));
       TestSupport::TempDir dir;
       dir.Write("D.i3", source);
@@ -76,6 +79,21 @@ TEST(Signals, RemoveTheTemporaryFileAndEndTheProcess) {
       }
     }
   }
+}
+
+// A file-size limit (ulimit -f) stops the write with SIGXFSZ from the system
+// itself, in whichever thread writes.
+TEST(Signals, AFileSizeLimitLeavesNoTemporaryFile) {
+  TestSupport::TempDir dir;
+  dir.Write("D.i3", LargeInterface());
+  dir.Write("StableD.m3", "(* earlier *)\n");
+  TestSupport::RunOptions options;
+  options.fileSizeBytes = 100000;
+  TestSupport::RunResult r =
+      TestSupport::RunProgram(DURASTUB_BINARY, {"-Object", "D", "-i", "D"}, dir.path(), options);
+  EXPECT_EQ(r.signal, SIGXFSZ) << "status " << r.status << ": " << r.err;
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"D.i3", "StableD.m3"}));
+  EXPECT_EQ(TestSupport::ReadFile(dir.path() / "StableD.m3"), "(* earlier *)\n");
 }
 
 }  // namespace

@@ -114,6 +114,52 @@ TEST_F(OutputFileTest, AMissingDirectoryIsAUserError) {
   }
 }
 
+// The outputs of a transaction are replaced together or not at all: one
+// that cannot be made, or whose writes failed, leaves every target as it was.
+TEST_F(OutputFileTest, ATransactionReplacesAllOrNothing) {
+  Put("a.d", "old rule");
+  Put("M.m3", "old module");
+  {
+    OutputFile::Transaction outputs;
+    outputs.Add(Path("M.m3"), OutputFile::Transaction::Order::Last).Write("new module");
+    outputs.Add(Path("a.d")).Write("new rule");
+    EXPECT_THROW(outputs.Add(Path("nodir/f.lf")), DurastubError::E);
+  }
+  EXPECT_EQ(Read("M.m3"), "old module");
+  EXPECT_EQ(Read("a.d"), "old rule");
+  EXPECT_EQ(Files(), (std::set<std::string>{"M.m3", "a.d"}));
+  {
+    OutputFile::Transaction outputs;
+    outputs.Add(Path("M.m3"), OutputFile::Transaction::Order::Last).Write("new module");
+    outputs.Add(Path("a.d")).Write("old rule");  // unchanged: left alone
+    outputs.Add(Path("f.lf")).Write("format");
+    outputs.Commit();
+  }
+  EXPECT_EQ(Read("M.m3"), "new module");
+  EXPECT_EQ(Read("a.d"), "old rule");
+  EXPECT_EQ(Read("f.lf"), "format");
+  EXPECT_EQ(Files(), (std::set<std::string>{"M.m3", "a.d", "f.lf"}));
+}
+
+// A link is followed to the file it names, through relative and absolute
+// links and one that names no file yet; the link itself stays.
+TEST_F(OutputFileTest, ALinkIsWrittenThrough) {
+  fs::create_directories(dir_ / "sub");
+  fs::create_symlink("sub/real.m3", dir_ / "rel.m3");
+  fs::create_symlink(dir_ / "rel.m3", dir_ / "abs.m3");
+  EXPECT_EQ(OutputFile::Resolved(Path("abs.m3")), Path("sub/real.m3"));
+  for (const char* name : {"abs.m3", "rel.m3"}) {
+    OutputFile::T file(Path(name));
+    file.Write(name);
+    file.Commit();
+    EXPECT_EQ(Read("sub/real.m3"), name);
+    EXPECT_TRUE(fs::is_symlink(dir_ / name));
+  }
+  fs::create_symlink("loop", dir_ / "loop");
+  EXPECT_THROW(OutputFile::T file(Path("loop")), DurastubError::E);
+  EXPECT_EQ(Files(), (std::set<std::string>{"abs.m3", "loop", "rel.m3", "sub"}));
+}
+
 // A file-size limit makes the writes fail the way a full disk does.
 // Beyond a few MB, the writes fail in the file's writer thread.
 [[noreturn]] void WriteBeyondTheLimit(const std::string& path, std::size_t bytes) {

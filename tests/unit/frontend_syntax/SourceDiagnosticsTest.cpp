@@ -180,7 +180,8 @@ TEST(Diagnostics, ALongLineIsCutAroundTheColumnAndControlBytesEscaped) {
     EXPECT_EQ(caret, c.caret) << c.name;
   }
   EXPECT_EQ(Quoted("a\nb"), "'a\\x0ab'");
-  EXPECT_EQ(Quoted(x), "'" + std::string(160, 'x') + "...'");
+  EXPECT_EQ(Quoted(x), "'" + x + "'");
+  EXPECT_EQ(Quoted(std::string(5000, 'y')), "'" + std::string(4096, 'y') + "...'");
 }
 
 TEST(Diagnostics, OneErrorPerLineAndItsNoteDropped) {
