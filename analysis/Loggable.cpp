@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "driver/DurastubError.h"
+#include "frontend/Diagnostics.h"
 
 namespace Loggable {
 namespace {
@@ -179,10 +180,12 @@ void CheckArguments(const ImportList::MethodList& methods) {
       Refusal r = Check(summaries, f->type);
       if (r == Refusal::None && SpellsBrand(f->type, walked)) r = Refusal::AnonymousBrand;
       if (r != Refusal::None)
-        throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));
+        throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name),
+                               {f->pos, M3::Quoted(Atom::ToText(f->name)) + " is declared here"});
     }
     if (SpellsBrand(m.sig.result, walked))
-      throw DurastubError::E(Message(Refusal::AnonymousBrand) + where + ", result");
+      throw DurastubError::E(Message(Refusal::AnonymousBrand) + where + ", result",
+                             {m.sig.result->pos, "the result's type is written here"});
   }
 }
 

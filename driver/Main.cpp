@@ -66,8 +66,9 @@ int Start(std::span<const std::string> args, std::ostream& out, std::ostream& er
 }  // namespace
 
 int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream& err) {
+  // Outside the try: the notes of an error point into its files.
+  M3::Context ctx;
   try {
-    M3::Context ctx;
     M3::CompileOptions compile = options.compile;
     compile.errors = &err;
     if (M3::Compile(ctx, compile) < 0) throw DurastubError::E("errors in object declaration");
@@ -86,7 +87,7 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
       DependencyFile::Write(*options.dependencyFile, options.implName + ".m3", ctx.files);
     return 0;
   } catch (const DurastubError::E& e) {
-    DurastubError::Report(err, e);
+    DurastubError::Report(err, e, &ctx.sources);
     return 1;
   }
 }
