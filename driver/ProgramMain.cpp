@@ -9,17 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Colour.h"
 #include "driver/Main.h"
 #include "emit/OutputFile.h"
 
 namespace {
-
-bool ColourTerminal() {
-  const char* noColour = std::getenv("NO_COLOR");
-  const char* term = std::getenv("TERM");
-  return isatty(STDERR_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') &&
-         (term == nullptr || std::string_view(term) != "dumb");
-}
 
 // SA_RESETHAND has put back the default action by the time the handler
 // runs, and the signal raised again waits until it returns: the process then
@@ -48,5 +42,5 @@ void RemoveTemporariesOnSignals() {
 int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return Main::Run(args, std::cout, std::cerr, ColourTerminal());
+  return Main::Run(args, std::cout, std::cerr, Colour::Terminal(STDERR_FILENO));
 }
