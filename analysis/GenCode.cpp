@@ -220,15 +220,26 @@ bool FormalArg(std::string_view name, const ImportList::MethodEntry& m) {
   return false;
 }
 
-[[noreturn]] void Hidden(std::string_view intf, std::string_view what, const ImportList::MethodEntry* m) {
+// The heading of the interface named, when the compile has it; else T.
+DurastubError::Note InterfaceNote(const Places& places, std::string_view intf) {
+  if (places.context != nullptr)
+    if (const M3::Unit* u = places.context->FindInterface(intf))
+      return {u->name.pos, "interface " + std::string(intf) + " is declared here"};
+  return {places.declaration, "in the module for the object type declared here"};
+}
+
+[[noreturn]] void Hidden(std::string_view intf, std::string_view what, const ImportList::MethodEntry* m,
+                         const Places& places) {
   throw DurastubError::E("the module imports " + std::string(what) + " " + std::string(intf) +
-                         ", which a name of the generated procedures hides" +
-                         (m == nullptr ? "" : " (update method " + Text(m->name) + ")") +
-                         "; rename the interface");
+                             ", which a name of the generated procedures hides" +
+                             (m == nullptr ? "" : " (update method " + Text(m->name) + ")") +
+                             "; rename the interface",
+                         InterfaceNote(places, intf));
 }
 
 void LocalNames(const Type::Qid& object, const std::string& repName,
-                const ImportList::MethodList& methods, const ImportList::T& others) {
+                const ImportList::MethodList& methods, const ImportList::T& others,
+                const Places& places) {
   bool suspect = false;
   for (Atom::T i : others.Members()) {
     const std::string& t = Text(i);
@@ -236,11 +247,11 @@ void LocalNames(const Type::Qid& object, const std::string& repName,
               (t.size() > 4 && t.compare(t.size() - 4, 4, "_arg") == 0);
   }
   const std::string intf = Text(object.intf);
-  if (intf == "self" || intf == "log") Hidden(intf, "the object interface", nullptr);
-  if (repName == "self" || repName == "o") Hidden(repName, "the representation module", nullptr);
+  if (intf == "self" || intf == "log") Hidden(intf, "the object interface", nullptr, places);
+  if (repName == "self" || repName == "o") Hidden(repName, "the representation module", nullptr, places);
   for (const ImportList::MethodEntry& m : methods) {
-    if (FormalArg(intf, m)) Hidden(intf, "the object interface", &m);
-    if (FormalArg(repName, m)) Hidden(repName, "the representation module", &m);
+    if (FormalArg(intf, m)) Hidden(intf, "the object interface", &m, places);
+    if (FormalArg(repName, m)) Hidden(repName, "the representation module", &m, places);
   }
   if (!suspect) return;
   for (const ImportList::MethodEntry& m : methods) {
@@ -248,7 +259,7 @@ void LocalNames(const Type::Qid& object, const std::string& repName,
     for (const Type::Formal* f : m.sig.formals) ImportList::AddReplayed(written, f->type);
     for (Atom::T i : written.Members()) {
       const std::string& t = Text(i);
-      if (t == "self" || t == "log" || FormalArg(t, m)) Hidden(t, "the interface", &m);
+      if (t == "self" || t == "log" || FormalArg(t, m)) Hidden(t, "the interface", &m, places);
     }
   }
 }
@@ -384,7 +395,7 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   Arena types;
   const M3::RevelationView view(first);
   TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
-         names, err, logFormat, Places{&ctx.sources, decl->name.pos});
+         names, err, logFormat, Places{&ctx.sources, decl->name.pos, &ctx});
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
@@ -408,23 +419,28 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
 // Checkpoint and the Log_ and Replay_ procedures: one name for two of these
 // does not compile.
 void CheckNames(const Type::Qid& object, const std::string& implName, const std::string& repName,
-                const ImportList::MethodList& methods, const ImportList::T& others) {
+                const ImportList::MethodList& methods, const ImportList::T& others,
+                const Places& places) {
   if (repName == implName)
     throw DurastubError::E("the implementation module " + implName +
-                           " has the name of an interface it imports");
+                               " has the name of an interface it imports",
+                           {places.declaration, "in the module for the object type declared here"});
   for (Atom::T i : others.Members()) {
     if (Text(i) == implName)
       throw DurastubError::E("the implementation module " + implName +
-                             " has the name of an interface it imports");
+                                 " has the name of an interface it imports",
+                             InterfaceNote(places, implName));
     if (Text(i) == repName)
       throw DurastubError::E("the representation module " + repName +
-                             " has the name of another interface the module imports");
+                                 " has the name of another interface the module imports",
+                             InterfaceNote(places, repName));
   }
   for (std::string_view fixed : kFixedImports)
     if (fixed != "Rd" && fixed == Text(object.intf))
       throw DurastubError::E("the object interface " + Text(object.intf) +
-                             " has the name of a runtime interface the module imports");
-  LocalNames(object, repName, methods, others);
+                                 " has the name of a runtime interface the module imports",
+                             InterfaceNote(places, Text(object.intf)));
+  LocalNames(object, repName, methods, others, places);
   std::vector<std::string_view> imported;
   for (Atom::T i : others.Members()) imported.push_back(Atom::ToText(i));
   imported.push_back(repName);
@@ -432,8 +448,9 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
     Atom::T method = nullptr;
     if (!Declares(i, methods, method)) continue;
     throw DurastubError::E("the module declares " + std::string(i) +
-                           (method == nullptr ? "" : " for update method " + Text(method)) +
-                           " and imports an interface of that name; rename the interface");
+                               (method == nullptr ? "" : " for update method " + Text(method)) +
+                               " and imports an interface of that name; rename the interface",
+                           InterfaceNote(places, i));
   }
 }
 
@@ -534,7 +551,7 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
   ImportList::Add(others, object.intf);
   const std::size_t repAt = others.Members().size();
   ImportList::AddWritten(others, methods);
-  CheckNames(object, implName, repName, methods, others);
+  CheckNames(object, implName, repName, methods, others, places);
   // The representation module's interface comes after the object's.
   ImportList::T imports;
   const Atom::T rep = fixed.FromText(repName);

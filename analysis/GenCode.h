@@ -77,11 +77,12 @@ class MethodNames {
 // the place of its first character (none: the messages have no place).
 void ParsePragma(std::string_view text, MethodNames& names, M3::Pos at = {});
 
-// Where the analysis' messages point: the compile's files (NIL: nowhere)
-// and the declaration of T.
+// Where the analysis' messages point: the compile's files (NIL: nowhere),
+// its interfaces (NIL: none known) and the declaration of T.
 struct Places {
   const M3::Sources* sources = nullptr;
   M3::Pos declaration;
+  const M3::Context* context = nullptr;
 };
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
@@ -92,8 +93,10 @@ bool CheckStableType(const Type::T* type);
 // Raises DurastubError::E when two of the module's names at its top are one:
 // the module, the representation module, the interfaces it imports
 // (`others`, the representation's apart), the names it declares.
+// Its note points at the interface concerned, or else at T.
 void CheckNames(const Type::Qid& object, const std::string& implName, const std::string& repName,
-                const ImportList::MethodList& methods, const ImportList::T& others);
+                const ImportList::MethodList& methods, const ImportList::T& others,
+                const Places& places = {});
 // Warns on err once per branded reference type without a brand text
 // reachable from type; TRUE when there is none.
 // Each warning is followed by a note at the type, located in sources.
