@@ -21,7 +21,9 @@ cmake_minimum_required(VERSION 3.20)
 project(user NONE)
 find_package(durastub 0.1 REQUIRED)
 durastub_generate(OBJECT Acct INTERFACES Acct SEARCH lib OUT acct_module)
-add_custom_target(modules ALL DEPENDS ${acct_module})
+# The same object given by a relative path, under a module name of its own.
+durastub_generate(OBJECT Acct INTERFACES ./Acct.i3 SEARCH lib MODULE AcctByPath OUT by_path)
+add_custom_target(modules ALL DEPENDS ${acct_module} ${by_path})
 file(WRITE ${CMAKE_BINARY_DIR}/module-path.txt ${acct_module})
 CMAKE
 cat > "$project/Acct.i3" <<'M3'
@@ -46,6 +48,7 @@ module=$(cat "$out/module-path.txt")
 [ "$(runs "$log")" = 1 ] || { echo "first build did not run durastub once:"; echo "$log"; exit 1; }
 grep -q '^MODULE StableAcct' "$module" || { echo "no module written"; exit 1; }
 grep -q 'Money' "$module" || { echo "the module does not use Money"; exit 1; }
+grep -q '^MODULE AcctByPath' "$out/AcctByPath.m3" || { echo "no module AcctByPath written"; exit 1; }
 
 log=$(ninja -C "$out")
 grep -q "no work to do" <<<"$log" || { echo "a no-op build did work:"; echo "$log"; exit 1; }
