@@ -72,7 +72,9 @@ void InitAstTable(Table& tbl) {
 
 void AddToTable(Table& tbl, M3::TypeNode* node, Type::T* t) {
   tbl.Put(node, t);
-  if (t == nullptr || t->name != nullptr) return;
+  if (t == nullptr) return;
+  if (t->pos.at == 0 && !Type::Predefined(t)) t->pos = node->pos;
+  if (t->name != nullptr) return;
   const M3::Symbol* sym = node->props.Find<M3::Symbol>();
   if (sym == nullptr) return;
   t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(tbl, node), tbl.A(sym)});
@@ -230,6 +232,7 @@ void ProcessSignature(Table& tbl, M3::ProcedureType* node, Type::Signature& sig)
     for (const M3::Ident& id : g.names) {
       auto* f = tbl.New<Type::Formal>();
       f->name = tbl.A(id.sym);
+      f->pos = id.pos;
       f->type = GroupType(tbl, g);
       f->mode = ModeOf(g.mode);
       sig.formals.push_back(f);
@@ -274,6 +277,7 @@ std::vector<Type::Method*> ProcessMethods(Table& tbl, const M3::List<M3::Method>
     auto* method = tbl.New<Type::Method>();
     ProcessSignature(tbl, m.sig, method->sig);
     method->name = tbl.A(m.name.sym);
+    method->pos = m.name.pos;
     methods.push_back(method);
   }
   return methods;

@@ -1,7 +1,9 @@
 #include "analysis/GenCode.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
+#include <unordered_set>
 
 #include "analysis/AstToType.h"
 #include "analysis/ImportList.h"
@@ -35,7 +37,9 @@ std::string Text(Atom::T a) { return Atom::ToText(a); }
 // ---------------------------------------------------------------- pragma
 
 // Thrown by the scanner when the next characters are not the expected ones.
-struct Mismatch {};
+struct Mismatch {
+  std::string_view expected;
+};
 
 class Scanner {
  public:
@@ -45,9 +49,10 @@ class Scanner {
     while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
   }
   void Match(std::string_view word) {
-    if (text_.substr(pos_, word.size()) != word) throw Mismatch{};
+    if (text_.substr(pos_, word.size()) != word) throw Mismatch{word};
     pos_ += word.size();
   }
+  std::size_t Offset() const { return pos_; }
   std::string_view ScanName() {
     std::size_t start = pos_;
     while (!AtEnd() && IsIdentChar(text_[pos_])) ++pos_;
@@ -66,59 +71,108 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
+// The place of the character at offset in a text that starts at `at`.
+M3::Pos Advanced(M3::Pos at, std::size_t offset) {
+  return at.at == 0 ? at : M3::Pos{at.at + static_cast<std::uint32_t>(offset)};
+}
+
 namespace ParsePragmaImpl {
 
-void Add(MethodNames& names, std::string_view name) {
+void Add(MethodNames& names, std::string_view name, M3::Pos pos) {
   if (names.Contains(name))
     throw DurastubError::E("duplicate entry " + std::string(name) +
-                           " in STABLE UPDATE METHODS pragma");
-  names.Push(name);
+                               " in STABLE UPDATE METHODS pragma",
+                           {pos, M3::Quoted(name) + " is listed a second time here"});
+  names.Push(name, pos);
 }
 
 }  // namespace ParsePragmaImpl
 
+// ---------------------------------------------------------- did you mean
+
+// The optimal-alignment distance: insertions, deletions, substitutions and
+// swaps of neighbours count one each.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The candidate closest to name, when it is close (within a third of the
+// longer length) and no other is as close; nothing otherwise.
+std::optional<std::string> Closest(std::string_view name, const std::vector<std::string>& candidates) {
+  std::optional<std::string> found;
+  std::size_t best = 0;
+  bool tie = false;
+  for (const std::string& c : candidates) {
+    const std::size_t d = EditDistance(name, c);
+    if (d == 0 || d > std::max(name.size(), c.size()) / 3) continue;
+    if (found && d == best && *found != c) tie = true;
+    if (!found || d < best) {
+      found = c;
+      best = d;
+      tie = false;
+    }
+  }
+  return tie ? std::nullopt : found;
+}
+
 // ---------------------------------------------------------- brand check
 
-void BrandTest(Type::Reference* r, bool& ok, std::ostream& err) {
+void BrandTest(Type::Reference* r, bool& ok, std::ostream& err, const M3::Sources* sources) {
   if (!r->branded || r->brand != nullptr) return;
-  DurastubError::Warning(err, "Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true));
+  DurastubError::Warning(err, "Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true),
+                         sources,
+                         {r->pos, "branded without a brand text" +
+                                      (r->name == nullptr ? std::string()
+                                                          : "; give it one: BRANDED \"" +
+                                                                Type::QidToText(r->name) + "\"")});
   ok = false;
 }
 
-bool CheckFields(const std::vector<Type::Field*>& fields, std::ostream& err) {
+bool CheckFields(const std::vector<Type::Field*>& fields, std::ostream& err,
+                 const M3::Sources* sources) {
   bool ok = true;
-  for (Type::Field* f : fields) ok = CheckBrands(f->type, err) && ok;
+  for (Type::Field* f : fields) ok = CheckBrands(f->type, err, sources) && ok;
   return ok;
 }
 
 // Every part is checked even after a failure, so every offender is reported.
-bool ComputeBrands(Type::T* t, std::ostream& err) {
+bool ComputeBrands(Type::T* t, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
   switch (t->kind) {
     case Type::Kind::Ref: {
       auto* r = static_cast<Type::Ref*>(t);
-      BrandTest(r, ok, err);
-      return CheckBrands(r->target, err) && ok;
+      BrandTest(r, ok, err, sources);
+      return CheckBrands(r->target, err, sources) && ok;
     }
     case Type::Kind::Object: {
       auto* o = static_cast<Type::Object*>(t);
-      BrandTest(o, ok, err);
-      ok = CheckBrands(o->super, err) && ok;
-      ok = CheckFields(o->fields, err) && ok;
-      for (Type::Method* m : o->methods) ok = CheckSigBrands(m->sig, err) && ok;
+      BrandTest(o, ok, err, sources);
+      ok = CheckBrands(o->super, err, sources) && ok;
+      ok = CheckFields(o->fields, err, sources) && ok;
+      for (Type::Method* m : o->methods) ok = CheckSigBrands(m->sig, err, sources) && ok;
       return ok;
     }
     case Type::Kind::Opaque: {
       auto* o = static_cast<Type::Opaque*>(t);
-      BrandTest(o, ok, err);
-      return CheckBrands(o->super, err) && ok;
+      BrandTest(o, ok, err, sources);
+      return CheckBrands(o->super, err, sources) && ok;
     }
-    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok, err); return ok;
+    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok, err, sources); return ok;
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element, err);
-    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base, err);
-    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields, err);
-    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig, err);
+    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element, err, sources);
+    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base, err, sources);
+    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields, err, sources);
+    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig, err, sources);
     case Type::Kind::Char:
     case Type::Kind::UserDefined:
     case Type::Kind::Subrange:
@@ -168,15 +222,26 @@ bool FormalArg(std::string_view name, const ImportList::MethodEntry& m) {
   return false;
 }
 
-[[noreturn]] void Hidden(std::string_view intf, std::string_view what, const ImportList::MethodEntry* m) {
+// The heading of the interface named, when the compile has it; else T.
+DurastubError::Note InterfaceNote(const Places& places, std::string_view intf) {
+  if (places.context != nullptr)
+    if (const M3::Unit* u = places.context->FindInterface(intf))
+      return {u->name.pos, "interface " + std::string(intf) + " is declared here"};
+  return {places.declaration, "in the module for the object type declared here"};
+}
+
+[[noreturn]] void Hidden(std::string_view intf, std::string_view what, const ImportList::MethodEntry* m,
+                         const Places& places) {
   throw DurastubError::E("the module imports " + std::string(what) + " " + std::string(intf) +
-                         ", which a name of the generated procedures hides" +
-                         (m == nullptr ? "" : " (update method " + Text(m->name) + ")") +
-                         "; rename the interface");
+                             ", which a name of the generated procedures hides" +
+                             (m == nullptr ? "" : " (update method " + Text(m->name) + ")") +
+                             "; rename the interface",
+                         InterfaceNote(places, intf));
 }
 
 void LocalNames(const Type::Qid& object, const std::string& repName,
-                const ImportList::MethodList& methods, const ImportList::T& others) {
+                const ImportList::MethodList& methods, const ImportList::T& others,
+                const Places& places) {
   bool suspect = false;
   for (Atom::T i : others.Members()) {
     const std::string& t = Text(i);
@@ -184,11 +249,11 @@ void LocalNames(const Type::Qid& object, const std::string& repName,
               (t.size() > 4 && t.compare(t.size() - 4, 4, "_arg") == 0);
   }
   const std::string intf = Text(object.intf);
-  if (intf == "self" || intf == "log") Hidden(intf, "the object interface", nullptr);
-  if (repName == "self" || repName == "o") Hidden(repName, "the representation module", nullptr);
+  if (intf == "self" || intf == "log") Hidden(intf, "the object interface", nullptr, places);
+  if (repName == "self" || repName == "o") Hidden(repName, "the representation module", nullptr, places);
   for (const ImportList::MethodEntry& m : methods) {
-    if (FormalArg(intf, m)) Hidden(intf, "the object interface", &m);
-    if (FormalArg(repName, m)) Hidden(repName, "the representation module", &m);
+    if (FormalArg(intf, m)) Hidden(intf, "the object interface", &m, places);
+    if (FormalArg(repName, m)) Hidden(repName, "the representation module", &m, places);
   }
   if (!suspect) return;
   MarshalPlan::T store;
@@ -200,7 +265,7 @@ void LocalNames(const Type::Qid& object, const std::string& repName,
       ImportList::AddReplayed(written, m.sig.formals[i]->type, plans[i]);
     for (Atom::T i : written.Members()) {
       const std::string& t = Text(i);
-      if (t == "self" || t == "log" || FormalArg(t, m)) Hidden(t, "the interface", &m);
+      if (t == "self" || t == "log" || FormalArg(t, m)) Hidden(t, "the interface", &m, places);
     }
   }
 }
@@ -226,19 +291,26 @@ namespace BuildMethodsImpl {
 
 void Fill(ImportList::MethodList& list, int& index, Selection& sel, const Type::Object* o,
           const Type::Method* m) {
-  if (Reserved(m->name))
+  const std::string name = M3::Quoted(Text(m->name));
+  if (Reserved(m->name)) {
+    const M3::Pos listed = sel.all ? M3::Pos{} : sel.names->PosOf(Text(m->name));
     throw DurastubError::E(Text(m->name) + " is a reserved method name in stable objects. " +
-                           "Must not be an update method.");
+                               "Must not be an update method.",
+                           listed.at != 0 ? DurastubError::Note{listed, name + " is listed here"}
+                                          : DurastubError::Note{m->pos, name + " is declared here"});
+  }
   // A formal of one of those types is logged as itself, and the log has no call for it.
   const bool wideFormal = std::any_of(m->sig.formals.begin(), m->sig.formals.end(),
                                       [](const Type::Formal* f) { return isa<Type::Wide>(f->type); });
   if (m->sig.unrepresentable || wideFormal)
     throw DurastubError::E("Can't have LONGINT or WIDECHAR as argument or result of the stable " +
-                           std::string("object method ") + Text(m->name) + ".");
+                               std::string("object method ") + Text(m->name) + ".",
+                           {m->pos, name + " is declared here"});
   if (const Type::Object* const* before = sel.declaredIn.Enter(m->name, o))
     throw DurastubError::E("method " + Text(m->name) + " is declared in both " +
-                           GenTypeCode::ToText(*before, true) + " and " +
-                           GenTypeCode::ToText(o, true) + "; it cannot be an update method");
+                               GenTypeCode::ToText(*before, true) + " and " +
+                               GenTypeCode::ToText(o, true) + "; it cannot be an update method",
+                           {m->pos, name + " is declared again here"});
   list[index++] = ImportList::MethodEntry{m->name, m->sig};
 }
 
@@ -317,25 +389,36 @@ void CheckRevelationOrder(M3::Context& ctx, const M3::RevelationView& view, M3::
 }  // namespace
 
 // Form: blanks "UPDATE" blanks "METHODS" blanks name blanks {"," blanks name blanks}.
-void ParsePragma(std::string_view text, MethodNames& names) {
+void ParsePragma(std::string_view text, MethodNames& names, M3::Pos at) {
   Scanner s(text);
+  const auto add = [&] {
+    const M3::Pos pos = Advanced(at, s.Offset());
+    ParsePragmaImpl::Add(names, s.ScanName(), pos);
+  };
   try {
     s.SkipBlanks();
     s.Match("UPDATE");
     s.SkipBlanks();
     s.Match("METHODS");
     s.SkipBlanks();
-    if (s.AtEnd()) throw DurastubError::E("empty STABLE UPDATE METHODS pragma");
-    ParsePragmaImpl::Add(names, s.ScanName());
+    if (s.AtEnd())
+      throw DurastubError::E("empty STABLE UPDATE METHODS pragma",
+                             {Advanced(at, s.Offset()), "expected the names of update methods, or ANY"});
+    add();
     s.SkipBlanks();
     while (!s.AtEnd()) {
       s.Match(",");
       s.SkipBlanks();
-      ParsePragmaImpl::Add(names, s.ScanName());
+      add();
       s.SkipBlanks();
     }
-  } catch (const Mismatch&) {
-    throw DurastubError::E("error in pragma: STABLE " + std::string(text));
+  } catch (const Mismatch& m) {
+    const std::string expected = m.expected == ","
+                                     ? "expected ',' or the end of the pragma"
+                                     : "expected " + M3::Quoted(m.expected);
+    throw DurastubError::E("error in pragma: STABLE " + std::string(text),
+                           {Advanced(at, s.Offset()),
+                            expected + "; the form is <* STABLE UPDATE METHODS name, name *>"});
   }
 }
 
@@ -347,36 +430,52 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   M3::Unit* unit = ctx.FindInterface(intf);
   if (unit == nullptr) throw DurastubError::E("Can not find interface " + intf);
   MethodNames names;
-  for (const M3::Pragma& p : unit->pragmas)
-    if (p.firstWord == "STABLE") ParsePragma(p.rest, names);
-  if (names.Empty()) throw DurastubError::E("can not find STABLE UPDATE METHODS pragma");
+  for (const M3::Pragma& p : unit->pragmas) {
+    if (p.firstWord != "STABLE") continue;
+    // The text is a view into the file the pragma was read from.
+    const M3::SourceFile& file = ctx.sources.FileOf(p.pos);
+    const M3::Pos at{file.base + static_cast<std::uint32_t>(p.rest.data() - file.text.data())};
+    ParsePragma(p.rest, names, at);
+  }
+  if (names.Empty())
+    throw DurastubError::E("can not find STABLE UPDATE METHODS pragma",
+                           {unit->name.pos, "interface " + intf +
+                                                " has no <* STABLE UPDATE METHODS ... *> pragma"});
   const M3::Symbol* sym = ctx.symbols.Intern(item);
   M3::Unit* first = ctx.FindInterface(firstInterface);
   if (first == nullptr) throw DurastubError::E("Can not find interface " + firstInterface);
   M3::Decl* decl = M3::LookUp(unit, sym);
-  if (decl == nullptr) throw DurastubError::E(intf + "." + item + " not defined.");
+  if (decl == nullptr)
+    throw DurastubError::E(intf + "." + item + " not defined.",
+                           {unit->name.pos, "interface " + intf + " declares no " +
+                                                M3::Quoted(item) + "; the object type must be " +
+                                                intf + "." + item});
   auto* typeDecl = dyn_cast<M3::TypeDecl>(decl);
   if (typeDecl == nullptr)
-    throw DurastubError::E(item + " is not a type in" + " interface " + intf);
+    throw DurastubError::E(item + " is not a type in" + " interface " + intf,
+                           {decl->name.pos, M3::Quoted(item) + " is declared here, not as a type"});
   // The model of T lives as long as this call: the module is written by then.
   Arena types;
   const M3::RevelationView view(first);
   CheckRevelationOrder(ctx, view, M3::ResolveType(typeDecl->type), err);
   TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
-         names, err, logFormat, output);
+         names, err, logFormat, output, Places{&ctx.sources, decl->name.pos, &ctx});
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
-            const LogFormat::Request& logFormat, const Output& output) {
+            const LogFormat::Request& logFormat, const Output& output, const Places& places) {
   while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
   if (!CheckStableType(type))
     throw DurastubError::E(Text(object.intf) + "." + Text(object.item) +
-                           " can not be made stable (not an object type or has" +
-                           " procedure parameters in update methods)");
-  if (!CheckBrands(type, err)) DurastubError::Warning(err, "you should use explicitly branded type");
+                               " can not be made stable (not an object type or has" +
+                               " procedure parameters in update methods)",
+                           {places.declaration, M3::Quoted(Text(object.item)) +
+                                                    " is declared here, not as an object type"});
+  if (!CheckBrands(type, err, places.sources))
+    DurastubError::Warning(err, "you should use explicitly branded type");
   GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat,
-                output);
+                output, places);
 }
 
 // The module imports `others` and the representation module's interface,
@@ -384,24 +483,29 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
 // Checkpoint and the Log_ and Replay_ procedures: one name for two of these
 // does not compile.
 void CheckNames(const Type::Qid& object, const std::string& implName, const std::string& repName,
-                const ImportList::MethodList& methods, const ImportList::T& others) {
+                const ImportList::MethodList& methods, const ImportList::T& others,
+                const Places& places) {
   if (repName == implName)
     throw DurastubError::E("the implementation module " + implName +
-                           " has the name of an interface it imports");
+                               " has the name of an interface it imports",
+                           {places.declaration, "in the module for the object type declared here"});
   for (Atom::T i : others.Members()) {
     if (Text(i) == implName)
       throw DurastubError::E("the implementation module " + implName +
-                             " has the name of an interface it imports");
+                                 " has the name of an interface it imports",
+                             InterfaceNote(places, implName));
     if (Text(i) == repName)
       throw DurastubError::E("the representation module " + repName +
-                             " has the name of another interface the module imports");
+                                 " has the name of another interface the module imports",
+                             InterfaceNote(places, repName));
   }
   // Rd too: the replay procedures' log is an Rd.T of the runtime's reader.
   for (std::string_view fixed : kFixedImports)
     if (fixed == Text(object.intf))
       throw DurastubError::E("the object interface " + Text(object.intf) +
-                             " has the name of a runtime interface the module imports");
-  LocalNames(object, repName, methods, others);
+                                 " has the name of a runtime interface the module imports",
+                             InterfaceNote(places, Text(object.intf)));
+  LocalNames(object, repName, methods, others, places);
   std::vector<std::string_view> imported;
   for (Atom::T i : others.Members()) imported.push_back(Atom::ToText(i));
   imported.push_back(repName);
@@ -409,8 +513,9 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
     Atom::T method = nullptr;
     if (!Declares(i, methods, method)) continue;
     throw DurastubError::E("the module declares " + std::string(i) +
-                           (method == nullptr ? "" : " for update method " + Text(method)) +
-                           " and imports an interface of that name; rename the interface");
+                               (method == nullptr ? "" : " for update method " + Text(method)) +
+                               " and imports an interface of that name; rename the interface",
+                           InterfaceNote(places, i));
   }
 }
 
@@ -419,34 +524,70 @@ bool CheckStableType(const Type::T* type) { return isa<Type::Object>(type); }
 
 // The memo is set before the parts are visited: a type met again during its
 // own check passes there, and its result still joins its first caller's.
-bool CheckBrands(Type::T* type, std::ostream& err) {
+bool CheckBrands(Type::T* type, std::ostream& err, const M3::Sources* sources) {
   // A predefined type has no brand to miss, and is shared by every run.
   if (type == nullptr || Type::Predefined(type)) return true;
   if (type->brandsChecked) return type->brandsOK;
   type->brandsChecked = true;
-  type->brandsOK = ComputeBrands(type, err);
+  type->brandsOK = ComputeBrands(type, err, sources);
   return type->brandsOK;
 }
 
-bool CheckSigBrands(const Type::Signature& sig, std::ostream& err) {
+bool CheckSigBrands(const Type::Signature& sig, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
-  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err) && ok;
-  return CheckBrands(sig.result, err) && ok;
+  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err, sources) && ok;
+  return CheckBrands(sig.result, err, sources) && ok;
 }
+
+namespace {
+
+// The first listed name, in source order, that no method of the chain has.
+DurastubError::Note NotDeclared(const Type::Object* type, const MethodNames& names,
+                                const ImportList::MethodList& list, int filled) {
+  std::unordered_set<std::string_view> found;
+  for (int i = 0; i < filled; ++i) found.insert(Atom::ToText(list[static_cast<std::size_t>(i)].name));
+  std::vector<std::string> methods;
+  for (const Type::T* t = type; t != nullptr && t != Type::root;) {
+    if (const auto* o = dyn_cast<Type::Object>(t)) {
+      for (const Type::Method* m : o->methods) methods.push_back(Text(m->name));
+      t = o->super;
+    } else if (const auto* p = dyn_cast<Type::Opaque>(t)) {
+      t = p->super;
+    } else {
+      break;
+    }
+  }
+  const std::string owner = GenTypeCode::ToText(type, true);
+  for (const MethodNames::Entry& e : names.Entries()) {
+    if (found.contains(e.name)) continue;
+    if (e.name.empty())
+      return {e.pos, "an empty name is listed here (a comma with no method name after it)"};
+    std::string text = M3::Quoted(e.name) + " is not a method of " + owner;
+    if (std::optional<std::string> close = Closest(e.name, methods))
+      text += "; did you mean " + M3::Quoted(*close) + "?";
+    return {e.pos, text};
+  }
+  return {};
+}
+
+}  // namespace
 
 ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names) {
   Selection sel;
   sel.names = &names;
   int counter = static_cast<int>(names.Size());
   if (names.Contains(std::string_view("ANY"))) {
-    if (names.Size() > 1) throw DurastubError::E("STABLE UPDATE METHODS ANY used with other methods");
+    if (names.Size() > 1)
+      throw DurastubError::E("STABLE UPDATE METHODS ANY used with other methods",
+                             {names.PosOf("ANY"), "ANY selects every method; list no others with it"});
     sel.all = true;
     counter = 0;
   }
   int index = 0;
   ImportList::MethodList list = BuildMethodsImpl::Search(type, counter, index, sel);
   if (index != (counter < 0 ? -counter : counter))
-    throw DurastubError::E("method listed in STABLE UPDATE METHODS pragma not declared");
+    throw DurastubError::E("method listed in STABLE UPDATE METHODS pragma not declared",
+                           NotDeclared(type, names, list, index));
   return list;
 }
 
@@ -455,7 +596,8 @@ ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames&
 // format is compared before that, and recorded only after it.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names, std::ostream& err,
-                   const LogFormat::Request& logFormat, const Output& output) {
+                   const LogFormat::Request& logFormat, const Output& output,
+                   const Places& places) {
   ImportList::MethodList methods = BuildMethods(type, names);
   MarshalPlan::T plans;
   plans.Attach(methods);
@@ -468,7 +610,8 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
       *logFormat.describe << LogFormat::Describe(format) << std::flush;
       return;
     }
-    record = LogFormat::Check(format, logFormat.file, logFormat.accept, err);
+    record = LogFormat::Check(format, logFormat.file, logFormat.accept, err, places.sources,
+                              type->pos);
   }
   ImportList::T others = ImportList::FromType(type, methods);
   Atom::Table fixed;  // the import list compares names by text
@@ -476,7 +619,7 @@ void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std:
   ImportList::Add(others, object.intf);
   const std::size_t repAt = others.Members().size();
   ImportList::AddWritten(others, methods);
-  CheckNames(object, implName, repName, methods, others);
+  CheckNames(object, implName, repName, methods, others, places);
   // The representation module's interface comes after the object's.
   ImportList::T imports;
   const Atom::T rep = fixed.FromText(repName);

@@ -610,7 +610,8 @@ std::string Describe(const T& format) {
   return text;
 }
 
-bool Check(const T& current, const std::string& file, bool accept, std::ostream& err) {
+bool Check(const T& current, const std::string& file, bool accept, std::ostream& err,
+           const M3::Sources* sources, M3::Pos object) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return true;
   const std::string text = ReadWhole(file);
@@ -635,8 +636,23 @@ bool Check(const T& current, const std::string& file, bool accept, std::ostream&
       lines.push_back("log format of " + current.object + " changed: " + c);
   }
   if (lines.empty()) return true;
-  if (!accept) throw DurastubError::E(std::move(lines));
+  if (!accept && recorded.object != current.object)
+    throw DurastubError::E(std::move(lines),
+                           {object, "give " + current.object + " a log format file of its own, " +
+                                        "or record its format in " + file + " with -AcceptLogFormat"});
+  if (!accept)
+    throw DurastubError::E(
+        std::move(lines),
+        {object, "old logs of " + current.object + " would be misread; declare new methods " +
+                     "first in METHODS and leave the others and their arguments as they were, " +
+                     "or, once old logs are gone (replayed and checkpointed), accept the new " +
+                     "format with -AcceptLogFormat"});
   for (const std::string& line : lines) DurastubError::Warning(err, line);
+  if (sources != nullptr)
+    DurastubError::PutNote(err, *sources,
+                           {object, "accepted with -AcceptLogFormat: logs written before this "
+                                    "change can no longer be replayed; " + file +
+                                        " now records the new format"});
   return true;
 }
 

@@ -93,8 +93,10 @@ struct Request {
 // The guard around a run: before anything is written, compares the format
 // with the one recorded in `file` (when it exists). Breaking changes raise
 // DurastubError::E, one line each, unless `accept`, which reports them as
-// warnings on err. Returns whether the file must be written once the module is.
-bool Check(const T& current, const std::string& file, bool accept, std::ostream& err);
+// warnings on err; the note of either is at `object` (the type, located in
+// sources). Returns whether the file must be written once the module is.
+bool Check(const T& current, const std::string& file, bool accept, std::ostream& err,
+           const M3::Sources* sources = nullptr, M3::Pos object = {});
 // With `into`, the file is one of the transaction's outputs.
 void Record(const T& current, const std::string& file, OutputFile::Transaction* into = nullptr);
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "driver/DurastubError.h"
+#include "frontend/Diagnostics.h"
 
 namespace Loggable {
 namespace {
@@ -144,11 +145,13 @@ void CheckArguments(const ImportList::MethodList& methods) {
       Refusal r = Check(plans[i]);
       if (r == Refusal::None && f->type != nullptr) r = Spelled(f->type, walked);
       if (r != Refusal::None)
-        throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name));
+        throw DurastubError::E(Message(r) + where + ", formal " + Atom::ToText(f->name),
+                               {f->pos, M3::Quoted(Atom::ToText(f->name)) + " is declared here"});
     }
     if (m.sig.result == nullptr) continue;
     if (const Refusal r = Spelled(m.sig.result, walked); r != Refusal::None)
-      throw DurastubError::E(Message(r) + where + ", result");
+      throw DurastubError::E(Message(r) + where + ", result",
+                             {m.sig.result->pos, "the result's type is written here"});
   }
 }
 

@@ -3,6 +3,9 @@
 // stream, so no flag travels through the calls in between.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ios>
 #include <ostream>
 #include <string_view>
@@ -21,6 +24,15 @@ inline int Slot() {
 inline void Enable(std::ostream& out, bool on) { out.iword(detail::Slot()) = on ? 1 : 0; }
 
 inline bool Enabled(std::ostream& out) { return out.iword(detail::Slot()) != 0; }
+
+// Whether the file descriptor is a terminal that takes colour: not when
+// NO_COLOR is set to a text other than the empty one, nor when TERM is dumb.
+inline bool Terminal(int fd) {
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return isatty(fd) == 1 && (noColour == nullptr || *noColour == '\0') &&
+         (term == nullptr || std::string_view(term) != "dumb");
+}
 
 // Writes text, in the part's colour when the stream has colour turned on.
 inline void Put(std::ostream& out, Part part, std::string_view text) {

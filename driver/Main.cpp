@@ -96,10 +96,11 @@ std::optional<std::string> CheckOutputs(const DurastubArgs::Options& options,
 // format's record and the dependency file are replaced together, once all of
 // them are written, or none is.
 int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream& err) {
+  // Outside the try: the notes of an error point into its files.
+  M3::Context ctx;
   try {
     const std::string module = options.ModulePath();
     const std::optional<std::string> dependencyFile = CheckOutputs(options, module);
-    M3::Context ctx;
     M3::CompileOptions compile = options.compile;
     compile.errors = &err;
     if (M3::Compile(ctx, compile) < 0) throw DurastubError::E("errors in object declaration");
@@ -117,7 +118,7 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
     outputs.Commit();
     return 0;
   } catch (const DurastubError::E& e) {
-    DurastubError::Report(err, e);
+    DurastubError::Report(err, e, &ctx.sources);
     return 1;
   }
 }

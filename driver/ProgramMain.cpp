@@ -12,17 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Colour.h"
 #include "driver/Main.h"
 #include "emit/OutputFile.h"
 
 namespace {
-
-bool ColourTerminal() {
-  const char* noColour = std::getenv("NO_COLOR");
-  const char* term = std::getenv("TERM");
-  return isatty(STDERR_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') &&
-         (term == nullptr || std::string_view(term) != "dumb");
-}
 
 // SA_RESETHAND has put back the default action by the time the handler
 // runs, and the signal raised again waits until it returns: the process then
@@ -80,7 +74,7 @@ int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return Finish(Main::Run(args, std::cout, std::cerr, ColourTerminal()));
+    return Finish(Main::Run(args, std::cout, std::cerr, Colour::Terminal(STDERR_FILENO)));
   } catch (const std::bad_alloc&) {
     // Before the run or after it: nothing of it is left to remove.
     std::cerr << "durastub error: out of memory\n" << std::flush;

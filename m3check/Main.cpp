@@ -2,18 +2,22 @@
 // imports as durastub does (the -I directories, the current directory, an
 // import table, the built-in interfaces).
 //
-//   m3check [-I DIR]... [-T FILE] FILE...
+//   m3check [-I DIR]... [-T FILE] [-StableRuntime] [-Color WHEN] FILE...
 //
 // Exit status: 0 when every unit checks (nothing is printed), 1 after the
 // located diagnostics of the units, 2 for a command line that is not
 // understood (with the usage).
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Colour.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"
@@ -28,16 +32,26 @@ constexpr int kErrors = 1;
 constexpr int kUsage = 2;
 
 constexpr std::string_view kUsageText =
-    "usage: m3check [-I DIR]... [-T FILE] FILE...\n"
+    "usage: m3check [-I DIR]... [-T FILE] [-StableRuntime] [-Color WHEN] FILE...\n"
     "Checks Modula-3 interfaces (.i3), modules (.m3) and generic ones (.ig, .mg).\n"
-    "  -I DIR   search DIR for imported interfaces, before the current directory (repeatable)\n"
-    "  -T FILE  an import table: lines '@DIR' followed by the unit files found there\n"
+    "  -I DIR          search DIR for imported interfaces, before the current directory (repeatable)\n"
+    "  -T FILE         an import table: lines '@DIR' followed by the unit files found there\n"
+    "  -StableRuntime  search the installed runtime interfaces (StableLog, StableError,\n"
+    "                  StableRep) after the -I directories\n"
+    "  -Color WHEN     colour in diagnostics: auto (on a terminal), always or never\n"
+    "  -version        print the version\n"
     "Exit status: 0 when everything checks, 1 after diagnostics, 2 for a usage error.\n";
+
+enum class When { Auto, Always, Never };
 
 struct Command {
   M3::CompileOptions options;  // units to compile (.i3, .m3, .mg) and the search
   std::vector<std::string> generics;  // .ig and .mg files, read on their own
+  bool stableRuntime = false;
+  When colour = When::Auto;
 };
+
+enum class Asked { Check, Help, Version };
 
 struct UsageError {
   std::string message;
@@ -57,17 +71,41 @@ void AddFile(Command& c, const std::string& file) {
   }
 }
 
-// False when only help was asked for.
-bool Parse(const std::vector<std::string>& args, Command& c) {
+std::optional<When> WhenOf(std::string_view text) {
+  if (text == "auto") return When::Auto;
+  if (text == "always") return When::Always;
+  if (text == "never") return When::Never;
+  return std::nullopt;
+}
+
+// Options of durastub's spelling are taken with one dash or two, and -Color
+// with its value after "=" too.
+Asked Parse(const std::vector<std::string>& args, Command& c) {
   bool filesOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    const std::string_view name = std::string_view(a).substr(a.starts_with("--") ? 2 : 1);
     if (filesOnly || a.empty() || a[0] != '-') {
       AddFile(c, a);
     } else if (a == "--") {
       filesOnly = true;
     } else if (a == "-h" || a == "-help" || a == "--help") {
-      return false;
+      return Asked::Help;
+    } else if (name == "version") {
+      return Asked::Version;
+    } else if (name == "StableRuntime") {
+      c.stableRuntime = true;
+    } else if (name == "Color" || name.starts_with("Color=")) {
+      std::string value;
+      if (name == "Color") {
+        if (i + 1 == args.size()) throw UsageError{"option -Color needs a value"};
+        value = args[++i];
+      } else {
+        value = std::string(name.substr(6));
+      }
+      const std::optional<When> when = WhenOf(value);
+      if (!when) throw UsageError{"option -Color takes auto, always or never, not '" + value + "'"};
+      c.colour = *when;
     } else if (a == "-I" || a == "-T") {
       if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
       const std::string& value = args[++i];
@@ -82,7 +120,22 @@ bool Parse(const std::vector<std::string>& args, Command& c) {
     }
   }
   if (c.options.interfaces.empty() && c.generics.empty()) throw UsageError{"no file to check"};
-  return true;
+  return Asked::Check;
+}
+
+// The runtime interfaces: installed beside the program (share/durastub/runtime
+// next to its bin), else, for the program in its build tree, the source's.
+std::optional<std::string> RuntimeDir(std::string& looked) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::vector<std::filesystem::path> places;
+  if (!ec) places.push_back(self.parent_path() / M3CHECK_RUNTIME_FROM_BINARY);
+  places.emplace_back(M3CHECK_RUNTIME_SOURCE_DIR);
+  for (const std::filesystem::path& p : places) {
+    looked += (looked.empty() ? "" : ", ") + p.lexically_normal().string();
+    if (std::filesystem::is_directory(p / "", ec)) return p.lexically_normal().string();
+  }
+  return std::nullopt;
 }
 
 // A generic unit cannot be checked without its actuals; on its own it is
@@ -132,14 +185,27 @@ int Check(const Command& c) {
 
 int Main(const std::vector<std::string>& args) {
   Command c;
+  Colour::Enable(std::cerr, Colour::Terminal(STDERR_FILENO));
   try {
-    if (!Parse(args, c)) {
-      std::cout << kUsageText;
-      return kChecked;
+    switch (Parse(args, c)) {
+      case Asked::Help: std::cout << kUsageText; return kChecked;
+      case Asked::Version: std::cout << "m3check " << DURASTUB_VERSION << "\n"; return kChecked;
+      case Asked::Check: break;
+    }
+    if (c.stableRuntime) {
+      std::string looked;
+      const std::optional<std::string> dir = RuntimeDir(looked);
+      if (!dir) throw UsageError{"-StableRuntime: no runtime interfaces in " + looked};
+      c.options.includeDirs.push_back(*dir);
     }
   } catch (const UsageError& e) {
     std::cerr << "m3check: " << e.message << "\n" << kUsageText;
     return kUsage;
+  }
+  switch (c.colour) {
+    case When::Auto: break;
+    case When::Always: Colour::Enable(std::cerr, true); break;
+    case When::Never: Colour::Enable(std::cerr, false); break;
   }
   // One stack for the whole check; an input nested too deeply for it ends
   // the run as an error.

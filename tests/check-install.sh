@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and runs the installed tools: the
 # installed durastub writes the acct example's module, the installed m3check
 # accepts it with the interfaces it is compiled against and the installed
-# runtime (a copy of runtime/), and the manual page is where man looks for it.
+# runtime (a copy of runtime/, found beside it, also once the prefix is
+# moved), and the manual pages are where man looks for them.
 set -euo pipefail
 build=$1
 source=$2
@@ -14,13 +15,28 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for tool in durastub m3check; do
   [ -x "$prefix/bin/$tool" ] || { echo "not installed: bin/$tool"; exit 1; }
 done
-[ -f "$prefix/share/man/man1/durastub.1" ] || { echo "not installed: share/man/man1/durastub.1"; exit 1; }
+for file in share/man/man1/durastub.1 share/man/man1/m3check.1; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+done
 runtime=$prefix/share/durastub/runtime
 diff -r "$source/runtime" "$runtime" || { echo "share/durastub/runtime is not runtime/"; exit 1; }
+[ "$("$prefix/bin/m3check" --version)" = "$("$prefix/bin/durastub" --version | sed 's/^durastub/m3check/')" ] ||
+  { echo "m3check --version does not print m3check and durastub's version"; exit 1; }
 cp "$example"/*.i3 "$work"/
 mapfile -t args < "$example/args"
 (cd "$work" && "$prefix/bin/durastub" "${args[@]}")
 cmp "$example/StableAcct.m3" "$work/StableAcct.m3"
 "$source/tools/stable-interfaces.sh" "$work" StableAcct Acct StableAcctRep
-(cd "$work" && "$prefix/bin/m3check" -I "$runtime" StableAcct.i3 StableAcctRep.i3 StableAcct.m3)
-MANPATH="$prefix/share/man" man -w durastub | grep -qx "$prefix/share/man/man1/durastub.1"
+(cd "$work" && "$prefix/bin/m3check" -StableRuntime StableAcct.i3 StableAcctRep.i3 StableAcct.m3)
+for page in durastub m3check; do
+  MANPATH="$prefix/share/man" man -w $page | grep -qx "$prefix/share/man/man1/$page.1"
+done
+# A moved prefix still finds its own runtime interfaces, not the source's:
+# without StableRep.ig there, the instance does not check.
+moved=$prefix/moved
+mkdir "$moved" && cp -r "$prefix/bin" "$prefix/share" "$moved"/
+(cd "$work" && "$moved/bin/m3check" -StableRuntime StableAcct.i3 StableAcctRep.i3)
+rm "$moved/share/durastub/runtime/StableRep.ig"
+if (cd "$work" && "$moved/bin/m3check" -StableRuntime StableAcctRep.i3 >/dev/null 2>&1); then
+  echo "m3check -StableRuntime did not use the runtime installed beside it"; exit 1
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the manual page with every groff warning on; any message fails.
-# Every option the tool's help lists must have its entry in the page.
+# Every option the tool's help lists must have its entry in the page. Used
+# for durastub.1 and m3check.1.
 set -euo pipefail
 page=$1
 tool=$2
@@ -16,7 +17,7 @@ status=0
 for option in $("$tool" -help 2>&1 | sed -n 's/^  \(-[A-Za-z]*\).*/\1/p'); do
   # An option's entry starts an indented line of the OPTIONS section.
   if ! grep -qE "^ +$option( |,|$)" <<<"$text"; then
-    echo "$page: no entry for $option (add it to doc/durastub.1)"; status=1
+    echo "$page: no entry for $option (add it to doc/$(basename "$page"))"; status=1
   fi
 done
 exit $status

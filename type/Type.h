@@ -5,7 +5,8 @@
 //
 // Fields by class (NIL marks absent):
 //   T           name (NIL: anonymous), brandsChecked, brandsOK (brand check memo),
-//               codeText (memo of the text that emission writes)
+//               codeText (memo of the text that emission writes), pos (where the
+//               conversion found it written; none in the predefined types)
 //   UserDefined elements: element atoms in declaration order
 //   Subrange    base (INTEGER is its own base), min, max: ordinal bounds
 //   Reference   traced, branded, brand (NIL: no brand text), revIntf (set when
@@ -33,6 +34,7 @@
 #include "type/Value.h"
 #include "base/Arena.h"
 #include "base/Casting.h"
+#include "frontend/Source.h"
 
 namespace Type {
 
@@ -70,6 +72,7 @@ struct T {
   // it (GenTypeCode::CodeText); types do not change by then. Never set in
   // the predefined types, which every run shares.
   mutable std::optional<std::string> codeText;
+  M3::Pos pos;  // for the analysis' messages
 
  protected:
   explicit T(Kind k) : kind(k) {}
@@ -254,6 +257,7 @@ struct MethodDefault2 : MethodDefault {
 
 struct Method {
   Atom::T name = nullptr;
+  M3::Pos pos;  // of the name in its declaration
   Signature sig;
   MethodDefault* default_ = nullptr;  // the conversion never records one
 };
@@ -262,6 +266,7 @@ struct Formal {
   Mode mode = Mode::Value;
   bool outOnly = false;
   Atom::T name = nullptr;
+  M3::Pos pos;  // of the name in its declaration
   T* type = nullptr;
   Value::T* default_ = nullptr;  // the conversion never records one
 };

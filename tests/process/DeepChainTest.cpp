@@ -185,7 +185,10 @@ TEST(ArgumentBounds, LoopNestingAndStatements) {
                                      "TYPE T = OBJECT METHODS m(x: A" + N(c.levels) + "); END;\nEND D.\n");
     EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.levels << " levels of " << c.what << ": " << r.err;
     if (!c.err.empty()) {
-      EXPECT_EQ(r.err, c.err + "  in method m, formal x\n") << c.levels << " levels of " << c.what;
+      EXPECT_EQ(r.err.substr(0, r.err.find("D.i3:")), c.err + "  in method m, formal x\n")
+          << c.levels << " levels of " << c.what;
+      EXPECT_NE(r.err.find(": note: 'x' is declared here\nTYPE T = OBJECT METHODS m(x: A"), std::string::npos)
+          << r.err;
     }
   }
 }

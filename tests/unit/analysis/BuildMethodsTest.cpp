@@ -139,3 +139,44 @@ TEST(BuildMethods, ManyMethodsInLinearTime) {
 }
 
 }  // namespace
+
+// The note names the first unknown name in pragma order, and suggests a
+// method only when one is close to it and closer than the others.
+TEST(BuildMethods, TheNoteNamesTheUnknownNameAndOneCloseMethod) {
+  Type::Object* inv = Named(Obj(Type::root, {Meth("adjust"), Meth("restock"), Meth("restore"),
+                                             Meth("count"), Meth("id")}),
+                            "Inventory", "T");
+  const struct {
+    std::vector<const char*> names;
+    std::string note;
+  } cases[] = {
+      {{"adjst"}, "'adjst' is not a method of Inventory.T; did you mean 'adjust'?"},
+      {{"Adjust"}, "'Adjust' is not a method of Inventory.T; did you mean 'adjust'?"},
+      {{"cuont"}, "'cuont' is not a method of Inventory.T; did you mean 'count'?"},
+      {{"restoXe"}, "'restoXe' is not a method of Inventory.T; did you mean 'restore'?"},
+      {{"restoe"}, "'restoe' is not a method of Inventory.T; did you mean 'restore'?"},
+      // restock and restore are both two edits away: no guess.
+      {{"restoQ"}, "'restoQ' is not a method of Inventory.T"},
+      {{"withdraw"}, "'withdraw' is not a method of Inventory.T"},
+      // Too short for a guess: one edit is half the name.
+      {{"ix"}, "'ix' is not a method of Inventory.T"},
+      {{"count", "adjst", "cuont"}, "'adjst' is not a method of Inventory.T; did you mean 'adjust'?"},
+      {{"count", ""}, "an empty name is listed here (a comma with no method name after it)"},
+  };
+  for (const auto& c : cases) {
+    GenCode::MethodNames names;
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      names.Push(c.names[i], M3::Pos{static_cast<std::uint32_t>(10 + i)});
+    try {
+      GenCode::BuildMethods(inv, names);
+      ADD_FAILURE() << c.names[0] << ": accepted";
+    } catch (const DurastubError::E& e) {
+      EXPECT_EQ(e.Message(), "method listed in STABLE UPDATE METHODS pragma not declared");
+      ASSERT_EQ(e.Notes().size(), 1u) << c.note;
+      EXPECT_EQ(e.Notes()[0].text, c.note);
+      std::size_t listed = 0;
+      while (std::string(c.names[listed]) == "count") ++listed;
+      EXPECT_EQ(e.Notes()[0].pos.at, 10 + listed) << c.note;
+    }
+  }
+}

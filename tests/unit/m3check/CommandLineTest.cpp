@@ -17,6 +17,8 @@ const char* const kLib = "INTERFACE Lib;\nTYPE T = [0 .. 9];\nEND Lib.\n";
 const char* const kBoxInterface = "GENERIC INTERFACE G(E);\nTYPE T = E.T;\nPROCEDURE Get(): T;\nEND G.\n";
 const char* const kBoxModule =
     "GENERIC MODULE G(E);\nPROCEDURE Get(): T = VAR x: T; BEGIN RETURN x END Get;\nBEGIN\nEND G.\n";
+const char* const kUsesLog =
+    "INTERFACE UsesLog;\nIMPORT StableLog, StableError;\nPROCEDURE P() RAISES {StableLog.Error, StableError.E};\nEND UsesLog.\n";
 const char* const kUseLib = "INTERFACE UseLib;\nIMPORT Lib, Wr;\nVAR t: Lib.T; w: Wr.T;\nEND UseLib.\n";
 
 struct CliCase {
@@ -116,7 +118,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {"I.i3", "INTERFACE I = G(Lib) END I.\n"},
                  {"I.m3", "MODULE I = G(Lib) END I.\n"}},
                 {"I.m3"}, 1, "G.mg:2:35: error: undeclared identifier 'y'"},
-        CliCase{"Help", {}, {"-h"}, 0, "", "usage: m3check [-I DIR]... [-T FILE] FILE..."},
+        CliCase{"Help", {}, {"-h"}, 0, "", "usage: m3check [-I DIR]... [-T FILE] [-StableRuntime]"},
+        CliCase{"Version", {}, {"-I", "x", "--version"}, 0, "", "m3check " DURASTUB_VERSION "\n"},
+        // The runtime's interfaces are found without -I only when asked for.
+        CliCase{"StableRuntime", {{"UsesLog.i3", kUsesLog}}, {"-StableRuntime", "UsesLog.i3"}, 0, ""},
+        CliCase{"StableRuntimeAfterI",
+                {{"lib/StableLog.i3", "INTERFACE StableLog;\nEND StableLog.\n"}, {"UsesLog.i3", kUsesLog}},
+                {"-I", "lib", "--StableRuntime", "UsesLog.i3"}, 1,
+                "UsesLog.i3:3:33: error: 'Error' is not declared in interface 'StableLog'"},
+        CliCase{"NoStableRuntime", {{"UsesLog.i3", kUsesLog}}, {"UsesLog.i3"}, 1,
+                "interface StableLog not found"},
+        CliCase{"ColourAlways",
+                {{"Bad.i3", "INTERFACE Bad;\nVAR v: Missing;\nEND Bad.\n"}},
+                {"-Color", "always", "Bad.i3"}, 1,
+                "Bad.i3:2:8: \033[01;31merror:\033[m undeclared identifier 'Missing'"},
+        CliCase{"ColourNever",
+                {{"Bad.i3", "INTERFACE Bad;\nVAR v: Missing;\nEND Bad.\n"}},
+                {"--Color=never", "Bad.i3"}, 1, "Bad.i3:2:8: error: undeclared identifier 'Missing'\n"},
+        CliCase{"ColourUnknown", {{"Good.i3", kGood}}, {"-Color=sometimes", "Good.i3"}, 2,
+                "m3check: option -Color takes auto, always or never, not 'sometimes'"},
+        CliCase{"ColourWithoutValue", {}, {"-Color"}, 2, "m3check: option -Color needs a value"},
         CliCase{"NoFile", {}, {}, 2, "m3check: no file to check"},
         CliCase{"UnknownOption", {{"Good.i3", kGood}}, {"-x", "Good.i3"}, 2,
                 "m3check: unknown option '-x'"},
