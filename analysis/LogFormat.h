@@ -2,10 +2,9 @@
 // method's number (the ORD of its value in the module's Methods
 // enumeration, which lists the update methods last first) followed by every
 // argument, in formal order, as the marshalling code writes it. The format is
-// derived from the update-method list and the type model by the rules the
-// marshalling code follows, kept as a text file under version control, and
-// compared with a recorded one to find the edits an existing log would not
-// survive.
+// the marshalling plan of the update methods written down, kept as a text
+// file under version control, and compared with a recorded one to find the
+// edits an existing log would not survive.
 #pragma once
 
 #include <cstdint>

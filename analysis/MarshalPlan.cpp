@@ -123,16 +123,25 @@ const Node* T::Compute(const Type::T* type) {
     case Type::Kind::OpenArray: {
       const auto* a = static_cast<const Type::OpenArray*>(type);
       // The summary is the one of the next dimension's array; the element
-      // the loops reach lies openDimensions levels down.
+      // the loops reach lies openDimensions levels down, where the next
+      // dimension's plan has found it already (a chain of open arrays is
+      // planned in time linear in its length).
       const Node* next = Of(a->element);
-      const Type::T* e = a;
-      bool broken = a->openDimensions < 1;
-      for (int j = 0; j < a->openDimensions && !broken; ++j) {
-        const auto* inner = dyn_cast<Type::Array>(e);
-        broken = inner == nullptr;
-        if (!broken) e = inner->element;
+      const Node* element = nullptr;
+      if (a->openDimensions == 1) {
+        element = next;
+      } else if (next->kind == Kind::OpenArray && next->dimensions == a->openDimensions - 1) {
+        element = next->parts[0];
+      } else {
+        const Type::T* e = a;
+        bool broken = a->openDimensions < 1;
+        for (int j = 0; j < a->openDimensions && !broken; ++j) {
+          const auto* inner = dyn_cast<Type::Array>(e);
+          broken = inner == nullptr;
+          if (!broken) e = inner->element;
+        }
+        element = broken ? Broken() : Of(e);
       }
-      const Node* element = broken ? Broken() : Of(e);
       Node& n = Add(Kind::OpenArray);
       n.type = a->refArray;
       n.dimensions = a->openDimensions;
