@@ -252,6 +252,14 @@ inline bool IsPredef(const TypeNode* t, Predef which) {
   return p != nullptr && p->which == which;
 }
 
+// BOOLEAN is the enumeration {FALSE, TRUE}: the value of its element
+// named sym (0 or 1), or -1 when sym names none.
+inline int BooleanElement(const Symbol* sym) {
+  Scope::Binding b = Scope::Predeclared(sym);
+  if (b.kind != Scope::Binding::Kind::Constant || b.constant == Scope::Constant::Nil) return -1;
+  return b.constant == Scope::Constant::True ? 1 : 0;
+}
+
 // BITS n FOR T is T for everything but its size.
 TypeNode* Unpacked(TypeNode* t);
 

@@ -187,10 +187,7 @@ Meaning Name(Ctx& c, NameExpr* n) {
 
 Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
   auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
-  // BOOLEAN is the enumeration {FALSE, TRUE}.
-  if (Scope::Binding b = Scope::Predeclared(d->field.sym);
-      IsPredef(Check::Unpacked(t), Predef::Boolean) && b.kind == Scope::Binding::Kind::Constant &&
-      b.constant != Scope::Constant::Nil) {
+  if (IsPredef(Check::Unpacked(t), Predef::Boolean) && Check::BooleanElement(d->field.sym) >= 0) {
     d->selection = Selects::Element;
     return ValueOf(t);
   }

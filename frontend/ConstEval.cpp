@@ -179,11 +179,8 @@ const ConstValue* Name(State& s, NameExpr* n, Unit* unit) {
 
 const ConstValue* Element(State& s, DotExpr* d, TypeNode* t) {
   auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
-  // BOOLEAN is the enumeration {FALSE, TRUE}.
-  if (Scope::Binding b = Scope::Predeclared(d->field.sym);
-      IsPredef(Check::Unpacked(t), Predef::Boolean) && b.kind == Scope::Binding::Kind::Constant &&
-      b.constant != Scope::Constant::Nil)
-    return Bool(s, d, b.constant == Scope::Constant::True);
+  if (int b = Check::BooleanElement(d->field.sym); b >= 0 && IsPredef(Check::Unpacked(t), Predef::Boolean))
+    return Bool(s, d, b == 1);
   if (e == nullptr)
     return Fail(s, d, Quoted(d->field.sym) + " can't be selected from " + Check::Describe(t));
   int i = Check::MemberPosition(s.members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
