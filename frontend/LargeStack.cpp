@@ -12,9 +12,6 @@
 #include <string_view>
 
 #include "base/Sanitizer.h"
-#ifdef DURASTUB_ASAN
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 namespace M3 {
 namespace {
@@ -28,8 +25,7 @@ constexpr std::size_t kGuard = std::size_t{1} << 20;
 // Where the handler of the overflow runs, above the stack.
 constexpr std::size_t kSignalStack = std::size_t{64} << 10;
 
-// One run on a large stack, in the thread that asked for it; the signal
-// handler reads it.
+// One run on a large stack; the signal handler reads it.
 struct Run {
   const std::function<void()>* body = nullptr;
   const StackOverflow* overflow = nullptr;
@@ -39,13 +35,9 @@ struct Run {
   std::uintptr_t guardHigh = 0;
   std::size_t stackBytes = 0;
   struct sigaction previous {};
+  char* signalStack = nullptr;
   ucontext_t caller{};
   ucontext_t work{};
-#ifdef DURASTUB_ASAN
-  const void* callerBottom = nullptr;
-  std::size_t callerSize = 0;
-  void* fakeStack = nullptr;
-#endif
 };
 
 thread_local Run* current = nullptr;
@@ -98,17 +90,6 @@ void RunBody(Run& run) {
     run.failure = std::current_exception();
   }
 }
-
-void Entry() {
-  Run* run = current;
-#ifdef DURASTUB_ASAN
-  __sanitizer_finish_switch_fiber(nullptr, &run->callerBottom, &run->callerSize);
-#endif
-  RunBody(*run);
-#ifdef DURASTUB_ASAN
-  __sanitizer_start_switch_fiber(nullptr, run->callerBottom, run->callerSize);
-#endif
-}  // back to run->caller through uc_link
 
 // The largest mapping of guard, stack and signal stack that the address
 // space has room for; NIL when not even the smallest fits.
@@ -169,6 +150,59 @@ class FaultHandler {
   bool installed_ = false;
 };
 
+// Runs the work on the caller's own stack, with its overflow reported the
+// same way where the handler's stack can be had.
+void RunInPlace(Run& run) {
+  GuardCallersStack(run);
+  void* signalStack = mmap(nullptr, kSignalStack, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  {
+    FaultHandler handler(run, signalStack == MAP_FAILED ? nullptr : static_cast<char*>(signalStack));
+    RunBody(run);
+  }
+  if (signalStack != MAP_FAILED) munmap(signalStack, kSignalStack);
+}
+
+#ifdef DURASTUB_ASAN
+// The address sanitizer follows the stacks of threads, not switches between
+// contexts (it warns at the first), so there the stack is a thread's.
+void* ThreadEntry(void* r) {
+  Run& run = *static_cast<Run*>(r);
+  current = &run;
+  {
+    FaultHandler handler(run, run.signalStack);
+    RunBody(run);
+  }
+  current = nullptr;
+  return nullptr;
+}
+
+bool RunOnStack(Run& run, char* stack) {
+  pthread_attr_t attr;
+  pthread_t thread;
+  const bool started = pthread_attr_init(&attr) == 0 &&
+                       pthread_attr_setstack(&attr, stack, run.stackBytes) == 0 &&
+                       pthread_create(&thread, &attr, ThreadEntry, &run) == 0;
+  pthread_attr_destroy(&attr);
+  if (started) pthread_join(thread, nullptr);
+  return started;
+}
+#else
+void Entry() { RunBody(*current); }  // back to the caller through uc_link
+
+// No thread: the work keeps the caller's thread and its heap of the C
+// library, and the switch costs two system calls each way.
+bool RunOnStack(Run& run, char* stack) {
+  FaultHandler handler(run, run.signalStack);
+  if (getcontext(&run.work) != 0) return false;
+  run.work.uc_stack.ss_sp = stack;
+  run.work.uc_stack.ss_size = run.stackBytes;
+  run.work.uc_link = &run.caller;
+  makecontext(&run.work, Entry, 0);
+  return swapcontext(&run.caller, &run.work) == 0;
+}
+#endif
+
 }  // namespace
 
 void RunOnLargeStack(const std::function<void()>& body, const StackOverflow& overflow) {
@@ -179,45 +213,22 @@ void RunOnLargeStack(const std::function<void()>& body, const StackOverflow& ove
   Run run;
   run.body = &body;
   run.overflow = &overflow;
-  std::size_t bytes = overflow.bytes;
-  char* mapping = MapStack(bytes);
   struct Reset {
     Run*& slot;
     ~Reset() { slot = nullptr; }
   } reset{current};
   current = &run;
+  std::size_t bytes = overflow.bytes;
+  char* mapping = MapStack(bytes);
   if (mapping == nullptr) {
-    // Not even the smallest stack is to be had: the caller's runs the work,
-    // with its overflow reported the same way where the handler's own
-    // stack can be had.
-    GuardCallersStack(run);
-    void* signalStack = mmap(nullptr, kSignalStack, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    {
-      FaultHandler handler(run, signalStack == MAP_FAILED ? nullptr : static_cast<char*>(signalStack));
-      RunBody(run);
-    }
-    if (signalStack != MAP_FAILED) munmap(signalStack, kSignalStack);
+    RunInPlace(run);  // not even the smallest stack is to be had
   } else {
     char* stack = mapping + kGuard;
     run.guardLow = reinterpret_cast<std::uintptr_t>(mapping);
     run.guardHigh = run.guardLow + kGuard;
     run.stackBytes = bytes;
-    {
-      FaultHandler handler(run, stack + bytes);
-      getcontext(&run.work);
-      run.work.uc_stack.ss_sp = stack;
-      run.work.uc_stack.ss_size = bytes;
-      run.work.uc_link = &run.caller;
-      makecontext(&run.work, Entry, 0);
-#ifdef DURASTUB_ASAN
-      __sanitizer_start_switch_fiber(&run.fakeStack, stack, bytes);
-#endif
-      swapcontext(&run.caller, &run.work);
-#ifdef DURASTUB_ASAN
-      __sanitizer_finish_switch_fiber(run.fakeStack, nullptr, nullptr);
-#endif
-    }
+    run.signalStack = stack + bytes;
+    if (!RunOnStack(run, stack)) RunInPlace(run);
     munmap(mapping, kGuard + bytes + kSignalStack);
   }
   if (run.failure) std::rethrow_exception(run.failure);

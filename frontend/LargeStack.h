@@ -3,7 +3,8 @@
 // has; sanitizers make frames several times larger.
 //
 // The stack is mapped for the call, its pages given only as they are first
-// used, and the work runs on it in the calling thread. Where the address
+// used, and the work runs on it in the calling thread (under the address
+// sanitizer, which follows threads' stacks only, on a thread). Where the address
 // space is limited (ulimit -v), the stack is the largest that can be had.
 // Work that still runs past its end stops the process with a message, not a
 // crash: the input nests too deeply for this machine.
