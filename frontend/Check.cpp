@@ -855,15 +855,20 @@ TypeNode* Revealed(const OpaqueType* o, const Visible* visible) {
   return nullptr;
 }
 
-std::string DescribeNamed(TypeNode* t) {
-  TypeNode* u = Unpacked(t);
-  std::string text = Describe(u);
-  auto* c = dyn_cast<ConstructedType>(u);
-  if (c == nullptr || c->declared == nullptr || isa<OpaqueType>(c)) return text;
+std::string DeclaredName(const TypeNode* t) {
+  const auto* c = dyn_cast<ConstructedType>(t);
+  if (c == nullptr || c->declared == nullptr || c->declared->name.sym == nullptr) return "";
   const TypeDecl* d = c->declared;
   std::string name(d->name.sym->text);
   if (d->unit != nullptr && d->unit->name.sym != nullptr) name = std::string(d->unit->name.sym->text) + "." + name;
-  return text + " " + Quoted(name);
+  return name;
+}
+
+std::string DescribeNamed(TypeNode* t) {
+  TypeNode* u = Unpacked(t);
+  std::string text = Describe(u);
+  std::string name = isa<OpaqueType>(u) ? "" : DeclaredName(u);
+  return name.empty() ? text : text + " " + Quoted(name);
 }
 
 std::string Describe(TypeNode* t) {

@@ -307,6 +307,8 @@ bool HasMethod(State& s, TypeNode* t, const Symbol* name, Method** found);
 
 // A short description of a type for messages ("INTEGER", "an enumeration").
 std::string Describe(TypeNode* t);
+// The name "I.T" a declaration gives a constructed type; empty when none does.
+std::string DeclaredName(const TypeNode* t);
 // The description with the type's declared name, for messages that set two
 // types side by side ("an enumeration 'J.Color'").
 std::string DescribeNamed(TypeNode* t);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <forward_list>
 #include <functional>
 #include <span>
 #include <iosfwd>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/Internal.h"
+#include "base/OpenTable.h"
 #include "frontend/Check.h"
 #include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
@@ -58,6 +60,7 @@ struct ProcInfo {
   const ProcInfo* parent = nullptr;
   int slots = 0;
   std::vector<LocalDecl*> formals;  // in order
+  std::vector<std::size_t> formalSlots;
   Callable top;                     // the value of a top-level procedure
 };
 
@@ -72,8 +75,10 @@ struct Frame {
   Frame* up;  // the frame of the enclosing procedure (static link)
   std::vector<Value> values;
   std::vector<Value*> locs;
-  std::deque<Value> temps;        // values of non-designators given a location
-  std::deque<Callable> closures;  // nested procedures made values here
+  // Lists, not deques: they keep their elements in place, and most frames
+  // need none (a deque allocates when it is made).
+  std::forward_list<Value> temps;        // values of non-designators given a location
+  std::forward_list<Callable> closures;  // nested procedures made values here
   Value result;
 };
 
@@ -114,6 +119,7 @@ class Engine {
   std::unique_ptr<Check::State> state;
   Heap heap;
   std::uint64_t steps = 0;
+  const char* stackBase = nullptr;  // where the outermost run or call began
   int depth = 0;
   Frame* frame = nullptr;  // the running frame
 
@@ -137,8 +143,18 @@ class Engine {
 
   // Types.cpp
   std::unordered_map<const TypeNode*, const RType*> typeCache;
+  AddressMap<TypeNode, const RType*> fastTypes;  // the finished entries of typeCache
+  const RType* MakeType(const TypeNode* node);
+  // Where a name expression's variable lives: a slot of a procedure's frame, or a global.
+  struct Place {
+    const ProcInfo* owner = nullptr;
+    int index = 0;
+    Value* global = nullptr;
+  };
+  AddressMap<Expr, Place> places;
   std::deque<Callable> natives;  // the Callables of native procedures and methods
   const RType* OpaqueOf(const OpaqueType* o);
+  void SetBrand(RType* r, const Brand& brand, Unit* unit);
   const RType* Canonical(const RType* r);
   const Callable* MethodProc(const Expr* e, Unit* unit);
 
@@ -147,6 +163,8 @@ class Engine {
   Value* Loc(Expr* e);
   Flow Exec(Stmt* s);
   Flow ExecList(const StmtList& list);
+  template <class Before, class After>
+  Flow Repeat(Pos pos, const StmtList& body, Before before, After after);
   Value Call(CallExpr* c);
   Value Binary(BinaryExpr* b);
   Value Constructor(ConstructorExpr* k);
@@ -167,6 +185,7 @@ class Engine {
   bool SliceOf(Expr* e, Slice* slice);
   void WriteSlice(const Slice& slice, const Value& v, Pos pos);
   Value Initial(const RType* t, std::span<const std::int64_t> sizes = {});
+  Value FieldInitial(const RField& f);
   Value* SlotOf(const Decl* d);
   const ProcInfo* Info(ProcDecl* p);
   ProcDecl* Implementation(ProcDecl* p);

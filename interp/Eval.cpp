@@ -25,14 +25,19 @@ bool IsLongint(const RType* t) { return t != nullptr && t->longint; }
 
 void Engine::Fail(Pos pos, const std::string& message) { throw RuntimeFault{pos, message, false}; }
 
+// Counts a statement, loop iteration or call against the step budget, and
+// keeps the recursion of calls and statements within the stack budget.
 void Engine::Step(Pos pos) {
   if (++steps > options.maxSteps)
     throw RuntimeFault{pos, "the step budget of " + std::to_string(options.maxSteps) + " is exhausted", true};
+  char here = 0;
+  if (stackBase != nullptr && stackBase - &here > static_cast<std::ptrdiff_t>(options.maxStack))
+    throw RuntimeFault{pos, "the program nests too deep for the interpreter's stack", true};
 }
 
 Value* Engine::Temp(Value v) {
-  frame->temps.push_back(std::move(v));
-  return &frame->temps.back();
+  frame->temps.push_front(std::move(v));
+  return &frame->temps.front();
 }
 
 Unit* Engine::CurrentUnit() const {
@@ -106,10 +111,7 @@ Value Engine::Initial(const RType* t, std::span<const std::int64_t> sizes) {
   switch (t->kind) {
     case TypeKind::Record: {
       Value v = Value::Agg(heap.NewAggregate(t, t->fields.size()));
-      for (std::size_t i = 0; i < t->fields.size(); ++i)
-        v.AsAgg()->elements[i] = t->fields[i].dflt != nullptr
-                                     ? ConstOf(const_cast<Expr*>(t->fields[i].dflt), t->fields[i].unit)
-                                     : Initial(t->fields[i].type);
+      for (std::size_t i = 0; i < t->fields.size(); ++i) v.AsAgg()->elements[i] = FieldInitial(t->fields[i]);
       return v;
     }
     case TypeKind::Array:
@@ -127,6 +129,11 @@ Value Engine::Initial(const RType* t, std::span<const std::int64_t> sizes) {
     }
     default: return DefaultValue(heap, t, sizes);
   }
+}
+
+// A field's default, or its type's initial value.
+Value Engine::FieldInitial(const RField& f) {
+  return f.dflt != nullptr ? ConstOf(const_cast<Expr*>(f.dflt), f.unit) : Initial(f.type);
 }
 
 // ------------------------------------------------------------ names
@@ -169,8 +176,8 @@ const Callable* Engine::ProcValue(ProcDecl* p) {
   Frame* f = frame;
   while (f != nullptr && f->proc != info->parent) f = f->up;
   if (f == nullptr) Internal::Fail("interpreter: a nested procedure's parent is not active");
-  frame->closures.push_back(Callable{info, f, nullptr, Name(impl->name.sym)});
-  return &frame->closures.back();
+  frame->closures.push_front(Callable{info, f, nullptr, Name(impl->name.sym)});
+  return &frame->closures.front();
 }
 
 // A method's default or override: a procedure constant, or NIL.
@@ -292,14 +299,25 @@ void Engine::Store(Value* loc, Value v, const RType* target, Pos pos) {
 Value* Engine::Loc(Expr* e) {
   switch (e->kind) {
     case NodeKind::NameExpr: {
-      auto* n = static_cast<NameExpr*>(e);
-      const Node* d = n->decl;
-      if (auto* l = dyn_cast<LocalDecl>(d)) return SlotOf(l);
-      if (auto* v = dyn_cast<VarDecl>(d)) {
-        if (Value* s = SlotOf(v)) return s;
-        return Global(v);
+      const Place* p = places.Find(e);
+      if (p == nullptr) {
+        auto* n = static_cast<NameExpr*>(e);
+        const Node* d = n->decl;
+        if (!isa<LocalDecl>(d) && !isa<VarDecl>(d)) return Temp(Eval(e));
+        Place place;
+        if (auto it = slots.find(static_cast<const Decl*>(d)); it != slots.end()) {
+          place.owner = it->second.owner;
+          place.index = it->second.index;
+        } else {
+          place.global = Global(static_cast<const VarDecl*>(d));
+        }
+        places.Enter(e, place);
+        p = places.Find(e);
       }
-      return Temp(Eval(e));
+      if (p->global != nullptr) return p->global;
+      Frame* f = frame;
+      while (f->proc != p->owner) f = f->up;
+      return f->locs[static_cast<std::size_t>(p->index)];
     }
     case NodeKind::DotExpr: {
       auto* d = static_cast<DotExpr*>(e);
@@ -484,6 +502,7 @@ Value Engine::Binary(BinaryExpr* b) {
       return Value::Bool(i >= 0 && i < static_cast<std::int64_t>(m.size()) && m[static_cast<std::size_t>(i)]);
     }
     case Op::Concat: {
+      if (x.IsNil() || y.IsNil()) Fail(b->pos, "NIL TEXT operand of '&'");
       std::string s(x.AsText());
       s += y.AsText();
       return Value::Text(heap, s);
@@ -559,10 +578,7 @@ Value Engine::Constructor(ConstructorExpr* k) {
         given[i] = true;
       }
       for (std::size_t i = 0; i < t->fields.size(); ++i)
-        if (!given[i])
-          r.AsAgg()->elements[i] = t->fields[i].dflt != nullptr
-                                       ? ConstOf(const_cast<Expr*>(t->fields[i].dflt), t->fields[i].unit)
-                                       : Initial(t->fields[i].type);
+        if (!given[i]) r.AsAgg()->elements[i] = FieldInitial(t->fields[i]);
       return r;
     }
     case TypeKind::Array:

@@ -70,6 +70,7 @@ const ProcInfo* Engine::Info(ProcDecl* p) {
       auto* l = dyn_cast<LocalDecl>(p->body->scope.Find(id.sym));
       if (l == nullptr) Internal::Fail("interpreter: formal " + Name(id.sym) + " not found");
       i->formals.push_back(l);
+      i->formalSlots.push_back(static_cast<std::size_t>(i->slots));
       slots[l] = Slot{i, i->slots++};
     }
   Prepare(i, p->body);
@@ -111,7 +112,7 @@ Value Engine::Invoke(const Callable* c, std::span<Value* const> args, Pos pos) {
   for (std::size_t i = 0; i < f.values.size(); ++i) f.locs[i] = &f.values[i];
   const RType* sig = TypeOf(info->decl->sig);
   for (std::size_t i = 0; i < info->formals.size() && i < args.size(); ++i) {
-    std::size_t slot = static_cast<std::size_t>(slots[info->formals[i]].index);
+    std::size_t slot = info->formalSlots[i];
     if (sig->formals[i].mode == Mode::Value) {
       CheckValue(*args[i], sig->formals[i].type, pos);
       f.values[slot] = *args[i];
@@ -157,7 +158,8 @@ Value Engine::BindAndCall(const Callable* c, const RType* sig, CallExpr* call, s
     if (k < n) given[k] = a.value;
   }
   std::vector<Value*> args(n, nullptr);
-  std::deque<Value> temps;
+  std::vector<Value> temps;  // at most one a formal: reserved, so that they stay in place
+  temps.reserve(n);
   std::vector<std::pair<Slice, Value*>> slices;  // VAR slices, written back after the call
   if (self != nullptr && n > 0) args[0] = self;
   for (std::size_t i = self != nullptr ? 1 : 0; i < n; ++i) {
@@ -443,9 +445,7 @@ Value Engine::Builtin(CallExpr* call, Scope::Builtin fn) {
 Value Engine::NewOf(const RType* t, std::span<const std::int64_t> sizes, Pos pos) {
   if (t->kind == TypeKind::Object) {
     ObjectRep* o = heap.NewObject(t);
-    for (std::size_t i = 0; i < t->fields.size(); ++i)
-      o->fields[i] = t->fields[i].dflt != nullptr ? ConstOf(const_cast<Expr*>(t->fields[i].dflt), t->fields[i].unit)
-                                                  : Initial(t->fields[i].type);
+    for (std::size_t i = 0; i < t->fields.size(); ++i) o->fields[i] = FieldInitial(t->fields[i]);
     for (const RType* n = t; n != nullptr; n = n->super)
       if (n->native != nullptr && n->native->state) {
         o->native = n->native->state();
@@ -462,6 +462,20 @@ Value Engine::NewOf(const RType* t, std::span<const std::int64_t> sizes, Pos pos
 }
 
 // ------------------------------------------------------------ statements
+
+// A loop: the body while `before` holds and until `after` does; EXIT ends
+// it, RETURN leaves it.
+template <class Before, class After>
+Flow Engine::Repeat(Pos pos, const StmtList& body, Before before, After after) {
+  while (before()) {
+    Flow f = ExecList(body);
+    if (f == Flow::Exit) break;
+    if (f == Flow::Return) return f;
+    if (after()) break;
+    Step(pos);
+  }
+  return Flow::Normal;
+}
 
 Flow Engine::ExecList(const StmtList& list) {
   for (Stmt* s : list) {
@@ -507,35 +521,14 @@ Flow Engine::Exec(Stmt* s) {
     }
     case NodeKind::WhileStmt: {
       auto* w = static_cast<WhileStmt*>(s);
-      while (Eval(w->cond).AsBool()) {
-        Flow f = ExecList(w->body);
-        if (f == Flow::Exit) break;
-        if (f == Flow::Return) return f;
-        Step(s->pos);
-      }
-      return Flow::Normal;
+      return Repeat(s->pos, w->body, [&] { return Eval(w->cond).AsBool(); }, [] { return false; });
     }
     case NodeKind::RepeatStmt: {
       auto* r = static_cast<RepeatStmt*>(s);
-      for (;;) {
-        Flow f = ExecList(r->body);
-        if (f == Flow::Exit) break;
-        if (f == Flow::Return) return f;
-        if (Eval(r->cond).AsBool()) break;
-        Step(s->pos);
-      }
-      return Flow::Normal;
+      return Repeat(s->pos, r->body, [] { return true; }, [&] { return Eval(r->cond).AsBool(); });
     }
-    case NodeKind::LoopStmt: {
-      auto* l = static_cast<LoopStmt*>(s);
-      for (;;) {
-        Flow f = ExecList(l->body);
-        if (f == Flow::Exit) break;
-        if (f == Flow::Return) return f;
-        Step(s->pos);
-      }
-      return Flow::Normal;
-    }
+    case NodeKind::LoopStmt:
+      return Repeat(s->pos, static_cast<LoopStmt*>(s)->body, [] { return true; }, [] { return false; });
     case NodeKind::ExitStmt: return Flow::Exit;
     case NodeKind::ReturnStmt: {
       auto* r = static_cast<ReturnStmt*>(s);

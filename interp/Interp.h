@@ -47,11 +47,16 @@ struct Options {
   const Natives* natives = nullptr;      // NIL: none
   std::uint64_t maxSteps = std::uint64_t{1} << 30;  // statements, loop iterations and calls
   std::size_t maxMemory = std::size_t{1} << 30;     // bytes of live values
-  int maxCallDepth = 5000;
+  int maxCallDepth = 100000;
+  // The stack that calls and statements may take: a half of the large
+  // stack runs get (512 MB), which leaves room for the deepest expression
+  // the checker lets through.
+  std::size_t maxStack = std::size_t{256} << 20;
   MethodHook methodHook;  // NIL: none
 };
 
-// How a run or a call from C++ ended.
+// How a run or a call from C++ ended. Its values belong to the program, as
+// every Value does: they must die before it.
 struct Outcome {
   enum class Status : std::uint8_t {
     Ok,

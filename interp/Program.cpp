@@ -93,8 +93,7 @@ bool Engine::Load() {
     if (!seen.insert(u).second) return;
     for (Unit* i : u->importedUnits) {
       visit(i);
-      if (IsModule(u->unitKind) || true)
-        for (Unit* m : exporters[i]) visit(m);
+      for (Unit* m : exporters[i]) visit(m);
     }
     if (IsModule(u->unitKind)) order.push_back(u);
   };
@@ -154,7 +153,17 @@ Outcome Engine::Catch(const std::function<Value()>& body) {
   Frame* savedFrame = frame;
   int savedDepth = depth;
   try {
-    RunOnLargeStack([&] { out.result = body(); });
+    RunOnLargeStack([&] {
+      char base = 0;
+      const char* outer = stackBase;
+      if (outer == nullptr) stackBase = &base;
+      struct Reset {
+        Engine& e;
+        const char* outer;
+        ~Reset() { e.stackBase = outer; }
+      } reset{*this, outer};
+      out.result = body();
+    });
   } catch (const RuntimeFault& f) {
     out.status = f.budget ? Outcome::Status::Budget : Outcome::Status::RuntimeError;
     out.location = Where(f.pos);

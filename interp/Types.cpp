@@ -14,15 +14,6 @@ namespace M3::Interp {
 
 namespace {
 
-std::string DeclaredName(const TypeNode* t) {
-  auto* c = dyn_cast<ConstructedType>(t);
-  if (c == nullptr || c->declared == nullptr || c->declared->name.sym == nullptr) return "";
-  const TypeDecl* d = c->declared;
-  std::string name(d->name.sym->text);
-  if (d->unit != nullptr && d->unit->name.sym != nullptr) name = std::string(d->unit->name.sym->text) + "." + name;
-  return name;
-}
-
 const char* PredefName(Predef p) {
   switch (p) {
     case Predef::Integer: return "INTEGER";
@@ -66,7 +57,21 @@ static TypeNode* RunTimeNode(TypeNode* t, const OpaqueType** opaque) {
   return t;
 }
 
-const RType* Engine::TypeOf(const TypeNode* cnode) {
+void Engine::SetBrand(RType* r, const Brand& brand, Unit* unit) {
+  r->branded = brand.present;
+  if (brand.text == nullptr) return;
+  const ConstValue* b = ConstEval::Value(*state, brand.text, unit);
+  if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
+}
+
+const RType* Engine::TypeOf(const TypeNode* node) {
+  if (const RType* const* known = fastTypes.Find(node)) return *known;
+  const RType* r = MakeType(node);
+  fastTypes.Enter(node, r);
+  return r;
+}
+
+const RType* Engine::MakeType(const TypeNode* cnode) {
   auto* node = const_cast<TypeNode*>(cnode);
   if (node == nullptr) Internal::Fail("interpreter: a type of the checked tree is missing");
   auto& byNode = typeCache;
@@ -84,7 +89,7 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
   types.push_back(std::move(owned));
   byNode[node] = r;
   r->node = t;
-  r->name = DeclaredName(t);
+  r->name = Check::DeclaredName(t);
   r->typecode = static_cast<int>(types.size());
   Check::Range range;
   switch (t->kind) {
@@ -167,11 +172,7 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
       auto* ref = As<RefType>(t);
       r->kind = TypeKind::Ref;
       r->traced = !ref->untraced;
-      r->branded = ref->brand.present;
-      if (ref->brand.text != nullptr) {
-        const ConstValue* b = ConstEval::Value(*state, ref->brand.text, t->unit);
-        if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
-      }
+      SetBrand(r, ref->brand, t->unit);
       if (const RType* same = Canonical(r)) {
         byNode[node] = same;
         types.pop_back();
@@ -183,11 +184,7 @@ const RType* Engine::TypeOf(const TypeNode* cnode) {
     case NodeKind::ObjectType: {
       auto* o = As<ObjectType>(t);
       r->kind = TypeKind::Object;
-      r->branded = o->brand.present;
-      if (o->brand.text != nullptr) {
-        const ConstValue* b = ConstEval::Value(*state, o->brand.text, t->unit);
-        if (b != nullptr && b->kind == ConstValue::Kind::Text) r->brand = ConstEval::Text(b);
-      }
+      SetBrand(r, o->brand, t->unit);
       if (const RType* same = Canonical(r)) {
         byNode[node] = same;
         types.pop_back();

@@ -381,6 +381,15 @@ class Comparer {
     return true;
   }
 
+  // Pairs two heap nodes of the graphs; false (with the difference) when
+  // their sharing or their types differ. *seen: the pair was met before.
+  bool Node(const Value& a, const Value& b, const void* x, const void* y, const RType* tx, const RType* ty,
+            const std::string& path, std::string* diff, bool* seen) {
+    if (!Pair(x, y, seen)) return Differ(path, a, b, "different sharing", diff);
+    if (*seen || tx == ty) return true;
+    return Differ(path, a, b, "types " + TypeName(tx) + " and " + TypeName(ty), diff);
+  }
+
   bool Same(const Value& a, const Value& b, const std::string& path, std::string* diff) {
     if (a.tag() != b.tag()) return Differ(path, a, b, "", diff);
     switch (a.tag()) {
@@ -409,10 +418,8 @@ class Comparer {
         const RefCell* x = a.AsRef();
         const RefCell* y = b.AsRef();
         bool seen = false;
-        if (!Pair(x, y, &seen)) return Differ(path, a, b, "different sharing", diff);
+        if (!Node(a, b, x, y, x->type, y->type, path, diff, &seen)) return false;
         if (seen) return true;
-        if (x->type != y->type)
-          return Differ(path, a, b, "types " + TypeName(x->type) + " and " + TypeName(y->type), diff);
         work_.push_back({&x->referent, &y->referent, path + "^"});
         return true;
       }
@@ -420,10 +427,8 @@ class Comparer {
         const ObjectRep* x = a.AsObject();
         const ObjectRep* y = b.AsObject();
         bool seen = false;
-        if (!Pair(x, y, &seen)) return Differ(path, a, b, "different sharing", diff);
+        if (!Node(a, b, x, y, x->type, y->type, path, diff, &seen)) return false;
         if (seen) return true;
-        if (x->type != y->type)
-          return Differ(path, a, b, "types " + TypeName(x->type) + " and " + TypeName(y->type), diff);
         for (std::size_t i = 0; i < x->type->methods.size(); ++i)
           if (x->Method(i) != y->Method(i))
             return Differ(path, a, b, "method " + x->type->methods[i].name + " differs", diff);

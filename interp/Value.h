@@ -176,8 +176,12 @@ class Value {
   };
 
   Value() = default;
-  ~Value() { Release(); }
-  Value(const Value& v) { CopyFrom(v); }
+  ~Value() {
+    if (Owns()) Release();
+  }
+  Value(const Value& v) : tag_(v.tag_), u_(v.u_) {
+    if (Owns()) CopyFrom(v);
+  }
   Value(Value&& v) noexcept : tag_(v.tag_), u_(v.u_) { v.tag_ = Tag::Undefined; }
   Value& operator=(const Value& v);
   Value& operator=(Value&& v) noexcept;
@@ -252,6 +256,8 @@ class Value {
   const void* Identity() const;
 
  private:
+  // Whether the value holds a part of its own (copied with it) or a count.
+  bool Owns() const { return tag_ == Tag::Text || tag_ == Tag::Set || tag_ == Tag::Agg; }
   void Release();
   void CopyFrom(const Value& v);
 

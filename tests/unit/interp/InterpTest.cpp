@@ -66,6 +66,9 @@ RunResult RunUnits(const std::vector<std::pair<std::string, std::string>>& units
   r.diagnostics = errors.str();
   if (r.loaded) r.outcome = p.Run();
   r.steps = p.Steps();
+  // Values belong to their program.
+  r.outcome.argument = Value();
+  r.outcome.result = Value();
   return r;
 }
 
@@ -219,9 +222,19 @@ TEST(Interp, BudgetsEndRunsWithAClearError) {
   EXPECT_EQ(loop.outcome.status, Outcome::Status::Budget);
   EXPECT_NE(loop.outcome.message.find("step budget"), std::string::npos);
 
-  RunResult deep = RunMain("PROCEDURE R(n: INTEGER): INTEGER = BEGIN RETURN R(n + 1) END R;", "EVAL R(0);");
+  M3::Interp::Options depth;
+  depth.maxCallDepth = 1000;
+  RunResult deep = RunMain("PROCEDURE R(n: INTEGER): INTEGER = BEGIN RETURN R(n + 1) END R;", "EVAL R(0);", depth);
   EXPECT_EQ(deep.outcome.status, Outcome::Status::Budget);
   EXPECT_NE(deep.outcome.message.find("nested deeper"), std::string::npos);
+
+  // Past the depth budget's reach, the stack itself is the bound.
+  M3::Interp::Options unbounded;
+  unbounded.maxCallDepth = 1 << 30;
+  unbounded.maxStack = 1 << 20;
+  RunResult stack = RunMain("PROCEDURE R(n: INTEGER): INTEGER = BEGIN RETURN R(n + 1) + 1 END R;", "EVAL R(0);", unbounded);
+  EXPECT_EQ(stack.outcome.status, Outcome::Status::Budget);
+  EXPECT_NE(stack.outcome.message.find("nests too deep"), std::string::npos) << stack.outcome.message;
 
   M3::Interp::Options memory;
   memory.maxMemory = 1 << 20;
