@@ -31,23 +31,19 @@ PROCEDURE Check(ok: BOOLEAN; what: TEXT) =
     IF NOT ok THEN INC(failures); Say("FAIL: " & what) END
   END Check;
 
-(* Values no literal gives. *)
+(* A value no literal gives. Infinities and NaN are not tested: the
+   interpreter makes no real arithmetic overflow or divide by zero, so
+   nothing makes them. *)
 PROCEDURE NegativeZero(): LONGREAL =
   VAR z := 0.0D0;
   BEGIN
     RETURN -z
   END NegativeZero;
 
-PROCEDURE Infinity(): LONGREAL =
-  VAR huge := LAST(LONGREAL);
-  BEGIN
-    RETURN huge * 2.0D0
-  END Infinity;
-
-(* Same value, a zero's sign and NaN included: their texts are compared. *)
+(* Same value, a zero's sign included: their texts are compared. *)
 PROCEDURE Same(a, b: LONGREAL): BOOLEAN =
   BEGIN
-    RETURN Text.Equal(Fmt.LongReal(a), Fmt.LongReal(b)) AND (a = b OR a # a AND b # b)
+    RETURN a = b AND Text.Equal(Fmt.LongReal(a), Fmt.LongReal(b))
   END Same;
 
 (* The log text one output call writes. *)
@@ -118,8 +114,6 @@ PROCEDURE WriteRecord(wr: Wr.T; list: List) RAISES {StableError.E} =
     StableLog.OutLongreal(wr, FIRST(LONGREAL));
     StableLog.OutLongreal(wr, 4.9D-324);
     StableLog.OutLongreal(wr, NegativeZero());
-    StableLog.OutLongreal(wr, Infinity());
-    StableLog.OutLongreal(wr, Infinity() - Infinity());
     StableLog.OutExtended(wr, 1.0X-300);
     StableLog.OutRef(wr, NIL);
     StableLog.OutRef(wr, "a text");
@@ -136,7 +130,7 @@ PROCEDURE ReadRecord(rd: Rd.T; check: BOOLEAN) RAISES {StableLog.Error} =
     bools: ARRAY [0 .. 1] OF BOOLEAN;
     chars := TRUE;
     reals: ARRAY [0 .. 2] OF REAL;
-    longs: ARRAY [0 .. 5] OF LONGREAL;
+    longs: ARRAY [0 .. 3] OF LONGREAL;
     ext: EXTENDED;
     refs: ARRAY [0 .. 2] OF REFANY;
     call := StableLog.InCall(rd, 2);
@@ -148,7 +142,7 @@ PROCEDURE ReadRecord(rd: Rd.T; check: BOOLEAN) RAISES {StableLog.Error} =
       IF StableLog.InChar(rd) # c THEN chars := FALSE END
     END;
     FOR i := 0 TO 2 DO reals[i] := StableLog.InReal(rd) END;
-    FOR i := 0 TO 5 DO longs[i] := StableLog.InLongreal(rd) END;
+    FOR i := 0 TO 3 DO longs[i] := StableLog.InLongreal(rd) END;
     ext := StableLog.InExtended(rd);
     FOR i := 0 TO 2 DO refs[i] := StableLog.InRef(rd) END;
     IF NOT StableLog.CheckCallEndMark(rd) THEN RAISE StableLog.Error END;
@@ -161,8 +155,7 @@ PROCEDURE ReadRecord(rd: Rd.T; check: BOOLEAN) RAISES {StableLog.Error} =
     Check(reals[0] = 0.1 AND reals[1] = LAST(REAL) AND reals[2] = 1.4E-45, "reals");
     Check(Same(longs[0], 0.1D0) AND Same(longs[1], FIRST(LONGREAL))
             AND Same(longs[2], 4.9D-324), "longreals");
-    Check(Same(longs[3], NegativeZero()) AND Same(longs[4], Infinity())
-            AND longs[5] # longs[5], "negative zero, infinity, NaN");
+    Check(Same(longs[3], NegativeZero()), "negative zero");
     Check(ext = 1.0X-300, "extended");
     Check(refs[0] = NIL, "NIL");
     Check(ISTYPE(refs[1], TEXT) AND Text.Equal(NARROW(refs[1], TEXT), "a text"), "text");
@@ -217,8 +210,6 @@ PROCEDURE Texts() =
     CheckText(Kind.Longreal, 0, 4.9D-324, "l+1p-1074;");
     CheckText(Kind.Longreal, 0, 0.0D0, "l+0;");
     CheckText(Kind.Longreal, 0, NegativeZero(), "l-0;");
-    CheckText(Kind.Longreal, 0, -Infinity(), "l-inf;");
-    CheckText(Kind.Longreal, 0, Infinity() - Infinity(), "lnan;");
     CheckText(Kind.Real, 0, 1.0D0, "r+1p0;");
     CheckText(Kind.Ref, 0, 0.0D0, Written(Kind.Ref, 0, 0.0D0));
   END Texts;

@@ -58,7 +58,7 @@ PROCEDURE Refused(what: TEXT) =
     END
   END Refused;
 
-PROCEDURE Run() RAISES {StableError.E} =
+PROCEDURE Run() RAISES {StableError.E, Wr.Failure, Thread.Alerted} =
   VAR
     c := NEW(StableCounter.T);
     mem: TextWr.T;
@@ -94,8 +94,12 @@ PROCEDURE Run() RAISES {StableError.E} =
     c := Recovered("a checkpoint without its log");     (* generation 7 *)
 
     (* A damaged record in the middle: the replay stops there, and that log
-       is kept for a look. *)
+       is kept for a look. The object's writer is closed around the damage
+       (the next call reopens the log to append), so that it does not write
+       over it. *)
     c.add(1);
+    Wr.Close(c.log);
+    c.log := NIL;
     Append("log.7", "@9;\n");
     c.add(2);
     c := Recovered("a damaged record before a call");   (* generation 8 *)
@@ -133,6 +137,7 @@ BEGIN
   TRY
     Run()
   EXCEPT
-    StableError.E(code) => Say("failed: " & Doing(code))
+  | StableError.E(code) => Say("failed: " & Doing(code))
+  | Wr.Failure, Thread.Alerted => Say("failed to close a log")
   END
 END Main.
