@@ -502,6 +502,7 @@ Value Engine::Binary(BinaryExpr* b) {
       return Value::Bool(i >= 0 && i < static_cast<std::int64_t>(m.size()) && m[static_cast<std::size_t>(i)]);
     }
     case Op::Concat: {
+      if (x.IsNil() || y.IsNil()) Fail(b->pos, "NIL TEXT operand of '&'");
       std::string s(x.AsText());
       s += y.AsText();
       return Value::Text(heap, s);

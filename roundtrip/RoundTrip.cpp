@@ -150,6 +150,7 @@ class Trip {
       ++k;
     }
     if (options_.flips > 0 && !log.empty()) Flips(program, log);
+    out_ << "interpreted: " << program.Steps() << " statements and calls\n";
     out_ << "roundtrip: " << logged.size() << " calls replayed, " << k << " cuts: hold\n";
     return kHold;
   }

@@ -344,7 +344,9 @@ PROCEDURE HexDigit(c: CHAR): INTEGER =
 
 (* The values that no arithmetic on finite operands reaches exactly are
    made when a log holds them; the operands are variables so that nothing
-   is folded as a constant. *)
+   is folded as a constant. Where real overflow is a checked error (as in
+   m3run), no program can have logged an infinity or a NaN, and a damaged
+   log that spells one ends in that check. *)
 PROCEDURE Zero(negative: BOOLEAN): LONGREAL =
   VAR z := 0.0D0;
   BEGIN

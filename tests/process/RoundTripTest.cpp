@@ -4,7 +4,6 @@
 // durastub refuses, and on usage errors.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/RunProgram.h"
@@ -59,11 +58,14 @@ TEST(RoundTrip, HoldsOnTheGeneratedModule) {
   dir.Write("Acct.i3", kAcct);
   const RunResult r = RoundTrip(dir, With({"-calls", "30", "-seed", "7", "-cuts", "all"}));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  std::smatch m;
   const std::string last = LastLine(r.out);
-  ASSERT_TRUE(std::regex_match(last, m, std::regex(R"(roundtrip: 30 calls replayed, (\d+) cuts: hold)"))) << last;
+  const std::string head = "roundtrip: 30 calls replayed, ", tail = " cuts: hold";
+  ASSERT_TRUE(last.starts_with(head) && last.ends_with(tail)) << last;
+  const std::string cuts = last.substr(head.size(), last.size() - head.size() - tail.size());
+  ASSERT_FALSE(cuts.empty()) << last;
+  ASSERT_EQ(cuts.find_first_not_of("0123456789"), std::string::npos) << last;
   // Every byte of the log is a cut: the module and both interfaces are there.
-  EXPECT_GT(std::stoi(m[1]), 30);
+  EXPECT_GT(std::stoi(cuts), 30);
   for (const char* f : {"StableAcct.m3", "StableAcct.i3", "StableAcctRep.i3"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / f)) << f;
   // A second run over the interfaces it wrote, on the module as it is, holds too.
