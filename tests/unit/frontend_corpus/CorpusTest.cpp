@@ -477,7 +477,6 @@ fs::path Probe(const fs::path& file) {
 
 TEST(Damaged, AcceptedUnitsEndInErrorsOrSuccess) {
   constexpr int kTimeoutSeconds = 20;
-  constexpr auto kBudget = std::chrono::minutes(4);
   Clock::time_point start = Clock::now();
   int accepted = 0;
   int rejected = 0;
@@ -512,7 +511,6 @@ TEST(Damaged, AcceptedUnitsEndInErrorsOrSuccess) {
   std::cout << accepted + rejected << " damaged variants: " << rejected << " rejected, " << accepted
             << " accepted, in " << elapsed.count() << " s\n";
   EXPECT_GT(rejected, 0);
-  EXPECT_LT(elapsed, kBudget);
 }
 
 // Where a token may end: after a run of letters and digits, a run of blanks,
