@@ -128,6 +128,11 @@ class Trip {
 
     Program program(std::move(po));
     program_ = &program;
+    // The recorded values live in the program's heap: they go first.
+    struct Forget {
+      std::vector<Recorded>& recorded;
+      ~Forget() { recorded.clear(); }
+    } forget{recorded_};
     if (!program.Load()) throw Stop{kDiffers, "the generated module and the runtime do not check"};
     if (std::string e = Check(program.Run(), "the program's start"); !e.empty()) throw Stop{kDiffers, e};
     type_ = program.FindType(module, "T");
