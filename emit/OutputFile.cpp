@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -98,13 +99,16 @@ bool SameContents(int fd, const std::string& path) {
   if (!S_ISREG(theirs.st_mode) || mine.st_size != theirs.st_size) return false;
   int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (other < 0) return false;
-  constexpr std::size_t kChunk = 1 << 16;
-  std::string a(kChunk, '\0'), b(kChunk, '\0');
+  // Buffers no larger than the file and not zeroed: for a small module,
+  // zeroing two full chunks cost a third of the run's page faults.
+  const std::size_t chunk =
+      static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(1 << 16), mine.st_size));
+  const std::unique_ptr<char[]> a(new char[chunk]), b(new char[chunk]);
   bool same = true;
-  for (off_t at = 0; same && at < mine.st_size; at += static_cast<off_t>(kChunk)) {
-    std::size_t n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), mine.st_size - at));
-    same = ReadAt(fd, a.data(), n, at) && ReadAt(other, b.data(), n, at) &&
-           a.compare(0, n, b, 0, n) == 0;
+  for (off_t at = 0; same && at < mine.st_size; at += static_cast<off_t>(chunk)) {
+    std::size_t n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(chunk), mine.st_size - at));
+    same = ReadAt(fd, a.get(), n, at) && ReadAt(other, b.get(), n, at) &&
+           std::memcmp(a.get(), b.get(), n) == 0;
   }
   close(other);
   return same;
