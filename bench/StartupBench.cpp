@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(dirTemplate.data()) == nullptr) return 1;
   const fs::path dir = dirTemplate;
   const fs::path source = DURASTUB_SOURCE_DIR;
-  const fs::path runtime = source / "tests" / "data" / "runtime";
+  const fs::path runtime = source / "runtime";
   for (const char* d : {"acct", "ledger", "check", "flatc"}) fs::create_directory(dir / d);
   Copy(source / "examples/acct/Acct.i3", dir / "acct/Acct.i3");
   Copy(source / "examples/ledger/Ledger.i3", dir / "ledger/Ledger.i3");
