@@ -22,6 +22,7 @@
 #include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Scope.h"
+#include "frontend/ValueOps.h"
 #include "interp/Interp.h"
 
 namespace M3::Interp {
@@ -39,6 +40,11 @@ template <class To, class From>
 const To* As(const From* p) {
   if (!isa<To>(p)) Internal::Fail("interpreter: a node of an unexpected kind");
   return static_cast<const To*>(p);
+}
+
+// The width at which integer arithmetic of type t wraps.
+inline int IntBits(const RType* t) {
+  return t != nullptr && t->longint ? ValueOps::kLongintBits : ValueOps::kIntegerBits;
 }
 
 // A procedure value: a procedure with a body and, for a nested one, the

@@ -19,8 +19,6 @@ namespace {
 
 std::string Name(const Symbol* s) { return s == nullptr ? std::string("?") : std::string(s->text); }
 
-bool IsLongint(const RType* t) { return t != nullptr && t->longint; }
-
 }  // namespace
 
 void Engine::Fail(Pos pos, const std::string& message) { throw RuntimeFault{pos, message, false}; }
@@ -448,11 +446,7 @@ Value Engine::Eval(Expr* e) {
       if (u->op == Op::Not) return Value::Bool(!v.AsBool());
       if (u->op == Op::Plus) return v;
       if (v.tag() == Value::Tag::Real) return Value::Real(-v.AsReal());
-      std::int64_t r = 0;
-      if (ValueOps::Negate(v.AsInt(), &r) != ValueOps::Fault::None ||
-          (!IsLongint(TypeOf(e->type)) && !ValueOps::FitsInteger(r)))
-        Fail(e->pos, "integer overflow");
-      return Value::Int(r);
+      return Value::Int(ValueOps::WrappingNegate(v.AsInt(), IntBits(TypeOf(e->type))));
     }
     case NodeKind::BinaryExpr: return Binary(static_cast<BinaryExpr*>(e));
     case NodeKind::CallExpr: return Call(static_cast<CallExpr*>(e));
@@ -541,10 +535,9 @@ Value Engine::Binary(BinaryExpr* b) {
     return Value::Real(r);
   }
   std::int64_t r = 0;
-  ValueOps::Fault f = ValueOps::IntArith(b->op, x.AsInt(), y.AsInt(), &r);
-  if (f == ValueOps::Fault::DivisionByZero) Fail(b->pos, "division by zero");
-  if (f == ValueOps::Fault::Overflow || (!IsLongint(TypeOf(b->type)) && !ValueOps::FitsInteger(r)))
-    Fail(b->pos, "integer overflow");
+  // Run-time integers wrap; only a zero divisor is an error.
+  if (ValueOps::WrappingArith(b->op, x.AsInt(), y.AsInt(), IntBits(TypeOf(b->type)), &r) != ValueOps::Fault::None)
+    Fail(b->pos, "division by zero");
   return Value::Int(r);
 }
 

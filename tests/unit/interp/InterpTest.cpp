@@ -190,7 +190,18 @@ const Case kPrograms[] = {
     {"SubrangeOnAssignment", "VAR s: [0..9]; i := 10;", "s := i;", "value 10 is out of the range 0..9", true},
     {"SubrangeOnPassing", "PROCEDURE P(<*UNUSED*> c: CARDINAL) = BEGIN END P; VAR i := -1;", "P(i);",
      "value -1 is out of the range", true},
-    {"IntegerOverflow", "VAR i := LAST(INTEGER);", "INC(i);", "integer overflow", true},
+    // Run-time integers wrap at INTEGER's 32 bits; DIV and MOD round toward minus infinity.
+    {"IntegerArithmeticWraps",
+     "VAR i := LAST(INTEGER); j := FIRST(INTEGER); m := -1; k := 65536; c: CARDINAL := 5; "
+     "l := VAL(LAST(INTEGER), LONGINT);",
+     "INC(i); Out.Int(i); DEC(i); Out.Int(i); Out.Int(j DIV m); Out.Int(j MOD m); Out.Int(-j); Out.Int(ABS(j)); "
+     "Out.Int(k * k); Out.Int(k * k * 2 - 1); Out.Int(-7 DIV 2 + m); Out.Int(-7 MOD 2 + (m - m)); "
+     "Out.Int(7 DIV -2 + (m - m)); Out.Int(7 MOD -2 + (m - m)); c := c DIV 2; Out.Int(c); "
+     "Out.Int(ORD(l + l > l));",
+     "-2147483648 2147483647 -2147483648 0 -2147483648 -2147483648 0 -1 -5 1 -4 -1 2 1 "},
+    {"WrappedValueOutOfSubrange", "VAR c: CARDINAL := LAST(CARDINAL);", "INC(c);",
+     "value -2147483648 is out of the range", true},
+    {"ModByZero", "VAR i := 0;", "i := 5 MOD i;", "division by zero", true},
     {"DivisionByZero", "VAR i := 0;", "i := 5 DIV i;", "division by zero", true},
     {"CaseWithoutElse", "VAR i := 5;", "CASE i OF 1 => END;", "matches no label", true},
 };
