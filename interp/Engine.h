@@ -145,6 +145,7 @@ class Engine {
   Value NewOf(const RType* t, std::span<const std::int64_t> sizes, Pos pos);
   [[noreturn]] void Fail(Pos pos, const std::string& message);
   const ExceptionDecl* ExceptionByName(std::string_view intf, std::string_view name);
+  std::string ExceptionName(const ExceptionDecl* e);  // I.E
 
   // Types.cpp
   std::unordered_map<const TypeNode*, const RType*> typeCache;

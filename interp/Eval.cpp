@@ -272,10 +272,20 @@ void Engine::CheckValue(const Value& v, const RType* t, Pos pos) {
         Fail(pos, "a value of type " + (DynamicType(v)->name.empty() ? std::string("(anonymous)") : DynamicType(v)->name) +
                       " is not of type " + (t->name.empty() ? std::string("(anonymous)") : t->name));
       return;
+    case Value::Tag::Agg:
+      // An open array given to a fixed one: every level of fixed arrays must match.
+      if (t->kind == TypeKind::Array) {
+        const auto& e = v.AsAgg()->elements;
+        if (static_cast<std::int64_t>(e.size()) != t->count)
+          Fail(pos, "an array of " + std::to_string(e.size()) + " elements is assigned to one of " +
+                        std::to_string(t->count));
+        if (t->element != nullptr && t->element->kind == TypeKind::Array)
+          for (const Value& x : e) CheckValue(x, t->element, pos);
+      }
+      return;
     case Value::Tag::Undefined:
     case Value::Tag::Real:
     case Value::Tag::Set:
-    case Value::Tag::Agg:
     case Value::Tag::Proc:
     case Value::Tag::Nil: return;
   }

@@ -131,8 +131,24 @@ Value Engine::Invoke(const Callable* c, std::span<Value* const> args, Pos pos) {
       --e.depth;
     }
   } restore{*this, saved};
-  InitBlock(info->body);
-  Flow flow = ExecList(info->body->body);
+  Flow flow = Flow::Normal;
+  const ProcedureType* declared = info->decl->sig;
+  if (declared->raisesKind == RaisesKind::Any) {
+    InitBlock(info->body);
+    flow = ExecList(info->body->body);
+  } else {
+    try {
+      InitBlock(info->body);
+      flow = ExecList(info->body->body);
+    } catch (M3Exception& x) {
+      bool named = false;
+      for (const RaisesItem& r : declared->raises) named = named || r.decl == x.decl;
+      if (!named)
+        Fail(info->decl->pos, "exception " + ExceptionName(x.decl) + " raised at " + Where(x.pos) + " leaves " +
+                                  c->name + ", whose RAISES set does not name it");
+      throw;
+    }
+  }
   if (sig->result != nullptr) {
     if (flow != Flow::Return) Fail(info->decl->pos, "function " + c->name + " ended without RETURN");
     return std::move(f.result);

@@ -204,6 +204,34 @@ const Case kPrograms[] = {
     {"ModByZero", "VAR i := 0;", "i := 5 MOD i;", "division by zero", true},
     {"DivisionByZero", "VAR i := 0;", "i := 5 DIV i;", "division by zero", true},
     {"CaseWithoutElse", "VAR i := 5;", "CASE i OF 1 => END;", "matches no label", true},
+    // Exceptions, RAISES sets and the errors no handler catches.
+    {"RaisesSetsAndFinally",
+     "EXCEPTION A; B(INTEGER);\n"
+     "PROCEDURE P(n: INTEGER) RAISES {A, B} = BEGIN TRY IF n > 0 THEN RAISE A END FINALLY RAISE B(n) END END P;\n"
+     "PROCEDURE Q() RAISES ANY = BEGIN P(7) END Q;\n"
+     "PROCEDURE Inner() = BEGIN TRY RAISE A EXCEPT A => Out.Text(\"inner\") END END Inner;\n"
+     "PROCEDURE R(): INTEGER = BEGIN TRY RETURN 1 FINALLY Out.Text(\"fin\") END END R;",
+     "TRY Q() EXCEPT A => Out.Text(\"A\") | B(n) => Out.Int(n) END; Inner(); Out.Int(R());\n"
+     "TRY P(0) EXCEPT ELSE Out.Text(\"else\") END;",
+     "7 inner fin 1 else "},
+    {"ExceptionLeavesWithoutRaises", "EXCEPTION E; PROCEDURE P() = BEGIN RAISE E END P;",
+     "TRY P() EXCEPT ELSE Out.Text(\"caught\") END;", "exception Main.E raised at", true},
+    {"ExceptionOutsideRaisesList",
+     "EXCEPTION E; F; PROCEDURE P() RAISES {F} = BEGIN RAISE E END P; PROCEDURE Q() RAISES ANY = BEGIN P() END Q;",
+     "TRY Q() EXCEPT E => END;", "leaves Main.P, whose RAISES set does not name it", true},
+    {"ElseDoesNotCatchARuntimeError", "VAR a: ARRAY [0..1] OF INTEGER; i := 2;",
+     "TRY a[i] := 0 EXCEPT ELSE Out.Text(\"caught\") END;", "subscript 2", true},
+    {"TypecaseWithoutElse", "TYPE A = OBJECT END; B = A OBJECT END; VAR a: A := NEW(A);", "TYPECASE a OF B => END;",
+     "matches no arm", true},
+    {"TypecaseOfNil", "TYPE A = REF INTEGER; VAR a: A;",
+     "TYPECASE a OF NULL => Out.Text(\"nil\") ELSE END; TYPECASE a OF A => Out.Text(\"A\") ELSE END;", "nil A "},
+    {"NewOpenArrayOfNegativeSize", "TYPE V = REF ARRAY OF INTEGER; VAR n := -1; v: V;", "v := NEW(V, n);",
+     "negative array size", true},
+    {"CallOfNilProcedure", "VAR p: PROCEDURE();", "p();", "NIL procedure", true},
+    {"MethodCallOnNil", "TYPE A = OBJECT METHODS m() END; VAR a: A;", "a.m();", "NIL", true},
+    {"ValOutOfEnumeration", "TYPE C = {R, G}; VAR i := 2;", "EVAL VAL(i, C);", "out of the range", true},
+    {"ArraysOfDifferentShapes", "VAR a := NEW(REF ARRAY OF INTEGER, 2); b: ARRAY [0..2] OF INTEGER;", "b := a^;",
+     "an array of 2 elements is assigned to one of 3", true},
 };
 
 class Programs : public testing::TestWithParam<Case> {};
