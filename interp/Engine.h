@@ -160,6 +160,14 @@ class Engine {
   AddressMap<Expr, Place> places;
   std::deque<Callable> natives;  // the Callables of native procedures and methods
   const RType* OpaqueOf(const OpaqueType* o);
+  void FillOpaque(RType* r, const OpaqueType* o, const RType* base);
+  std::unordered_set<const RType*> building;  // object types whose making has not ended
+  struct PendingOpaque {
+    RType* type;
+    const OpaqueType* opaque;
+    const RType* base;
+  };
+  std::vector<PendingOpaque> pendingOpaque;  // opaque types below one of them
   void SetBrand(RType* r, const Brand& brand, Unit* unit);
   const RType* Canonical(const RType* r);
   const Callable* MethodProc(const Expr* e, Unit* unit);

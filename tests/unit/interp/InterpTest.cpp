@@ -443,4 +443,37 @@ TEST(Interp, NativeTypesExceptionsAndVarFormals) {
   EXPECT_NE(r.location.find("Main.m3:6:"), std::string::npos) << r.location;
 }
 
+// An opaque type of a generic instance whose supertype's methods name it is
+// one type, whichever is made first; a REF type written in the generic and
+// the same REF type written in a client are one type too.
+TEST(Interp, TypesOfAGenericInstanceAreOneTypeEach) {
+  const std::string generic =
+      "GENERIC INTERFACE Table(Elem);\n"
+      "TYPE T <: Public; Public = OBJECT n: Elem.T METHODS init(): T; self(): T END;\n"
+      "  Elems = REF ARRAY OF Elem.T;\n"
+      "END Table.\n";
+  const std::string units[][2] = {
+      {"Use the opaque type first", "VAR t: Ints.T := NEW(Ints.T, init := Init, self := Self);"},
+      {"Use the supertype first", "VAR p: Ints.Public := NIL; t: Ints.T := NEW(Ints.T, init := Init, self := Self);"},
+  };
+  for (const auto& [what, decls] : units) {
+    RunResult r = RunUnits(
+        {{"Int.i3", "INTERFACE Int; TYPE T = RECORD x, y: INTEGER END; END Int.\n"},
+         {"Table.ig", generic},
+         {"Ints.i3", "INTERFACE Ints = Table(Int) END Ints.\n"},
+         {"Main.m3", "MODULE Main; IMPORT Ints, Int, Out;\n"
+                     "PROCEDURE Init(self: Ints.T): Ints.T = BEGIN self.n.x := 4; RETURN self END Init;\n"
+                     "PROCEDURE Self(self: Ints.Public): Ints.T = BEGIN RETURN self END Self;\n"
+                     "PROCEDURE Keep(t: Ints.T): Ints.T = BEGIN RETURN t END Keep;\n" +
+                         std::string(decls) +
+                         "\n  e: Ints.Elems; r: REFANY;\n"
+                         "BEGIN t := Keep(t.init().self()); Out.Int(t.n.x); r := t; Out.Int(ORD(ISTYPE(r, Ints.T)));\n"
+                         "  r := NEW(REF ARRAY OF Int.T, 2); e := r; Out.Int(NUMBER(e^))\n"
+                         "END Main.\n"}});
+    ASSERT_TRUE(r.loaded) << what << "\n" << r.diagnostics;
+    EXPECT_TRUE(r.outcome.ok()) << what << ": " << r.outcome.Report();
+    EXPECT_EQ(r.output, "4 1 2 ") << what;
+  }
+}
+
 }  // namespace
