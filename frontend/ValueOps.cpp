@@ -47,6 +47,42 @@ Fault Abs(std::int64_t x, std::int64_t* r) {
   return Fault::None;
 }
 
+std::int64_t Wrapped(std::int64_t x, int bits) {
+  if (bits >= 64) return x;
+  // Keep the low bits and extend the sign of the top one.
+  std::uint64_t m = std::uint64_t{1} << (bits - 1);
+  std::uint64_t low = static_cast<std::uint64_t>(x) & ((m << 1) - 1);
+  return static_cast<std::int64_t>((low ^ m) - m);
+}
+
+Fault WrappingArith(Op op, std::int64_t x, std::int64_t y, int bits, std::int64_t* r) {
+  auto ux = static_cast<std::uint64_t>(x);
+  auto uy = static_cast<std::uint64_t>(y);
+  switch (op) {
+    case Op::Add: *r = Wrapped(static_cast<std::int64_t>(ux + uy), bits); return Fault::None;
+    case Op::Sub: *r = Wrapped(static_cast<std::int64_t>(ux - uy), bits); return Fault::None;
+    case Op::Mul: *r = Wrapped(static_cast<std::int64_t>(ux * uy), bits); return Fault::None;
+    case Op::Div:
+    case Op::Mod:
+      if (y == 0) return Fault::DivisionByZero;
+      // The one quotient that overflows 64 bits: FIRST DIV -1 wraps to FIRST.
+      if (x == kMinLong && y == -1) {
+        *r = op == Op::Div ? kMinLong : 0;
+        return Fault::None;
+      }
+      IntArith(op, x, y, r);
+      *r = Wrapped(*r, bits);
+      return Fault::None;
+    default: return Fault::Overflow;
+  }
+}
+
+std::int64_t WrappingNegate(std::int64_t x, int bits) {
+  return Wrapped(static_cast<std::int64_t>(std::uint64_t{0} - static_cast<std::uint64_t>(x)), bits);
+}
+
+std::int64_t WrappingAbs(std::int64_t x, int bits) { return x < 0 ? WrappingNegate(x, bits) : x; }
+
 Fault RealArith(Op op, double x, double y, double* r) {
   switch (op) {
     case Op::Add: *r = x + y; break;

@@ -5,6 +5,7 @@
 // the caller words the error for its own setting.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,23 @@ enum class Fault : std::uint8_t { None, Overflow, DivisionByZero };
 constexpr std::int64_t kMinInteger = -2147483648LL;
 constexpr std::int64_t kMaxInteger = 2147483647LL;
 inline bool FitsInteger(std::int64_t v) { return v >= kMinInteger && v <= kMaxInteger; }
+// INTEGER's width in bits, from its range, and LONGINT's.
+constexpr int kIntegerBits = std::bit_width(static_cast<std::uint64_t>(kMaxInteger)) + 1;
+constexpr int kLongintBits = 64;
 
 // x op y for +, -, *, DIV and MOD in 64 bits; any other op is a fault of
 // the caller.
 Fault IntArith(Op op, std::int64_t x, std::int64_t y, std::int64_t* r);
 Fault Negate(std::int64_t x, std::int64_t* r);
 Fault Abs(std::int64_t x, std::int64_t* r);
+
+// The same at run time, where integers wrap in two's complement at `bits`
+// (at most 64) as Word operations do: the only fault left is DIV or MOD
+// by zero. The operands are values of that width.
+std::int64_t Wrapped(std::int64_t x, int bits);
+Fault WrappingArith(Op op, std::int64_t x, std::int64_t y, int bits, std::int64_t* r);
+std::int64_t WrappingNegate(std::int64_t x, int bits);
+std::int64_t WrappingAbs(std::int64_t x, int bits);
 
 // x op y for +, -, * and /; the result still to be rounded (Rounded).
 Fault RealArith(Op op, double x, double y, double* r);

@@ -23,6 +23,7 @@
 #include "frontend/Context.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Scope.h"
+#include "frontend/ValueOps.h"
 #include "interp/Interp.h"
 
 namespace M3::Interp {
@@ -40,6 +41,11 @@ template <class To, class From>
 const To* As(const From* p) {
   if (!isa<To>(p)) Internal::Fail("interpreter: a node of an unexpected kind");
   return static_cast<const To*>(p);
+}
+
+// The width at which integer arithmetic of type t wraps.
+inline int IntBits(const RType* t) {
+  return t != nullptr && t->longint ? ValueOps::kLongintBits : ValueOps::kIntegerBits;
 }
 
 // A procedure value: a procedure with a body and, for a nested one, the
@@ -140,6 +146,7 @@ class Engine {
   Value NewOf(const RType* t, std::span<const std::int64_t> sizes, Pos pos);
   [[noreturn]] void Fail(Pos pos, const std::string& message);
   const ExceptionDecl* ExceptionByName(std::string_view intf, std::string_view name);
+  std::string ExceptionName(const ExceptionDecl* e);  // I.E
 
   // Types.cpp
   std::unordered_map<const TypeNode*, const RType*> typeCache;
@@ -154,6 +161,14 @@ class Engine {
   AddressMap<Expr, Place> places;
   std::deque<Callable> natives;  // the Callables of native procedures and methods
   const RType* OpaqueOf(const OpaqueType* o);
+  void FillOpaque(RType* r, const OpaqueType* o, const RType* base);
+  std::unordered_set<const RType*> building;  // object types whose making has not ended
+  struct PendingOpaque {
+    RType* type;
+    const OpaqueType* opaque;
+    const RType* base;
+  };
+  std::vector<PendingOpaque> pendingOpaque;  // opaque types below one of them
   void SetBrand(RType* r, const Brand& brand, Unit* unit);
   const RType* Canonical(const RType* r);
   const Callable* MethodProc(const Expr* e, Unit* unit);

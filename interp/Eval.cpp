@@ -19,8 +19,6 @@ namespace {
 
 std::string Name(const Symbol* s) { return s == nullptr ? std::string("?") : std::string(s->text); }
 
-bool IsLongint(const RType* t) { return t != nullptr && t->longint; }
-
 }  // namespace
 
 void Engine::Fail(Pos pos, const std::string& message) { throw RuntimeFault{pos, message, false}; }
@@ -274,10 +272,20 @@ void Engine::CheckValue(const Value& v, const RType* t, Pos pos) {
         Fail(pos, "a value of type " + (DynamicType(v)->name.empty() ? std::string("(anonymous)") : DynamicType(v)->name) +
                       " is not of type " + (t->name.empty() ? std::string("(anonymous)") : t->name));
       return;
+    case Value::Tag::Agg:
+      // An open array given to a fixed one: every level of fixed arrays must match.
+      if (t->kind == TypeKind::Array) {
+        const auto& e = v.AsAgg()->elements;
+        if (static_cast<std::int64_t>(e.size()) != t->count)
+          Fail(pos, "an array of " + std::to_string(e.size()) + " elements is assigned to one of " +
+                        std::to_string(t->count));
+        if (t->element != nullptr && t->element->kind == TypeKind::Array)
+          for (const Value& x : e) CheckValue(x, t->element, pos);
+      }
+      return;
     case Value::Tag::Undefined:
     case Value::Tag::Real:
     case Value::Tag::Set:
-    case Value::Tag::Agg:
     case Value::Tag::Proc:
     case Value::Tag::Nil: return;
   }
@@ -448,11 +456,7 @@ Value Engine::Eval(Expr* e) {
       if (u->op == Op::Not) return Value::Bool(!v.AsBool());
       if (u->op == Op::Plus) return v;
       if (v.tag() == Value::Tag::Real) return Value::Real(-v.AsReal());
-      std::int64_t r = 0;
-      if (ValueOps::Negate(v.AsInt(), &r) != ValueOps::Fault::None ||
-          (!IsLongint(TypeOf(e->type)) && !ValueOps::FitsInteger(r)))
-        Fail(e->pos, "integer overflow");
-      return Value::Int(r);
+      return Value::Int(ValueOps::WrappingNegate(v.AsInt(), IntBits(TypeOf(e->type))));
     }
     case NodeKind::BinaryExpr: return Binary(static_cast<BinaryExpr*>(e));
     case NodeKind::CallExpr: return Call(static_cast<CallExpr*>(e));
@@ -541,10 +545,9 @@ Value Engine::Binary(BinaryExpr* b) {
     return Value::Real(r);
   }
   std::int64_t r = 0;
-  ValueOps::Fault f = ValueOps::IntArith(b->op, x.AsInt(), y.AsInt(), &r);
-  if (f == ValueOps::Fault::DivisionByZero) Fail(b->pos, "division by zero");
-  if (f == ValueOps::Fault::Overflow || (!IsLongint(TypeOf(b->type)) && !ValueOps::FitsInteger(r)))
-    Fail(b->pos, "integer overflow");
+  // Run-time integers wrap; only a zero divisor is an error.
+  if (ValueOps::WrappingArith(b->op, x.AsInt(), y.AsInt(), IntBits(TypeOf(b->type)), &r) != ValueOps::Fault::None)
+    Fail(b->pos, "division by zero");
   return Value::Int(r);
 }
 

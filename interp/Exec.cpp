@@ -131,8 +131,24 @@ Value Engine::Invoke(const Callable* c, std::span<Value* const> args, Pos pos) {
       --e.depth;
     }
   } restore{*this, saved};
-  InitBlock(info->body);
-  Flow flow = ExecList(info->body->body);
+  Flow flow = Flow::Normal;
+  const ProcedureType* declared = info->decl->sig;
+  if (declared->raisesKind == RaisesKind::Any) {
+    InitBlock(info->body);
+    flow = ExecList(info->body->body);
+  } else {
+    try {
+      InitBlock(info->body);
+      flow = ExecList(info->body->body);
+    } catch (M3Exception& x) {
+      bool named = false;
+      for (const RaisesItem& r : declared->raises) named = named || r.decl == x.decl;
+      if (!named)
+        Fail(info->decl->pos, "exception " + ExceptionName(x.decl) + " raised at " + Where(x.pos) + " leaves " +
+                                  c->name + ", whose RAISES set does not name it");
+      throw;
+    }
+  }
   if (sig->result != nullptr) {
     if (flow != Flow::Return) Fail(info->decl->pos, "function " + c->name + " ended without RETURN");
     return std::move(f.result);
@@ -288,9 +304,8 @@ Value Engine::Builtin(CallExpr* call, Scope::Builtin fn) {
       std::int64_t by = call->args.size() > 1 ? Eval(arg(1)).AsInt() : 1;
       const RType* t = TypeOf(arg(0)->type);
       std::int64_t r = 0;
-      if (ValueOps::IntArith(fn == Builtin::Inc ? Op::Add : Op::Sub, loc->AsInt(), by, &r) != ValueOps::Fault::None ||
-          (!t->longint && t->kind == TypeKind::Integer && !ValueOps::FitsInteger(r)))
-        Fail(call->pos, "integer overflow");
+      // Wraps like x := x + n; a subrange's or enumeration's bounds are still checked by Store.
+      ValueOps::WrappingArith(fn == Builtin::Inc ? Op::Add : Op::Sub, loc->AsInt(), by, IntBits(t), &r);
       Store(loc, Value::Int(r), t, call->pos);
       return Value();
     }
@@ -337,10 +352,7 @@ Value Engine::Builtin(CallExpr* call, Scope::Builtin fn) {
     case Builtin::Abs: {
       Value v = Eval(arg(0));
       if (v.tag() == Value::Tag::Real) return Value::Real(std::fabs(v.AsReal()));
-      std::int64_t r = 0;
-      if (ValueOps::Abs(v.AsInt(), &r) != ValueOps::Fault::None || (!TypeOf(call->type)->longint && !ValueOps::FitsInteger(r)))
-        Fail(call->pos, "integer overflow");
-      return Value::Int(r);
+      return Value::Int(ValueOps::WrappingAbs(v.AsInt(), IntBits(TypeOf(call->type))));
     }
     case Builtin::Min:
     case Builtin::Max: {

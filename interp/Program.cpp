@@ -171,9 +171,7 @@ Outcome Engine::Catch(const std::function<Value()>& body) {
   } catch (M3Exception& x) {
     out.status = Outcome::Status::Exception;
     out.location = Where(x.pos);
-    const Unit* u = x.decl->unit;
-    out.exception = (u != nullptr && u->name.sym != nullptr ? std::string(u->name.sym->text) + "." : "") +
-                    std::string(x.decl->name.sym->text);
+    out.exception = ExceptionName(x.decl);
     out.argument = x.arg;
     out.message = "unhandled exception " + out.exception +
                   (x.arg.tag() == Value::Tag::Undefined ? "" : "(" + Describe(x.arg) + ")");
@@ -330,6 +328,12 @@ std::unique_ptr<NativeState>& Program::NativeData(std::string_view key) {
 // ---------------------------------------------------------------- natives
 
 Heap& NativeCall::heap() const { return program.heap(); }
+
+std::string Engine::ExceptionName(const ExceptionDecl* e) {
+  const Unit* u = e->unit;
+  return (u != nullptr && u->name.sym != nullptr ? std::string(u->name.sym->text) + "." : "") +
+         std::string(e->name.sym->text);
+}
 
 const ExceptionDecl* Engine::ExceptionByName(std::string_view intf, std::string_view name) {
   Unit* u = FindUnit(intf);

@@ -190,6 +190,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
         types.pop_back();
         return same;
       }
+      building.insert(r);
       r->super = TypeOf(o->super != nullptr ? Check::Resolved(o->super) : Scope::Standard(Predef::Root));
       r->traced = r->super->traced;
       r->fields = r->super->fields;
@@ -206,6 +207,16 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
         if (ov.name.sym == nullptr) continue;
         int i = r->MethodIndex(ov.name.sym->text);
         if (i >= 0) r->methods[static_cast<std::size_t>(i)].impl = MethodProc(ov.value, t->unit);
+      }
+      building.erase(r);
+      for (std::size_t i = 0; i < pendingOpaque.size();) {
+        if (pendingOpaque[i].base != r) {
+          ++i;
+          continue;
+        }
+        PendingOpaque p = pendingOpaque[i];
+        pendingOpaque.erase(pendingOpaque.begin() + static_cast<std::ptrdiff_t>(i));
+        FillOpaque(p.type, p.opaque, r);
       }
       return r;
     }
@@ -231,34 +242,50 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
 // the natives implement): a type of its own below its best supertype, with
 // the methods of its native implementation in place of the inherited ones.
 const RType* Engine::OpaqueOf(const OpaqueType* o) {
-  const RType* base = TypeOf(Check::BestSuper(o, nullptr));
-  auto owned = std::make_unique<RType>(*base);
+  // Entered before its supertype is made: the supertype's methods often
+  // name the opaque type (init(): T), and that inner look-up must find
+  // this one type rather than make a second.
+  auto owned = std::make_unique<RType>();
   RType* r = owned.get();
   types.push_back(std::move(owned));
   typeCache[o] = r;
-  r->node = o;
   r->typecode = static_cast<int>(types.size());
+  const RType* base = TypeOf(Check::BestSuper(o, nullptr));
+  if (building.contains(base)) {
+    // Reached from inside the supertype's own making: copied when it is done.
+    pendingOpaque.push_back({r, o, base});
+    return r;
+  }
+  FillOpaque(r, o, base);
+  return r;
+}
+
+// r becomes a copy of the finished supertype base, as the type of o.
+void Engine::FillOpaque(RType* r, const OpaqueType* o, const RType* base) {
+  int typecode = r->typecode;
+  *r = *base;
+  r->node = o;
+  r->typecode = typecode;
   r->native = nullptr;
   r->branded = false;
   r->brand.clear();
   if (o->decl != nullptr && o->decl->name.sym != nullptr && o->decl->unit != nullptr &&
       o->decl->unit->name.sym != nullptr)
     r->name = std::string(o->decl->unit->name.sym->text) + "." + std::string(o->decl->name.sym->text);
-  if (base->kind != TypeKind::Object) return r;
+  if (base->kind != TypeKind::Object) return;
   r->super = base;
   r->ownFields = r->fields.size();
   const NativeType* native = nullptr;
   if (options.natives != nullptr && o->decl != nullptr && o->decl->unit != nullptr)
     native = options.natives->FindObjectType(o->decl->unit->name.sym->text, o->decl->name.sym->text);
   r->native = native;
-  if (native == nullptr) return r;
+  if (native == nullptr) return;
   for (RMethod& m : r->methods) {
     auto it = native->methods.find(m.name);
     if (it == native->methods.end()) continue;
     natives.push_back(Callable{nullptr, nullptr, &it->second, r->name + "." + m.name});
     m.impl = &natives.back();
   }
-  return r;
 }
 
 // An earlier type the language counts as the same as r (a REF or object

@@ -190,9 +190,48 @@ const Case kPrograms[] = {
     {"SubrangeOnAssignment", "VAR s: [0..9]; i := 10;", "s := i;", "value 10 is out of the range 0..9", true},
     {"SubrangeOnPassing", "PROCEDURE P(<*UNUSED*> c: CARDINAL) = BEGIN END P; VAR i := -1;", "P(i);",
      "value -1 is out of the range", true},
-    {"IntegerOverflow", "VAR i := LAST(INTEGER);", "INC(i);", "integer overflow", true},
+    // Run-time integers wrap at INTEGER's 32 bits; DIV and MOD round toward minus infinity.
+    {"IntegerArithmeticWraps",
+     "VAR i := LAST(INTEGER); j := FIRST(INTEGER); m := -1; k := 65536; c: CARDINAL := 5; "
+     "l := VAL(LAST(INTEGER), LONGINT);",
+     "INC(i); Out.Int(i); DEC(i); Out.Int(i); Out.Int(j DIV m); Out.Int(j MOD m); Out.Int(-j); Out.Int(ABS(j)); "
+     "Out.Int(k * k); Out.Int(k * k * 2 - 1); Out.Int(-7 DIV 2 + m); Out.Int(-7 MOD 2 + (m - m)); "
+     "Out.Int(7 DIV -2 + (m - m)); Out.Int(7 MOD -2 + (m - m)); c := c DIV 2; Out.Int(c); "
+     "Out.Int(ORD(l + l > l));",
+     "-2147483648 2147483647 -2147483648 0 -2147483648 -2147483648 0 -1 -5 1 -4 -1 2 1 "},
+    {"WrappedValueOutOfSubrange", "VAR c: CARDINAL := LAST(CARDINAL);", "INC(c);",
+     "value -2147483648 is out of the range", true},
+    {"ModByZero", "VAR i := 0;", "i := 5 MOD i;", "division by zero", true},
     {"DivisionByZero", "VAR i := 0;", "i := 5 DIV i;", "division by zero", true},
     {"CaseWithoutElse", "VAR i := 5;", "CASE i OF 1 => END;", "matches no label", true},
+    // Exceptions, RAISES sets and the errors no handler catches.
+    {"RaisesSetsAndFinally",
+     "EXCEPTION A; B(INTEGER);\n"
+     "PROCEDURE P(n: INTEGER) RAISES {A, B} = BEGIN TRY IF n > 0 THEN RAISE A END FINALLY RAISE B(n) END END P;\n"
+     "PROCEDURE Q() RAISES ANY = BEGIN P(7) END Q;\n"
+     "PROCEDURE Inner() = BEGIN TRY RAISE A EXCEPT A => Out.Text(\"inner\") END END Inner;\n"
+     "PROCEDURE R(): INTEGER = BEGIN TRY RETURN 1 FINALLY Out.Text(\"fin\") END END R;",
+     "TRY Q() EXCEPT A => Out.Text(\"A\") | B(n) => Out.Int(n) END; Inner(); Out.Int(R());\n"
+     "TRY P(0) EXCEPT ELSE Out.Text(\"else\") END;",
+     "7 inner fin 1 else "},
+    {"ExceptionLeavesWithoutRaises", "EXCEPTION E; PROCEDURE P() = BEGIN RAISE E END P;",
+     "TRY P() EXCEPT ELSE Out.Text(\"caught\") END;", "exception Main.E raised at", true},
+    {"ExceptionOutsideRaisesList",
+     "EXCEPTION E; F; PROCEDURE P() RAISES {F} = BEGIN RAISE E END P; PROCEDURE Q() RAISES ANY = BEGIN P() END Q;",
+     "TRY Q() EXCEPT E => END;", "leaves Main.P, whose RAISES set does not name it", true},
+    {"ElseDoesNotCatchARuntimeError", "VAR a: ARRAY [0..1] OF INTEGER; i := 2;",
+     "TRY a[i] := 0 EXCEPT ELSE Out.Text(\"caught\") END;", "subscript 2", true},
+    {"TypecaseWithoutElse", "TYPE A = OBJECT END; B = A OBJECT END; VAR a: A := NEW(A);", "TYPECASE a OF B => END;",
+     "matches no arm", true},
+    {"TypecaseOfNil", "TYPE A = REF INTEGER; VAR a: A;",
+     "TYPECASE a OF NULL => Out.Text(\"nil\") ELSE END; TYPECASE a OF A => Out.Text(\"A\") ELSE END;", "nil A "},
+    {"NewOpenArrayOfNegativeSize", "TYPE V = REF ARRAY OF INTEGER; VAR n := -1; v: V;", "v := NEW(V, n);",
+     "negative array size", true},
+    {"CallOfNilProcedure", "VAR p: PROCEDURE();", "p();", "NIL procedure", true},
+    {"MethodCallOnNil", "TYPE A = OBJECT METHODS m() END; VAR a: A;", "a.m();", "NIL", true},
+    {"ValOutOfEnumeration", "TYPE C = {R, G}; VAR i := 2;", "EVAL VAL(i, C);", "out of the range", true},
+    {"ArraysOfDifferentShapes", "VAR a := NEW(REF ARRAY OF INTEGER, 2); b: ARRAY [0..2] OF INTEGER;", "b := a^;",
+     "an array of 2 elements is assigned to one of 3", true},
 };
 
 class Programs : public testing::TestWithParam<Case> {};
@@ -402,6 +441,39 @@ TEST(Interp, NativeTypesExceptionsAndVarFormals) {
   EXPECT_EQ(r.status, Outcome::Status::RuntimeError);
   EXPECT_EQ(r.message, "Bump past 9");
   EXPECT_NE(r.location.find("Main.m3:6:"), std::string::npos) << r.location;
+}
+
+// An opaque type of a generic instance whose supertype's methods name it is
+// one type, whichever is made first; a REF type written in the generic and
+// the same REF type written in a client are one type too.
+TEST(Interp, TypesOfAGenericInstanceAreOneTypeEach) {
+  const std::string generic =
+      "GENERIC INTERFACE Table(Elem);\n"
+      "TYPE T <: Public; Public = OBJECT n: Elem.T METHODS init(): T; self(): T END;\n"
+      "  Elems = REF ARRAY OF Elem.T;\n"
+      "END Table.\n";
+  const std::string units[][2] = {
+      {"Use the opaque type first", "VAR t: Ints.T := NEW(Ints.T, init := Init, self := Self);"},
+      {"Use the supertype first", "VAR p: Ints.Public := NIL; t: Ints.T := NEW(Ints.T, init := Init, self := Self);"},
+  };
+  for (const auto& [what, decls] : units) {
+    RunResult r = RunUnits(
+        {{"Int.i3", "INTERFACE Int; TYPE T = RECORD x, y: INTEGER END; END Int.\n"},
+         {"Table.ig", generic},
+         {"Ints.i3", "INTERFACE Ints = Table(Int) END Ints.\n"},
+         {"Main.m3", "MODULE Main; IMPORT Ints, Int, Out;\n"
+                     "PROCEDURE Init(self: Ints.T): Ints.T = BEGIN self.n.x := 4; RETURN self END Init;\n"
+                     "PROCEDURE Self(self: Ints.Public): Ints.T = BEGIN RETURN self END Self;\n"
+                     "PROCEDURE Keep(t: Ints.T): Ints.T = BEGIN RETURN t END Keep;\n" +
+                         std::string(decls) +
+                         "\n  e: Ints.Elems; r: REFANY;\n"
+                         "BEGIN t := Keep(t.init().self()); Out.Int(t.n.x); r := t; Out.Int(ORD(ISTYPE(r, Ints.T)));\n"
+                         "  r := NEW(REF ARRAY OF Int.T, 2); e := r; Out.Int(NUMBER(e^))\n"
+                         "END Main.\n"}});
+    ASSERT_TRUE(r.loaded) << what << "\n" << r.diagnostics;
+    EXPECT_TRUE(r.outcome.ok()) << what << ": " << r.outcome.Report();
+    EXPECT_EQ(r.output, "4 1 2 ") << what;
+  }
 }
 
 }  // namespace
