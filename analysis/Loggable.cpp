@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "frontend/Diagnostics.h"
 
 namespace Loggable {

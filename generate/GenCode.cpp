@@ -1,4 +1,4 @@
-#include "analysis/GenCode.h"
+#include "generate/GenCode.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "analysis/Loggable.h"
 #include "base/Internal.h"
 #include "base/OpenTable.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/GenModuleCode.h"
 #include "emit/GenTypeCode.h"
 #include "emit/OutputFile.h"
