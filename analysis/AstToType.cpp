@@ -482,9 +482,12 @@ Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
 
 }  // namespace
 
-Type::T* Convert(Arena& arena, Atom::Table& atoms, const M3::RevelationView& view,
+Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
                  M3::TypeNode* expr) {
-  Table tbl(arena, atoms, view);
+  // Without the names every type would convert as anonymous.
+  if (!ctx.typesNamed)
+    Internal::Fail("the conversion was given a context that TypeNames::Preprocess never named");
+  Table tbl(arena, ctx.atoms, view);
   InitAstTable(tbl);
   return ProcessM3Type(tbl, expr);
 }
