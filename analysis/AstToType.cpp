@@ -410,22 +410,22 @@ Type::T* ProcessRecord(Table& tbl, M3::RecordType* node) {
 Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
   using K = M3::NodeKind;
   switch (node->kind) {
-    case K::PredefType: return Predefined(static_cast<M3::PredefType*>(node)->which);
+    case K::PredefType: return Predefined(cast<M3::PredefType>(node)->which);
     case K::RootType:
-      return static_cast<M3::RootType*>(node)->untraced ? Type::untracedRoot : Type::root;
-    case K::PackedType: return ProcessPacked(tbl, static_cast<M3::PackedType*>(node));
-    case K::ArrayType: return ProcessArray(tbl, static_cast<M3::ArrayType*>(node));
-    case K::EnumType: return ProcessEnum(tbl, static_cast<M3::EnumType*>(node));
-    case K::SetType: return ProcessSet(tbl, static_cast<M3::SetType*>(node));
-    case K::SubrangeType: return ProcessSubrange(tbl, static_cast<M3::SubrangeType*>(node));
-    case K::RecordType: return ProcessRecord(tbl, static_cast<M3::RecordType*>(node));
-    case K::RefType: return ProcessRef(tbl, static_cast<M3::RefType*>(node));
+      return cast<M3::RootType>(node)->untraced ? Type::untracedRoot : Type::root;
+    case K::PackedType: return ProcessPacked(tbl, cast<M3::PackedType>(node));
+    case K::ArrayType: return ProcessArray(tbl, cast<M3::ArrayType>(node));
+    case K::EnumType: return ProcessEnum(tbl, cast<M3::EnumType>(node));
+    case K::SetType: return ProcessSet(tbl, cast<M3::SetType>(node));
+    case K::SubrangeType: return ProcessSubrange(tbl, cast<M3::SubrangeType>(node));
+    case K::RecordType: return ProcessRecord(tbl, cast<M3::RecordType>(node));
+    case K::RefType: return ProcessRef(tbl, cast<M3::RefType>(node));
     case K::ObjectType: {
-      auto* o = static_cast<M3::ObjectType*>(node);
+      auto* o = cast<M3::ObjectType>(node);
       return ProcessObject(tbl, o, o->brand);
     }
-    case K::OpaqueType: return ProcessOpaque(tbl, static_cast<M3::OpaqueType*>(node));
-    case K::ProcedureType: return ProcessProcedure(tbl, static_cast<M3::ProcedureType*>(node));
+    case K::OpaqueType: return ProcessOpaque(tbl, cast<M3::OpaqueType>(node));
+    case K::ProcedureType: return ProcessProcedure(tbl, cast<M3::ProcedureType>(node));
     case K::NamedType: Internal::Fail("the conversion met an unresolved type name");
     case K::Unit:
     case K::ConstDecl:
@@ -482,9 +482,12 @@ Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
 
 }  // namespace
 
-Type::T* Convert(Arena& arena, Atom::Table& atoms, const M3::RevelationView& view,
+Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
                  M3::TypeNode* expr) {
-  Table tbl(arena, atoms, view);
+  // Without the names every type would convert as anonymous.
+  if (!ctx.typesNamed)
+    Internal::Fail("the conversion was given a context that TypeNames::Preprocess never named");
+  Table tbl(arena, ctx.atoms, view);
   InitAstTable(tbl);
   return ProcessM3Type(tbl, expr);
 }

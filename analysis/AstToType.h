@@ -10,8 +10,9 @@ namespace AstToType {
 
 // Converts a type expression and everything reachable from it, with the
 // revelations seen in view; what it makes belongs to arena, its names are
-// atoms of the run's table. One conversion table per call.
-Type::T* Convert(Arena& arena, Atom::Table& atoms, const M3::RevelationView& view,
+// atoms of ctx's table. One conversion table per call. The context must have
+// been through TypeNames::Preprocess.
+Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
                  M3::TypeNode* expr);
 
 }  // namespace AstToType

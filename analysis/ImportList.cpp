@@ -61,26 +61,26 @@ void ImportFromType(T& set, const Type::T* t) {
     case Type::Kind::LongReal:
     case Type::Kind::Extended:
     case Type::Kind::Wide: return;
-    case Type::Kind::Subrange: return ImportFromType(set, static_cast<const Type::Subrange*>(t)->base);
+    case Type::Kind::Subrange: return ImportFromType(set, cast<Type::Subrange>(t)->base);
     case Type::Kind::Object: {
-      const auto* o = static_cast<const Type::Object*>(t);
+      const auto* o = cast<Type::Object>(t);
       ImportFromFields(set, o->fields);
       for (const Type::Method* m : o->methods) ImportFromSig(set, m->sig);
       if (o->revIntf != nullptr) Add(set, o->revIntf);
       return;
     }
-    case Type::Kind::Ref: return ImportFromType(set, static_cast<const Type::Ref*>(t)->target);
-    case Type::Kind::Opaque: return ImportFromType(set, static_cast<const Type::Opaque*>(t)->super);
+    case Type::Kind::Ref: return ImportFromType(set, cast<Type::Ref>(t)->target);
+    case Type::Kind::Opaque: return ImportFromType(set, cast<Type::Opaque>(t)->super);
     case Type::Kind::Array:
     case Type::Kind::OpenArray: {
-      const auto* a = static_cast<const Type::Array*>(t);
+      const auto* a = cast<Type::Array>(t);
       ImportFromType(set, a->index);
       return ImportFromType(set, a->element);
     }
-    case Type::Kind::Packed: return ImportFromType(set, static_cast<const Type::Packed*>(t)->base);
-    case Type::Kind::Record: return ImportFromFields(set, static_cast<const Type::Record*>(t)->fields);
-    case Type::Kind::Set: return ImportFromType(set, static_cast<const Type::Set*>(t)->range);
-    case Type::Kind::Procedure: return ImportFromSig(set, static_cast<const Type::Procedure*>(t)->sig);
+    case Type::Kind::Packed: return ImportFromType(set, cast<Type::Packed>(t)->base);
+    case Type::Kind::Record: return ImportFromFields(set, cast<Type::Record>(t)->fields);
+    case Type::Kind::Set: return ImportFromType(set, cast<Type::Set>(t)->range);
+    case Type::Kind::Procedure: return ImportFromSig(set, cast<Type::Procedure>(t)->sig);
     case Type::Kind::Reference: NoRule("an anonymous plain reference type");
   }
 }
@@ -107,13 +107,13 @@ void ImportRefsFromType(T& set, const Type::T* t) {
       return;
     case Type::Kind::Array:
     case Type::Kind::OpenArray: {
-      const auto* a = static_cast<const Type::Array*>(t);
+      const auto* a = cast<Type::Array>(t);
       ImportFromType(set, a->index);
       return ImportRefsFromType(set, a->element);
     }
-    case Type::Kind::Packed: return ImportRefsFromType(set, static_cast<const Type::Packed*>(t)->base);
+    case Type::Kind::Packed: return ImportRefsFromType(set, cast<Type::Packed>(t)->base);
     case Type::Kind::Record:
-      for (const Type::Field* f : static_cast<const Type::Record*>(t)->fields)
+      for (const Type::Field* f : cast<Type::Record>(t)->fields)
         ImportRefsFromType(set, f->type);
       return;
   }
@@ -149,14 +149,14 @@ void NamesOfValue(T& set, const Value::T* v, const Type::T* type) {
       NamesOfText(set, type);
       const auto* a = dyn_cast<Type::Array>(type);
       if (a == nullptr) return;
-      for (const Value::T* e : static_cast<const Value::Array*>(v)->elements)
+      for (const Value::T* e : cast<Value::Array>(v)->elements)
         NamesOfValue(set, e, a->element);
       return;
     }
     case Value::Kind::Record: {
       NamesOfText(set, type);
       const auto* r = dyn_cast<Type::Record>(type);
-      const auto& elements = static_cast<const Value::Record*>(v)->elements;
+      const auto& elements = cast<Value::Record>(v)->elements;
       if (r == nullptr) return;
       for (std::size_t i = 0; i < elements.size() && i < r->fields.size(); ++i)
         NamesOfValue(set, elements[i], r->fields[i]->type);
@@ -196,26 +196,26 @@ void NamesOfText(T& set, const Type::T* t) {
     case Type::Kind::Extended:
     case Type::Kind::Wide:
     case Type::Kind::Reference: return;
-    case Type::Kind::Subrange: return NamesOfText(set, static_cast<const Type::Subrange*>(t)->base);
+    case Type::Kind::Subrange: return NamesOfText(set, cast<Type::Subrange>(t)->base);
     case Type::Kind::Object: {
-      const auto* o = static_cast<const Type::Object*>(t);
+      const auto* o = cast<Type::Object>(t);
       NamesOfText(set, o->super);
       NamesOfFields(set, o->fields);
       for (const Type::Method* m : o->methods) NamesOfSig(set, m->sig);
       return;
     }
-    case Type::Kind::Ref: return NamesOfText(set, static_cast<const Type::Ref*>(t)->target);
-    case Type::Kind::Opaque: return NamesOfText(set, static_cast<const Type::Opaque*>(t)->super);
+    case Type::Kind::Ref: return NamesOfText(set, cast<Type::Ref>(t)->target);
+    case Type::Kind::Opaque: return NamesOfText(set, cast<Type::Opaque>(t)->super);
     case Type::Kind::Array:
     case Type::Kind::OpenArray: {
-      const auto* a = static_cast<const Type::Array*>(t);
+      const auto* a = cast<Type::Array>(t);
       NamesOfText(set, a->index);
       return NamesOfText(set, a->element);
     }
-    case Type::Kind::Packed: return NamesOfText(set, static_cast<const Type::Packed*>(t)->base);
-    case Type::Kind::Record: return NamesOfFields(set, static_cast<const Type::Record*>(t)->fields);
-    case Type::Kind::Set: return NamesOfText(set, static_cast<const Type::Set*>(t)->range);
-    case Type::Kind::Procedure: return NamesOfSig(set, static_cast<const Type::Procedure*>(t)->sig);
+    case Type::Kind::Packed: return NamesOfText(set, cast<Type::Packed>(t)->base);
+    case Type::Kind::Record: return NamesOfFields(set, cast<Type::Record>(t)->fields);
+    case Type::Kind::Set: return NamesOfText(set, cast<Type::Set>(t)->range);
+    case Type::Kind::Procedure: return NamesOfSig(set, cast<Type::Procedure>(t)->sig);
   }
 }
 
@@ -285,8 +285,8 @@ T FromType(const Type::Object* t, const MethodList& methods) {
     ImportFromSig(set, m.sig);
     ImportRefsFromSig(set, m.sig);
   }
-  for (const Type::T* c = t; isa<Type::Object>(c); c = static_cast<const Type::Object*>(c)->super) {
-    const auto* o = static_cast<const Type::Object*>(c);
+  for (const Type::T* c = t; isa<Type::Object>(c); c = cast<Type::Object>(c)->super) {
+    const auto* o = cast<Type::Object>(c);
     if (o->revIntf != nullptr) Add(set, o->revIntf);
   }
   return set;

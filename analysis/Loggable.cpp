@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "frontend/Diagnostics.h"
 
 namespace Loggable {
@@ -80,11 +80,11 @@ Refusal Spelled(const Type::T* t, Walked& walked) {
     case Type::Kind::Reference:
     case Type::Kind::Opaque: return Refusal::None;
     case Type::Kind::Ref: {
-      const auto* r = static_cast<const Type::Ref*>(t);
+      const auto* r = cast<Type::Ref>(t);
       return r->branded ? Refusal::AnonymousBrand : Part(r->target, walked);
     }
     case Type::Kind::Object: {
-      const auto* o = static_cast<const Type::Object*>(t);
+      const auto* o = cast<Type::Object>(t);
       if (o->branded) return Refusal::AnonymousBrand;
       if (o->super != nullptr)
         if (Refusal r = Spelled(o->super, walked); r != Refusal::None) return r;
@@ -94,12 +94,12 @@ Refusal Spelled(const Type::T* t, Walked& walked) {
       return Refusal::None;
     }
     case Type::Kind::Array:
-      if (static_cast<const Type::Array*>(t)->index == nullptr) return Refusal::NoText;
-      return Part(static_cast<const Type::Array*>(t)->element, walked);
-    case Type::Kind::OpenArray: return Part(static_cast<const Type::Array*>(t)->element, walked);
-    case Type::Kind::Packed: return Part(static_cast<const Type::Packed*>(t)->base, walked);
-    case Type::Kind::Record: return Parts(static_cast<const Type::Record*>(t)->fields, walked);
-    case Type::Kind::Procedure: return SigSpelled(static_cast<const Type::Procedure*>(t)->sig, walked);
+      if (cast<Type::Array>(t)->index == nullptr) return Refusal::NoText;
+      return Part(cast<Type::Array>(t)->element, walked);
+    case Type::Kind::OpenArray: return Part(cast<Type::Array>(t)->element, walked);
+    case Type::Kind::Packed: return Part(cast<Type::Packed>(t)->base, walked);
+    case Type::Kind::Record: return Parts(cast<Type::Record>(t)->fields, walked);
+    case Type::Kind::Procedure: return SigSpelled(cast<Type::Procedure>(t)->sig, walked);
   }
   return Refusal::None;
 }

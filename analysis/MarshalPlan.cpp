@@ -70,7 +70,7 @@ const Node* T::Compute(const Type::T* type) {
   switch (type->kind) {
     case Type::Kind::Char: return &Add(Kind::Char);
     case Type::Kind::UserDefined: {
-      const auto* u = static_cast<const Type::UserDefined*>(type);
+      const auto* u = cast<Type::UserDefined>(type);
       if (u == Type::boolean) return &Add(Kind::Boolean);
       Node& n = Add(Kind::Enumeration);
       n.type = u;
@@ -78,7 +78,7 @@ const Node* T::Compute(const Type::T* type) {
       return &n;
     }
     case Type::Kind::Subrange: {
-      const auto* s = static_cast<const Type::Subrange*>(type);
+      const auto* s = cast<Type::Subrange>(type);
       if (s == Type::integer) {
         Node& n = Add(Kind::Integer);
         n.lo = kIntegerMin;
@@ -104,11 +104,11 @@ const Node* T::Compute(const Type::T* type) {
       Node& n = Add(Kind::Ref);
       n.type = type;
       // REFANY, which the log reads references back as, cannot hold an untraced one.
-      if (Type::Untraced(static_cast<const Type::Reference*>(type))) n.refusal = Refusal::Untraced;
+      if (Type::Untraced(cast<Type::Reference>(type))) n.refusal = Refusal::Untraced;
       return &n;
     }
     case Type::Kind::Array: {
-      const auto* a = static_cast<const Type::Array*>(type);
+      const auto* a = cast<Type::Array>(type);
       const Node* index = Of(a->index);
       const Node* element = Of(a->element);
       Node& n = Add(Kind::Array);
@@ -121,7 +121,7 @@ const Node* T::Compute(const Type::T* type) {
       return &n;
     }
     case Type::Kind::OpenArray: {
-      const auto* a = static_cast<const Type::OpenArray*>(type);
+      const auto* a = cast<Type::OpenArray>(type);
       // The summary is the one of the next dimension's array; the element
       // the loops reach lies openDimensions levels down, where the next
       // dimension's plan has found it already (a chain of open arrays is
@@ -151,9 +151,9 @@ const Node* T::Compute(const Type::T* type) {
       n.loops = next->loops + 1;
       return &n;
     }
-    case Type::Kind::Packed: return Of(static_cast<const Type::Packed*>(type)->base);
+    case Type::Kind::Packed: return Of(cast<Type::Packed>(type)->base);
     case Type::Kind::Record: {
-      const auto& fields = static_cast<const Type::Record*>(type)->fields;
+      const auto& fields = cast<Type::Record>(type)->fields;
       std::vector<const Node*> parts;
       parts.reserve(fields.size());
       for (const Type::Field* f : fields) parts.push_back(Of(f->type));
@@ -171,7 +171,7 @@ const Node* T::Compute(const Type::T* type) {
       return &n;
     }
     case Type::Kind::Set: {
-      const auto* s = static_cast<const Type::Set*>(type);
+      const auto* s = cast<Type::Set>(type);
       const Node* member = Of(s->range);
       Node& n = Add(Kind::Set);
       n.type = s;

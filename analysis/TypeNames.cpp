@@ -48,6 +48,7 @@ class ContextClosure : public M3::UnitVisitor {
 void Preprocess(M3::Context& ctx) {
   ContextClosure closure(ctx.arena);
   M3::ForEachUnit(ctx, closure, false);
+  ctx.typesNamed = true;
 }
 
 }  // namespace TypeNames

@@ -3,6 +3,8 @@
 // because each classof checks a range of kinds. NIL never belongs to a class.
 #pragma once
 
+#include "base/Internal.h"
+
 template <class To, class From>
 inline bool isa(const From* p) {
   return p != nullptr && To::classof(p);
@@ -16,4 +18,18 @@ inline To* dyn_cast(From* p) {
 template <class To, class From>
 inline const To* dyn_cast(const From* p) {
   return isa<To>(p) ? static_cast<const To*>(p) : nullptr;
+}
+
+// A conversion the code knows to hold (after a switch over kinds or a test):
+// a node of another kind, or NIL, is a fault of the tool.
+template <class To, class From>
+inline To* cast(From* p) {
+  if (!isa<To>(p)) Internal::Fail("cast<> met a node of another kind");
+  return static_cast<To*>(p);
+}
+
+template <class To, class From>
+inline const To* cast(const From* p) {
+  if (!isa<To>(p)) Internal::Fail("cast<> met a node of another kind");
+  return static_cast<const To*>(p);
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/GenCode.h"
+#include "generate/GenCode.h"
 #include "analysis/TypeNames.h"
 #include "base/Colour.h"
 #include "emit/DependencyFile.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/OutputFile.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/LargeStack.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/OutputFile.h"
 
 namespace DependencyFile {

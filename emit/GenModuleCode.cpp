@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/GenTypeCode.h"
 #include "type/ValueProc.h"
 

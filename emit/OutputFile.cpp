@@ -16,7 +16,7 @@
 #include <system_error>
 
 #include "base/FileKind.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 
 namespace OutputFile {
 namespace {

@@ -34,6 +34,9 @@ class Context {
   // Every file the compile read (interfaces, generic interfaces, the import
   // table) by the path it was opened with, in reading order; no built-ins.
   std::vector<std::string> files;
+  // Set by TypeNames::Preprocess; the conversion to the type model refuses a
+  // context whose declared names were never attached to their types.
+  bool typesNamed = false;
 
   // The compiled interface (or instance) named `name`, or NIL.
   Unit* FindInterface(std::string_view name) const;

@@ -191,21 +191,21 @@ std::string ToText(const Value::T* v, const Type::T* type) {
   if (v == nullptr) Internal("NIL");
   switch (v->kind) {
     case Value::Kind::Ordinal:
-      return OrdinalText(static_cast<const Value::Ordinal*>(v)->ord, type);
+      return OrdinalText(cast<Value::Ordinal>(v)->ord, type);
     case Value::Kind::Float:
-      return RealLiteral(static_cast<const Value::Float*>(v)->val, 'E', false);
+      return RealLiteral(cast<Value::Float>(v)->val, 'E', false);
     case Value::Kind::LongFloat:
-      return LongRealLiteral(static_cast<const Value::LongFloat*>(v)->val);
+      return LongRealLiteral(cast<Value::LongFloat>(v)->val);
     case Value::Kind::Extended:
-      return ExtendedLiteral(static_cast<const Value::Extended*>(v)->val);
+      return ExtendedLiteral(cast<Value::Extended>(v)->val);
     case Value::Kind::Array:
-      return ArrayText(static_cast<const Value::Array*>(v), type);
+      return ArrayText(cast<Value::Array>(v), type);
     case Value::Kind::Record:
-      return RecordText(static_cast<const Value::Record*>(v), type);
+      return RecordText(cast<Value::Record>(v), type);
     case Value::Kind::Set:
-      return SetText(static_cast<const Value::Set*>(v), type);
+      return SetText(cast<Value::Set>(v), type);
     case Value::Kind::Txt:
-      return TextLiteral(static_cast<const Value::Txt*>(v)->val);
+      return TextLiteral(cast<Value::Txt>(v)->val);
     case Value::Kind::Null:
       return "NIL";
   }

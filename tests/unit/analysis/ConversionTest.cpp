@@ -2,8 +2,10 @@
 #include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../InternalError.h"
 #include "Snippet.h"
 #include "type/Type.h"
 
@@ -63,6 +65,16 @@ TEST(Conversion, NamesComeFromDeclarationsAndAliasesKeepThem) {
   EXPECT_EQ(NameOf(FieldType(q, 0)), "(anonymous)");
   EXPECT_EQ(FieldType(q, 1), FieldType(q, 2)) << "one object for a type used twice";
   EXPECT_NE(src.Convert("I", "T"), src.Convert("I", "T")) << "each conversion has its own table";
+}
+
+// A context whose names were never attached would convert every type as
+// anonymous: the conversion refuses it as a fault of the tool.
+TEST(Conversion, AContextNeverNamedIsAnInternalError) {
+  Interface src("TYPE T = RECORD a: INTEGER END;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  src.Ctx().typesNamed = false;
+  EXPECT_THAT(TestSupport::InternalReport([&] { src.Convert("I", "T"); }),
+              testing::StartsWith("durastub: internal error: the conversion was given a context"));
 }
 
 // A name's atom is the run's one for its text, whether the table made it

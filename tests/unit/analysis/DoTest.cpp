@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "Fixtures.h"
-#include "analysis/GenCode.h"
+#include "generate/GenCode.h"
 #include "Snippet.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Atom.h"
-#include "analysis/GenCode.h"
+#include "generate/GenCode.h"
 #include "type/Type.h"
 #include "../TypeHeap.h"
 

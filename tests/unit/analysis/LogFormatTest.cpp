@@ -9,10 +9,10 @@
 #include "../TempDir.h"
 #include "Fixtures.h"
 #include "Snippet.h"
-#include "analysis/GenCode.h"
-#include "analysis/LogFormat.h"
+#include "generate/GenCode.h"
+#include "emit/LogFormat.h"
 #include "analysis/Loggable.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "frontend/LargeStack.h"
 #include "../TempDir.h"
 

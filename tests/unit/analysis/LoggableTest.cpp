@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/Loggable.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "Fixtures.h"
 
 namespace {

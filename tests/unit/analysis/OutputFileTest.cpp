@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/OutputFile.h"
 #include "../TempDir.h"
 

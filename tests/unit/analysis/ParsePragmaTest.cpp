@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "Fixtures.h"
 #include "tests/unit/Growth.h"
 

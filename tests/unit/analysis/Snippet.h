@@ -47,7 +47,7 @@ class Snippet {
   Type::T* Convert(const std::string& unit, const std::string& name) {
     M3::TypeDecl* d = Decl(unit, name);
     if (d == nullptr) return nullptr;
-    return AstToType::Convert(types_, ctx_.atoms, M3::RevelationView(first_), d->type);
+    return AstToType::Convert(types_, ctx_, M3::RevelationView(first_), d->type);
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 
 #include <gtest/gtest.h>
 

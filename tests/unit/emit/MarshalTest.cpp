@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/GenTypeCode.h"
 #include "EmitSupport.h"
 #include "../InternalError.h"

@@ -6,7 +6,7 @@
 
 #include "TypeFixtures.h"
 #include "../analysis/Snippet.h"
-#include "analysis/GenCode.h"
+#include "generate/GenCode.h"
 #include "emit/GenTypeCode.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "analysis/GenCodeMethods.h"
 #include "analysis/ImportList.h"
-#include "analysis/LogFormat.h"
+#include "emit/LogFormat.h"
 #include "emit/OutputFile.h"
 #include "type/Type.h"
 #include "frontend/FrontEnd.h"

@@ -1,4 +1,4 @@
-#include "analysis/LogFormat.h"
+#include "emit/LogFormat.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "base/TextJoin.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/GenTypeCode.h"
 #include "emit/OutputFile.h"
 #include "frontend/Units.h"

@@ -1,4 +1,4 @@
-#include "analysis/GenCode.h"
+#include "generate/GenCode.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "analysis/Loggable.h"
 #include "base/Internal.h"
 #include "base/OpenTable.h"
-#include "driver/DurastubError.h"
+#include "base/DurastubError.h"
 #include "emit/GenModuleCode.h"
 #include "emit/GenTypeCode.h"
 #include "emit/OutputFile.h"
@@ -458,7 +458,7 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   Arena types;
   const M3::RevelationView view(first);
   CheckRevelationOrder(ctx, view, M3::ResolveType(typeDecl->type), err);
-  TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
+  TypeDo(AstToType::Convert(types, ctx, view, typeDecl->type), object, implName, repName,
          names, err, logFormat, output, Places{&ctx.sources, decl->name.pos, &ctx});
 }
 
