@@ -176,11 +176,13 @@ class Engine {
   // Eval.cpp
   Value Eval(Expr* e);
   Value* Loc(Expr* e);
-  Flow Exec(Stmt* s);
+  // Not inlined into ExecList: the frames of a recursion stay small.
+  [[gnu::noinline]] Flow Exec(Stmt* s);
   Flow ExecList(const StmtList& list);
   template <class Before, class After>
   Flow Repeat(Pos pos, const StmtList& body, Before before, After after);
   Value Call(CallExpr* c);
+  [[gnu::noinline]] Value CallMethod(CallExpr* c, DotExpr* d);
   Value Binary(BinaryExpr* b);
   Value Constructor(ConstructorExpr* k);
   Value Builtin(CallExpr* c, Scope::Builtin fn);

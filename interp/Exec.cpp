@@ -257,6 +257,26 @@ Value Engine::Call(CallExpr* call) {
       const RType* sig = TypeOf(d->type);  // with self first
       return BindAndCall(m.impl, sig, call, 0, nullptr, true, t, m.name);
     }
+    return CallMethod(call, d);
+  }
+  const Callable* c = nullptr;
+  if (auto* n = dyn_cast<NameExpr>(fn); n != nullptr && n->decl != nullptr && isa<ProcDecl>(n->decl))
+    c = ProcValue(const_cast<ProcDecl*>(As<ProcDecl>(n->decl)));
+  else if (auto* d = dyn_cast<DotExpr>(fn); d != nullptr && d->selection == Selects::Interface && isa<ProcDecl>(d->decl))
+    c = ProcValue(const_cast<ProcDecl*>(As<ProcDecl>(d->decl)));
+  else {
+    Value p = Eval(fn);
+    if (p.IsNil()) Fail(call->pos, "call of a NIL procedure");
+    c = p.AsProc();
+  }
+  const RType* sig = TypeOf(fn->type);
+  return BindAndCall(c, sig, call, 0, nullptr, false, nullptr, "");
+}
+
+// o.m(...): dispatch on the object. Apart from Call, whose stack frame every
+// call of a recursion pays for, because of the signature made here.
+Value Engine::CallMethod(CallExpr* call, DotExpr* d) {
+  {
     Value self = Eval(d->base);
     if (self.IsNil()) Fail(call->pos, "method " + Name(d->field.sym) + " called on NIL");
     ObjectRep* o = self.AsObject();
@@ -274,18 +294,6 @@ Value Engine::Call(CallExpr* call) {
     withSelf.result = msig->result;
     return BindAndCall(impl, &withSelf, call, 1, &self, false, nullptr, "");
   }
-  const Callable* c = nullptr;
-  if (auto* n = dyn_cast<NameExpr>(fn); n != nullptr && n->decl != nullptr && isa<ProcDecl>(n->decl))
-    c = ProcValue(const_cast<ProcDecl*>(As<ProcDecl>(n->decl)));
-  else if (auto* d = dyn_cast<DotExpr>(fn); d != nullptr && d->selection == Selects::Interface && isa<ProcDecl>(d->decl))
-    c = ProcValue(const_cast<ProcDecl*>(As<ProcDecl>(d->decl)));
-  else {
-    Value p = Eval(fn);
-    if (p.IsNil()) Fail(call->pos, "call of a NIL procedure");
-    c = p.AsProc();
-  }
-  const RType* sig = TypeOf(fn->type);
-  return BindAndCall(c, sig, call, 0, nullptr, false, nullptr, "");
 }
 
 // ------------------------------------------------------------ built-ins
