@@ -272,6 +272,28 @@ class Walker {
 
 void Walk(Node* root, NodeVisitor& visitor) { Walker(visitor).Walk(root); }
 
+const char* PredefText(Predef p) {
+  switch (p) {
+    case Predef::Integer: return "INTEGER";
+    case Predef::Cardinal: return "CARDINAL";
+    case Predef::Boolean: return "BOOLEAN";
+    case Predef::Char: return "CHAR";
+    case Predef::Real: return "REAL";
+    case Predef::LongReal: return "LONGREAL";
+    case Predef::Extended: return "EXTENDED";
+    case Predef::Refany: return "REFANY";
+    case Predef::Address: return "ADDRESS";
+    case Predef::Root: return "ROOT";
+    case Predef::UntracedRoot: return "UNTRACED ROOT";
+    case Predef::Null: return "NULL";
+    case Predef::Text: return "TEXT";
+    case Predef::Mutex: return "MUTEX";
+    case Predef::Longint: return "LONGINT";
+    case Predef::Widechar: return "WIDECHAR";
+  }
+  return "?";
+}
+
 const char* OpText(Op op) {
   switch (op) {
     case Op::Or: return "OR";

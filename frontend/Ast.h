@@ -563,6 +563,8 @@ enum class Op : std::uint8_t {
 
 // The operator as it is spelled in the source, for messages.
 const char* OpText(Op op);
+// A standard type's name as the source spells it.
+const char* PredefText(Predef p);
 
 struct UnaryExpr : Expr {
   Op op = Op::Not;

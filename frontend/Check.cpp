@@ -889,26 +889,7 @@ std::string Describe(TypeNode* t) {
   t = Unpacked(t);
   if (t == nullptr) return "no type";
   switch (t->kind) {
-    case NodeKind::PredefType:
-      switch (static_cast<PredefType*>(t)->which) {
-        case Predef::Integer: return "INTEGER";
-        case Predef::Cardinal: return "CARDINAL";
-        case Predef::Boolean: return "BOOLEAN";
-        case Predef::Char: return "CHAR";
-        case Predef::Real: return "REAL";
-        case Predef::LongReal: return "LONGREAL";
-        case Predef::Extended: return "EXTENDED";
-        case Predef::Refany: return "REFANY";
-        case Predef::Address: return "ADDRESS";
-        case Predef::Root: return "ROOT";
-        case Predef::UntracedRoot: return "UNTRACED ROOT";
-        case Predef::Null: return "NULL";
-        case Predef::Text: return "TEXT";
-        case Predef::Mutex: return "MUTEX";
-        case Predef::Longint: return "LONGINT";
-        case Predef::Widechar: return "WIDECHAR";
-      }
-      return "a predeclared type";
+    case NodeKind::PredefType: return PredefText(static_cast<PredefType*>(t)->which);
     case NodeKind::ArrayType: return IsOpenArray(t) ? "an open array type" : "an array type";
     case NodeKind::EnumType: return "an enumeration";
     case NodeKind::ObjectType: return "an object type";

@@ -12,32 +12,6 @@
 
 namespace M3::Interp {
 
-namespace {
-
-const char* PredefName(Predef p) {
-  switch (p) {
-    case Predef::Integer: return "INTEGER";
-    case Predef::Cardinal: return "CARDINAL";
-    case Predef::Boolean: return "BOOLEAN";
-    case Predef::Char: return "CHAR";
-    case Predef::Real: return "REAL";
-    case Predef::LongReal: return "LONGREAL";
-    case Predef::Extended: return "EXTENDED";
-    case Predef::Refany: return "REFANY";
-    case Predef::Address: return "ADDRESS";
-    case Predef::Root: return "ROOT";
-    case Predef::UntracedRoot: return "UNTRACED ROOT";
-    case Predef::Null: return "NULL";
-    case Predef::Text: return "TEXT";
-    case Predef::Mutex: return "MUTEX";
-    case Predef::Longint: return "LONGINT";
-    case Predef::Widechar: return "WIDECHAR";
-  }
-  return "?";
-}
-
-}  // namespace
-
 // The node a type stands for at run time: names resolved, BITS FOR
 // dropped, opaque types revealed (or their best supertype when no unit
 // reveals them: a native type).
@@ -95,7 +69,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
   switch (t->kind) {
     case NodeKind::PredefType: {
       Predef p = As<PredefType>(t)->which;
-      r->name = PredefName(p);
+      r->name = PredefText(p);
       switch (p) {
         case Predef::Integer:
         case Predef::Cardinal:
