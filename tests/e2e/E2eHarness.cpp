@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../CheckGenerated.h"
+#include "tests/support/CheckGenerated.h"
 
 namespace fs = std::filesystem;
 

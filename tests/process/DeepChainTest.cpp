@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/RunProgram.h"
+#include "tests/support/RunProgram.h"
 #include "base/Sanitizer.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

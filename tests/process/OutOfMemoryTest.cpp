@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Sanitizer.h"
-#include "tests/RunProgram.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 
 namespace {

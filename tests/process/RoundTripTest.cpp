@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/RunProgram.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

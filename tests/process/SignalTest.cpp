@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/RunProgram.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

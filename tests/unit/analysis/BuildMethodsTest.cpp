@@ -6,7 +6,7 @@
 
 #include "base/DurastubError.h"
 #include "Fixtures.h"
-#include "tests/unit/Growth.h"
+#include "tests/support/Growth.h"
 
 namespace {
 

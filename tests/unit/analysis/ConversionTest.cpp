@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 #include "Snippet.h"
 #include "type/Type.h"
 

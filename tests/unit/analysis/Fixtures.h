@@ -8,7 +8,7 @@
 #include "base/Atom.h"
 #include "generate/GenCode.h"
 #include "type/Type.h"
-#include "../TypeHeap.h"
+#include "tests/support/TypeHeap.h"
 
 namespace Fixtures {
 

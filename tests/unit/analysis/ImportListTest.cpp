@@ -5,7 +5,7 @@
 
 #include "Fixtures.h"
 #include "analysis/ImportList.h"
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "analysis/AstToType.h"
 #include "analysis/TypeNames.h"
 #include "frontend/FrontEnd.h"
-#include "../TempDir.h"
+#include "tests/support/TempDir.h"
 
 class Snippet {
  public:

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 #include "base/Casting.h"
 
 namespace {

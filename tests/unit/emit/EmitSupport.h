@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../CheckGenerated.h"
-#include "../TempDir.h"
+#include "tests/support/CheckGenerated.h"
+#include "tests/support/TempDir.h"
 #include "../type/TypeFixtures.h"
 #include "emit/GenModuleCode.h"
 #include "analysis/ImportList.h"

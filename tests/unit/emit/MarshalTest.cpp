@@ -8,7 +8,7 @@
 #include "base/DurastubError.h"
 #include "emit/GenTypeCode.h"
 #include "EmitSupport.h"
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 
 namespace Emit {
 namespace {

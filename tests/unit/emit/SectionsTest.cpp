@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../TempDir.h"
+#include "tests/support/TempDir.h"
 #include "EmitSupport.h"
 
 namespace Emit {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FrontEnd.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace CheckSupport {
 

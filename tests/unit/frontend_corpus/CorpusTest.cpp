@@ -26,7 +26,7 @@
 
 #include "frontend/ConstEval.h"
 #include "frontend/FrontEnd.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "SyntaxTestSupport.h"
-#include "../TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace M3 {
 namespace {

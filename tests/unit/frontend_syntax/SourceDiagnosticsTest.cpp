@@ -8,7 +8,7 @@
 #include "frontend/Diagnostics.h"
 #include "frontend/Source.h"
 #include "frontend/Units.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace M3 {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interp/Interp.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "../../RunProgram.h"
-#include "../TempDir.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

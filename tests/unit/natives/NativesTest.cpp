@@ -8,7 +8,7 @@
 
 #include "interp/Interp.h"
 #include "interp/Library.h"
-#include "tests/unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

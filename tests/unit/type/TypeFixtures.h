@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../TypeHeap.h"
+#include "tests/support/TypeHeap.h"
 #include "type/Type.h"
 #include "type/Value.h"
 

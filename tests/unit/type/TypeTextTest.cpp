@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TypeFixtures.h"
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "TypeFixtures.h"
 #include "frontend/Lexer.h"
 #include "type/ValueProc.h"
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "../TempDir.h"
-#include "Fixtures.h"
-#include "Snippet.h"
+#include "tests/support/TempDir.h"
+#include "../analysis/Fixtures.h"
+#include "../analysis/Snippet.h"
 #include "generate/GenCode.h"
 #include "emit/LogFormat.h"
 #include "analysis/Loggable.h"
 #include "base/DurastubError.h"
 #include "frontend/LargeStack.h"
-#include "../TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "emit/GenTypeCode.h"
-#include "TypeFixtures.h"
+#include "../type/TypeFixtures.h"
 #include "prettyprint/PrettyPrinter.h"
 #include "prettyprint/Writer.h"
-#include "../InternalError.h"
+#include "tests/support/InternalError.h"
 
 namespace {
 

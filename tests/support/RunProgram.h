@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace TestSupport {
 

@@ -15,7 +15,7 @@
 
 #include "base/DurastubError.h"
 #include "emit/OutputFile.h"
-#include "../TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
