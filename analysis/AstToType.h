@@ -10,8 +10,9 @@ namespace AstToType {
 
 // Converts a type expression and everything reachable from it, with the
 // revelations seen in view; what it makes belongs to arena, its names are
-// atoms of the run's table. One conversion table per call.
+// atoms of the run's table. One conversion table per call. INTEGER has
+// wordSize bits (32 or 64) on the target.
 Type::T* Convert(Arena& arena, Atom::Table& atoms, const M3::RevelationView& view,
-                 M3::TypeNode* expr);
+                 M3::TypeNode* expr, int wordSize);
 
 }  // namespace AstToType

@@ -458,7 +458,7 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   Arena types;
   const M3::RevelationView view(first);
   CheckRevelationOrder(ctx, view, M3::ResolveType(typeDecl->type), err);
-  TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type), object, implName, repName,
+  TypeDo(AstToType::Convert(types, ctx.atoms, view, typeDecl->type, ctx.wordSize), object, implName, repName,
          names, err, logFormat, output, Places{&ctx.sources, decl->name.pos, &ctx});
 }
 

@@ -34,6 +34,9 @@ class Context {
   // Every file the compile read (interfaces, generic interfaces, the import
   // table) by the path it was opened with, in reading order; no built-ins.
   std::vector<std::string> files;
+  // The bits of INTEGER (32 or 64) on the target this compile is for: the
+  // range of INTEGER and CARDINAL, of integer literals and of Word.
+  int wordSize = 32;
 
   // The compiled interface (or instance) named `name`, or NIL.
   Unit* FindInterface(std::string_view name) const;
