@@ -15,7 +15,8 @@ namespace {
 // One conversion: the nodes converted so far, the revelations it sees and
 // the arena that owns what it makes.
 struct Table : FRefRefTbl::Default {
-  Table(Arena& a, Atom::Table& at, const M3::RevelationView& v) : arena(a), atoms(at), view(v) {}
+  Table(Arena& a, Atom::Table& at, const M3::RevelationView& v, int w)
+      : arena(a), atoms(at), view(v), wordSize(w) {}
   Atom::T A(std::string_view text) { return atoms.FromText(text); }
   // A symbol's atom is made once for the run: `atoms` is the table of the
   // context whose symbols the tree holds.
@@ -30,6 +31,7 @@ struct Table : FRefRefTbl::Default {
   Arena& arena;
   Atom::Table& atoms;
   const M3::RevelationView& view;
+  int wordSize;  // the bits of the target's INTEGER
 };
 
 Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
@@ -91,8 +93,8 @@ const M3::ConstValue* ConstantOf(const M3::Expr* e, M3::ConstValue::Kind kind, c
   return e->value;
 }
 
-std::int32_t ConstOrd(const M3::Expr* e, const char* what) {
-  return static_cast<std::int32_t>(ConstantOf(e, M3::ConstValue::Kind::Ordinal, what)->ord);
+std::int64_t ConstOrd(const M3::Expr* e, const char* what) {
+  return ConstantOf(e, M3::ConstValue::Kind::Ordinal, what)->ord;
 }
 
 // NIL when the part has no model type (LONGINT and WIDECHAR have none as
@@ -127,7 +129,11 @@ Type::T* ElementType(Type::T* type, std::size_t i) {
 long IndexCount(Type::T* arrayType) {
   auto* a = dyn_cast<Type::Array>(arrayType);
   if (a == nullptr || a->index == nullptr) return -1;
-  if (auto* s = dyn_cast<Type::Subrange>(a->index)) return long{s->max->ord} - s->min->ord + 1;
+  if (auto* s = dyn_cast<Type::Subrange>(a->index)) {
+    long n = 0;
+    if (__builtin_sub_overflow(s->max->ord, s->min->ord, &n) || n == std::numeric_limits<long>::max()) return -1;
+    return n + 1;
+  }
   if (auto* u = dyn_cast<Type::UserDefined>(a->index)) return static_cast<long>(u->elements.size());
   return 256;  // CHAR
 }
@@ -367,6 +373,15 @@ Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
   return a;
 }
 
+// Whether the chain of subrange bases ends at INTEGER.
+bool IntegerBased(const Type::Ordinal* t) {
+  while (const auto* s = dyn_cast<Type::Subrange>(t)) {
+    if (s == Type::integer) return true;
+    t = s->base;
+  }
+  return false;
+}
+
 Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
   Type::Ordinal* base = OrdinalPart(ProcessM3Type(tbl, node->base), "subrange base");
   if (base == nullptr) return nullptr;
@@ -374,6 +389,10 @@ Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
   s->base = base;
   s->min = tbl.New<Value::Ordinal>(ConstOrd(node->lo, "subrange bound"));
   s->max = tbl.New<Value::Ordinal>(ConstOrd(node->hi, "subrange bound"));
+  if (IntegerBased(base)) {
+    s->fromFirst = s->min->ord == M3::ValueOps::MinInteger(tbl.wordSize);
+    s->toLast = s->max->ord == M3::ValueOps::MaxInteger(tbl.wordSize);
+  }
   return s;
 }
 
@@ -487,7 +506,7 @@ Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
   // Without the names every type would convert as anonymous.
   if (!ctx.typesNamed)
     Internal::Fail("the conversion was given a context that TypeNames::Preprocess never named");
-  Table tbl(arena, ctx.atoms, view);
+  Table tbl(arena, ctx.atoms, view, ctx.wordSize);
   InitAstTable(tbl);
   return ProcessM3Type(tbl, expr);
 }

@@ -11,7 +11,8 @@ namespace AstToType {
 // Converts a type expression and everything reachable from it, with the
 // revelations seen in view; what it makes belongs to arena, its names are
 // atoms of ctx's table. One conversion table per call. The context must have
-// been through TypeNames::Preprocess.
+// been through TypeNames::Preprocess; INTEGER has ctx.wordSize bits (32 or
+// 64) on the target.
 Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
                  M3::TypeNode* expr);
 

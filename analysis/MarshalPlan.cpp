@@ -40,8 +40,8 @@ const Node* T::Subrange(const Type::Subrange* type, const Type::Ordinal* base, s
     n.bounded = true;
     n.lo = lo;
     n.hi = hi;
-    n.fromFirst = lo == kIntegerMin;
-    n.toLast = hi == kIntegerMax;
+    n.fromFirst = type->fromFirst;
+    n.toLast = type->toLast;
     return &n;
   }
   if (const auto* e = dyn_cast<Type::Enumeration>(base)) {
@@ -51,7 +51,8 @@ const Node* T::Subrange(const Type::Subrange* type, const Type::Ordinal* base, s
     n.hi = hi;
     return &n;
   }
-  if (const auto* s = dyn_cast<Type::Subrange>(base)) return Subrange(s, s->base, lo, hi);
+  // The bounds, and whether they are ends of INTEGER, are the outer type's.
+  if (const auto* s = dyn_cast<Type::Subrange>(base)) return Subrange(type, s->base, lo, hi);
   return Broken();
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using CommandLine::Arity;
 
-constexpr std::array<CommandLine::OptionSpec, 12> kOptions{{
+constexpr std::array<CommandLine::OptionSpec, 13> kOptions{{
     {"Object", "", "name of object interface", true, Arity::Single, "NAME"},
     {"ImplementationModule", "", "name of module containing implementation of stable subtype",
      false, Arity::Single, "NAME"},
@@ -33,6 +33,8 @@ constexpr std::array<CommandLine::OptionSpec, 12> kOptions{{
      Arity::Flag, ""},
     {"DescribeLogFormat", "", "print the log format as a Markdown table; write no module", false,
      Arity::Flag, ""},
+    {"WordSize", "", "bits of INTEGER on the target: 32 (the default) or 64", false, Arity::Single,
+     "BITS"},
 }};
 
 constexpr CommandLine::ToolSpec kTool{"stubs", "Generate stubs for stable objects", "Aug-94",
@@ -84,6 +86,9 @@ Parsed Parse(std::span<const std::string> args) {
   std::optional<Colour> colour = ColourOf(v.Value("Color").value_or("auto"));
   if (parsed.error.empty() && !colour)
     parsed.error = "option '-Color' takes auto, always or never, not '" + *v.Value("Color") + "'";
+  std::optional<int> wordSize = M3::WordSizeOf(v.Value("WordSize").value_or("32"));
+  if (parsed.error.empty() && !wordSize)
+    parsed.error = "option '-WordSize' takes 32 or 64, not '" + *v.Value("WordSize") + "'";
   for (std::string_view name : {"Object", "ImplementationModule", "RepModule"})
     if (parsed.error.empty() && v.Value(name)) parsed.error = NameProblem(name, *v.Value(name));
   if (!parsed.error.empty()) {
@@ -100,6 +105,7 @@ Parsed Parse(std::span<const std::string> args) {
   o.compile.interfaces = std::move(*interfaces);
   o.compile.includeDirs = v.ListValue("I").value_or(std::vector<std::string>{});
   o.compile.importTable = v.Value("T").value_or("");
+  o.compile.wordSize = *wordSize;
   o.outputDir = v.Value("OutputDir").value_or("");
   o.dependencyFile = v.Value("DependencyFile");
   o.colour = *colour;

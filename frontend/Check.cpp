@@ -686,7 +686,9 @@ TypeNode* Unpacked(TypeNode* t) {
 
 namespace {
 
-constexpr Range PredefRange(Predef which) {
+constexpr Range PredefRange(Predef which, int wordSize) {
+  const std::int64_t kMinInteger = ValueOps::MinInteger(wordSize);
+  const std::int64_t kMaxInteger = ValueOps::MaxInteger(wordSize);
   constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
   TypeNode* t = Scope::Standard(which);
@@ -711,21 +713,21 @@ constexpr Range PredefRange(Predef which) {
   return {};
 }
 
-constexpr std::array<Range, Scope::detail::kStandardTypes> PredefRanges() {
-  std::array<Range, Scope::detail::kStandardTypes> ranges{};
-  for (std::size_t i = 0; i < ranges.size(); ++i) ranges[i] = PredefRange(static_cast<Predef>(i));
+constexpr detail::PredefRanges RangesFor(int wordSize) {
+  detail::PredefRanges ranges{};
+  for (std::size_t i = 0; i < ranges.size(); ++i) ranges[i] = PredefRange(static_cast<Predef>(i), wordSize);
   return ranges;
 }
 
 }  // namespace
 
-constinit const std::array<Range, Scope::detail::kStandardTypes> detail::predefRanges = PredefRanges();
+constinit const std::array<detail::PredefRanges, 2> detail::predefRanges = {RangesFor(32), RangesFor(64)};
 
 bool detail::OrdinalConstructed(State& s, TypeNode* t, Range* range) {
   Range r;
   t = Unpacked(t);
   if (auto* p = dyn_cast<PredefType>(t)) {
-    r = predefRanges[static_cast<int>(p->which)];
+    r = PredefRangesOf(s)[static_cast<int>(p->which)];
     if (r.base == nullptr) return false;
   } else if (auto* e = dyn_cast<EnumType>(t)) {
     r = {t, 0, static_cast<std::int64_t>(e->elements.size()) - 1};
@@ -799,16 +801,16 @@ bool ArraySize(State& s, ArrayType* a, Pos where, std::int64_t* bits) {
   return true;
 }
 
-std::int64_t PredefBits(Predef which) {
+std::int64_t PredefBits(Predef which, int wordSize) {
   switch (which) {
+    case Predef::Integer:
+    case Predef::Cardinal: return wordSize;
     case Predef::Longint:
     case Predef::LongReal:
     case Predef::Extended: return 64;
     case Predef::Char:
     case Predef::Boolean: return 8;
     case Predef::Widechar: return 16;
-    case Predef::Integer:
-    case Predef::Cardinal:
     case Predef::Real:
     case Predef::Refany:
     case Predef::Address:
@@ -828,7 +830,7 @@ bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits) {
   if (t == nullptr || !nest.ok()) return false;
   Range r;
   switch (t->kind) {
-    case NodeKind::PredefType: *bits = PredefBits(static_cast<PredefType*>(t)->which); return true;
+    case NodeKind::PredefType: *bits = PredefBits(static_cast<PredefType*>(t)->which, s.wordSize); return true;
     case NodeKind::PackedType: {
       const Expr* size = static_cast<PackedType*>(t)->size;
       if (size->value == nullptr || size->value->kind != ConstValue::Kind::Ordinal) return false;
@@ -846,7 +848,7 @@ bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits) {
     case NodeKind::SetType: {
       if (!Ordinal(s, Resolved(static_cast<SetType*>(t)->range), &r) || r.base == nullptr) return false;
       std::int64_t n = r.last >= r.first ? r.last - r.first + 1 : 0;
-      if (n < 0 || n > kMaxInteger) return Overflow(s, where);
+      if (n < 0 || n > MaxInteger(s)) return Overflow(s, where);
       *bits = (n + 31) / 32 * 32;
       return true;
     }

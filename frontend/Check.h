@@ -19,6 +19,7 @@
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Scope.h"
+#include "frontend/ValueOps.h"
 
 namespace M3::Check {
 
@@ -150,6 +151,7 @@ struct State {
   std::unordered_set<const Symbol*> undeclared;  // names already reported as undeclared
   const Unit* localsUnit = nullptr;  // the module whose blocks `locals` are
   const LocalScope* locals = nullptr;
+  int wordSize = 32;  // the bits of the target's INTEGER
 };
 
 // The meaning of an unqualified name written in unit: the local scopes of
@@ -234,9 +236,9 @@ bool BindsType(State& s, const Scope::Binding& b, Pos pos, TypeNode** type);
 
 // ---------------------------------------------------------------- types
 
-// The 32-bit INTEGER of the target.
-constexpr std::int64_t kMinInteger = -2147483648LL;
-constexpr std::int64_t kMaxInteger = 2147483647LL;
+// The INTEGER of the run's target.
+inline std::int64_t MinInteger(const State& s) { return ValueOps::MinInteger(s.wordSize); }
+inline std::int64_t MaxInteger(const State& s) { return ValueOps::MaxInteger(s.wordSize); }
 
 // A name in quotes, as messages show it.
 using M3::Quoted;
@@ -269,8 +271,11 @@ struct Range {
   std::int64_t last = 0;
 };
 namespace detail {
-// Per Predef, the values of a standard ordinal type (base NIL: not ordinal).
-extern const std::array<Range, Scope::detail::kStandardTypes> predefRanges;
+// Per Predef, the values of a standard ordinal type (base NIL: not ordinal),
+// on a 32-bit target (row 0) and a 64-bit one (row 1).
+using PredefRanges = std::array<Range, Scope::detail::kStandardTypes>;
+extern const std::array<PredefRanges, 2> predefRanges;
+inline const PredefRanges& PredefRangesOf(const State& s) { return predefRanges[s.wordSize == 64 ? 1 : 0]; }
 bool OrdinalConstructed(State& s, TypeNode* t, Range* range);
 }  // namespace detail
 
@@ -278,7 +283,7 @@ bool OrdinalConstructed(State& s, TypeNode* t, Range* range);
 // standard types, which most constant expressions have.
 inline bool Ordinal(State& s, TypeNode* t, Range* range) {
   if (const auto* p = dyn_cast<PredefType>(t)) {
-    const Range& r = detail::predefRanges[static_cast<int>(p->which)];
+    const Range& r = detail::PredefRangesOf(s)[static_cast<int>(p->which)];
     if (r.base == nullptr) return false;
     if (range != nullptr) *range = r;
     return true;
@@ -286,7 +291,7 @@ inline bool Ordinal(State& s, TypeNode* t, Range* range) {
   return detail::OrdinalConstructed(s, t, range);
 }
 
-// The size in bits of a value of t on the 32-bit target; false with an
+// The size in bits of a value of t on the run's target; false with an
 // error at `where` when it has none (an open array).
 bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits);
 

@@ -59,9 +59,9 @@ ConstValue* NewOrdinal(State& s, std::int64_t ord) {
 }
 
 // An ordinal result of type `type` (resolved); INTEGER results must fit in
-// 32 bits.
+// the target's word.
 const ConstValue* Ord(State& s, Expr* e, std::int64_t ord, TypeNode* type) {
-  if ((ord < Check::kMinInteger || ord > Check::kMaxInteger) && IsPredef(type, Predef::Integer))
+  if (!ValueOps::FitsInteger(ord, s.wordSize) && IsPredef(type, Predef::Integer))
     return Overflow(s, e);
   e->type = type;
   // Values are never changed once made, so the small ordinals, which most
@@ -324,6 +324,8 @@ bool SameClass(State& s, const Operand& a, const Operand& b) {
     return p != nullptr && q != nullptr && TypeRelations::Identical(s, p, q, nullptr) &&
            x->members.size() == y->members.size();
   }
+  if ((x->kind == Kind::Array || x->kind == Kind::Record) && x->kind == y->kind)
+    return TypeRelations::Identical(s, Check::Unpacked(a.e->type), Check::Unpacked(b.e->type), nullptr);
   bool refX = x->kind == Kind::Null || x->kind == Kind::Procedure;
   bool refY = y->kind == Kind::Null || y->kind == Kind::Procedure;
   if (refX && refY) return true;
@@ -340,24 +342,8 @@ int Compare(const ConstValue* x, const ConstValue* y) {
   return ValueOps::Compare(x->real, y->real);
 }
 
-bool Equal(const ConstValue* x, const ConstValue* y) {
-  switch (x->kind) {
-    case Kind::Ordinal: return x->ord == y->ord;
-    case Kind::Text: return SameText(x, y);
-    case Kind::Set: return std::ranges::equal(x->members, y->members);
-    case Kind::Real:
-    case Kind::LongReal:
-    case Kind::Extended: return x->real == y->real;
-    case Kind::Null:
-    case Kind::Procedure: return x->kind == y->kind && x->decl == y->decl;
-    case Kind::Array:
-    case Kind::Record: return x == y;
-  }
-  return false;
-}
-
 const ConstValue* Relation(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  if (b->op == Op::Eq || b->op == Op::Ne) return Bool(s, b, Equal(x, y) == (b->op == Op::Eq));
+  if (b->op == Op::Eq || b->op == Op::Ne) return Bool(s, b, ConstEval::Same(x, y) == (b->op == Op::Eq));
   if (x->kind == Kind::Set) {
     bool r = b->op == Op::Le || b->op == Op::Lt ? SetLess(x, y, b->op == Op::Lt)
                                                 : SetLess(y, x, b->op == Op::Gt);
@@ -832,9 +818,6 @@ const ConstValue* Call::Eval() {
   return nullptr;
 }
 
-// The target's word: as many bits as INTEGER has.
-constexpr int kWordBits = std::bit_width(static_cast<std::uint64_t>(Check::kMaxInteger)) + 1;
-
 // The operation of the Word interface that fn names (Word.Plus, W.Plus
 // after IMPORT Word AS W, Plus after FROM Word IMPORT Plus), or NIL.
 ProcDecl* WordOperation(State& s, Expr* fn, Unit* unit, const Scope::Binding& named) {
@@ -885,7 +868,7 @@ const ConstValue* WordCall(State& s, CallExpr* c, Unit* unit, ProcDecl* p) {
   }
   std::int64_t r = 0;
   std::string error;
-  if (!WordFold::Apply(p->name.sym->text, args, kWordBits, &r, &error)) return Fail(s, c, name + " " + error);
+  if (!WordFold::Apply(p->name.sym->text, args, s.wordSize, &r, &error)) return Fail(s, c, name + " " + error);
   bool comparison = p->name.sym->text.size() == 2;  // LT, LE, GT, GE
   return Ord(s, c, r, Standard(comparison ? Predef::Boolean : Predef::Integer));
 }
@@ -1056,6 +1039,36 @@ bool SameText(const ConstValue* x, const ConstValue* y) {
     p.remove_prefix(n);
     q.remove_prefix(n);
   }
+}
+
+bool Same(const ConstValue* x, const ConstValue* y) {
+  if (x == y) return true;
+  if (x->kind != y->kind) return false;
+  switch (x->kind) {
+    case ConstValue::Kind::Ordinal: return x->ord == y->ord;
+    case ConstValue::Kind::Text: return SameText(x, y);
+    case ConstValue::Kind::Real:
+    case ConstValue::Kind::LongReal:
+    case ConstValue::Kind::Extended: return x->real == y->real;
+    case ConstValue::Kind::Set: return std::ranges::equal(x->members, y->members);
+    case ConstValue::Kind::Null: return true;
+    case ConstValue::Kind::Procedure: return x->decl == y->decl;
+    case ConstValue::Kind::Array: {
+      std::size_t m = x->elements.size(), n = y->elements.size();
+      if ((m != n && !x->repeatLast && !y->repeatLast) || m == 0 || n == 0) return m == n;
+      for (std::size_t i = 0; i < std::max(m, n); ++i) {
+        if ((i >= m && !x->repeatLast) || (i >= n && !y->repeatLast)) return false;
+        if (!Same(x->elements[std::min(i, m - 1)], y->elements[std::min(i, n - 1)])) return false;
+      }
+      return true;
+    }
+    case ConstValue::Kind::Record:
+      if (x->elements.size() != y->elements.size()) return false;
+      for (std::size_t i = 0; i < x->elements.size(); ++i)
+        if (!Same(x->elements[i], y->elements[i])) return false;
+      return true;
+  }
+  return false;
 }
 
 }  // namespace M3::ConstEval

@@ -23,4 +23,9 @@ std::string Text(const ConstValue* v);
 // Whether two TEXT values hold the same characters.
 bool SameText(const ConstValue* x, const ConstValue* y);
 
+// Whether two constants of one type hold the same value, however written:
+// aggregates compare element by element, and an array written with `..`
+// repeats its last element, so Vec{7, ..} is Vec{7, 7, 7}.
+bool Same(const ConstValue* x, const ConstValue* y);
+
 }  // namespace M3::ConstEval

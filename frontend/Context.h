@@ -37,6 +37,9 @@ class Context {
   // Set by TypeNames::Preprocess; the conversion to the type model refuses a
   // context whose declared names were never attached to their types.
   bool typesNamed = false;
+  // The bits of INTEGER (32 or 64) on the target this compile is for: the
+  // range of INTEGER and CARDINAL, of integer literals and of Word.
+  int wordSize = 32;
 
   // The compiled interface (or instance) named `name`, or NIL.
   Unit* FindInterface(std::string_view name) const;

@@ -22,15 +22,23 @@ Unit* Context::FindInterface(std::string_view name) const {
   return nullptr;
 }
 
+std::optional<int> WordSizeOf(std::string_view text) {
+  if (text == "32") return 32;
+  if (text == "64") return 64;
+  return std::nullopt;
+}
+
 int Compile(Context& ctx, const CompileOptions& options) {
   Diagnostics diags(ctx.sources, options.errors != nullptr ? *options.errors : std::cerr);
   try {
+    ctx.wordSize = options.wordSize;
     RunOnLargeStack([&] {
       Units::Loader loader(ctx, diags);
       Units::Configure(loader, options);
       for (const std::string& element : options.interfaces) Units::ReadListed(loader, element);
       Units::BindFromImports(loader);
       Check::State state(ctx.arena, ctx.symbols, diags);
+      state.wordSize = ctx.wordSize;
       Check::Units(state, ctx.units);
       CheckModule::Modules(state, ctx.modules);
     });

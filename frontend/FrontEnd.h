@@ -5,6 +5,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <unordered_set>
 #include <string>
 #include <string_view>
@@ -21,7 +22,11 @@ struct CompileOptions {
   std::vector<std::string> includeDirs; // "-I DIR", in order
   std::string importTable;              // "-T FILE", empty when absent
   std::ostream* errors = nullptr;       // where messages go; NIL: the standard error stream
+  int wordSize = 32;                    // "-WordSize": the bits of INTEGER, 32 or 64
 };
+
+// The word size a "-WordSize" value names: 32 or 64, nothing else.
+std::optional<int> WordSizeOf(std::string_view text);
 
 // Reads and checks the listed interfaces and modules and all they import
 // (and modules export) into ctx.

@@ -96,14 +96,18 @@ bool ExponentKind(char c, RealKind& kind) {
 // Where the cursor rests after a stop: a NUL that is not the file's end.
 constexpr char kStoppedAt[] = "";
 
-constexpr std::int64_t kMaxInteger = 2147483647;
-constexpr std::uint64_t kMaxBased = 0xFFFFFFFFu;
 
 }  // namespace
 
 Lexer::Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
-             std::vector<Pragma>* pragmas)
-    : symbols_(symbols), base_(sources.File(file).base), diags_(diags), pragmas_(pragmas) {
+             std::vector<Pragma>* pragmas, int wordSize)
+    : symbols_(symbols),
+      base_(sources.File(file).base),
+      diags_(diags),
+      pragmas_(pragmas),
+      wordSize_(wordSize),
+      maxInteger_(wordSize == 64 ? std::uint64_t{INT64_MAX} : std::uint64_t{INT32_MAX}),
+      maxBased_(wordSize == 64 ? UINT64_MAX : std::uint64_t{UINT32_MAX}) {
   std::string_view text = sources.File(file).text;
   begin_ = text.data();
   p_ = begin_;
@@ -334,27 +338,30 @@ void Lexer::ScanWide(Token& t, const char* start) {
 void Lexer::ScanNumber(Token& t) {
   const char* start = p_;
   const char* q = p_;  // local, as in ScanIdent
-  std::int64_t value = 0;
+  std::uint64_t value = 0;
   bool tooLarge = false;
   for (; IsDigit(*q); ++q) {
-    value = value * 10 + (*q - '0');
-    if (value > kMaxInteger) {
+    auto d = static_cast<std::uint64_t>(*q - '0');
+    // Tested before the step, which would wrap past the 64-bit word.
+    if (value > (maxInteger_ - d) / 10) {
       tooLarge = true;
-      value = kMaxInteger;
+      value = maxInteger_;
+    } else {
+      value = value * 10 + d;
     }
   }
   p_ = q;
   // The text ends in a NUL: the byte after q can be read.
   if (*q == '_') {
     p_ = q + 1;
-    return ScanBased(t, tooLarge ? 0 : static_cast<std::uint64_t>(value));
+    return ScanBased(t, tooLarge ? 0 : value);
   }
   if (*q == '.' && q[1] != '.') {
     p_ = start;
     return ScanReal(t);
   }
   t.kind = Tok::Int;
-  t.intVal = value;
+  t.intVal = static_cast<std::int64_t>(value);
   t.wide = false;
   if (tooLarge || *q == 'L' || *q == 'l') return IntegerEnd(t, start, tooLarge);
 }
@@ -375,7 +382,7 @@ void Lexer::SkipLongSuffix(Token& t, const char* start) {
   }
 }
 
-// The digits after "base_"; the value is a bit pattern of up to 32 bits,
+// The digits after "base_"; the value is a bit pattern of up to a word,
 // taken as the INTEGER with that two's-complement representation.
 void Lexer::ScanBased(Token& t, std::uint64_t base) {
   const char* start = begin_ + t.offset;
@@ -400,10 +407,12 @@ void Lexer::ScanBased(Token& t, std::uint64_t base) {
       Error(p_, std::string("illegal digit '") + c + "' in base " + std::to_string(base));
       badDigit = true;
     }
-    value = value * base + (d < base ? d : 0);
-    if (value > kMaxBased) {
+    std::uint64_t digit = d < base ? d : 0;
+    if (value > (maxBased_ - digit) / base) {
       tooLarge = true;
-      value = kMaxBased;
+      value = maxBased_;
+    } else {
+      value = value * base + digit;
     }
     ++p_;
   }
@@ -412,7 +421,8 @@ void Lexer::ScanBased(Token& t, std::uint64_t base) {
   else if (tooLarge && !badDigit)
     Error(start, "integer literal too large");
   SkipLongSuffix(t, start);
-  t.intVal = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  t.intVal = wordSize_ == 64 ? static_cast<std::int64_t>(value)
+                             : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 // Real = Digits "." Digits [("E"|"D"|"X") ["+"|"-"] Digits] . Without an

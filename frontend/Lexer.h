@@ -33,9 +33,10 @@ struct Token {
 class Lexer {
  public:
   // Reads file of sources, interning identifiers in symbols. Errors go to
-  // diags; pragmas are appended to *pragmas (may be NIL).
+  // diags; pragmas are appended to *pragmas (may be NIL). Integer literals
+  // are INTEGERs of wordSize bits (32 or 64).
   Lexer(const Sources& sources, SymbolTable& symbols, std::uint32_t file, Diagnostics& diags,
-        std::vector<Pragma>* pragmas);
+        std::vector<Pragma>* pragmas, int wordSize = 32);
 
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
@@ -101,6 +102,9 @@ class Lexer {
   // The last offset where a word's head can be read as two whole words.
   std::int64_t lastShortStart_ = 0;
   std::string buffer_;  // decoded text literal with escapes
+  int wordSize_;
+  std::uint64_t maxInteger_;  // the largest decimal literal
+  std::uint64_t maxBased_;    // the largest based literal: every bit of the word set
 };
 
 }  // namespace M3

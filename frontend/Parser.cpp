@@ -216,7 +216,7 @@ class Parser {
  public:
   Parser(Context& ctx, std::uint32_t file, Diagnostics& diags)
       : arena_(ctx.arena), base_(ctx.sources.File(file).base), diags_(diags), unit_(ctx.arena.New<Unit>()),
-        lexer_(ctx.sources, ctx.symbols, file, diags, &unit_->pragmas) {
+        lexer_(ctx.sources, ctx.symbols, file, diags, &unit_->pragmas, ctx.wordSize) {
     unit_->file = file;
   }
 

@@ -32,45 +32,13 @@ TypeNode* Canonical(TypeNode* t, const Visible* visible) {
   return t;
 }
 
-// Two constants of one type: the same value, however written. An array
-// written with `..` repeats its last element, so Vec{7, ..} is Vec{7, 7, 7}.
-bool SameConstant(const ConstValue* p, const ConstValue* q) {
-  if (p == q) return true;
-  if (p->kind != q->kind) return false;
-  switch (p->kind) {
-    case ConstValue::Kind::Ordinal: return p->ord == q->ord;
-    case ConstValue::Kind::Text: return ConstEval::SameText(p, q);
-    case ConstValue::Kind::Real:
-    case ConstValue::Kind::LongReal:
-    case ConstValue::Kind::Extended: return p->real == q->real;
-    case ConstValue::Kind::Set: return std::ranges::equal(p->members, q->members);
-    case ConstValue::Kind::Null: return true;
-    case ConstValue::Kind::Procedure: return p->decl == q->decl;
-    case ConstValue::Kind::Array: {
-      std::size_t m = p->elements.size(), n = q->elements.size();
-      if ((m != n && !p->repeatLast && !q->repeatLast) || m == 0 || n == 0) return m == n;
-      for (std::size_t i = 0; i < std::max(m, n); ++i) {
-        if ((i >= m && !p->repeatLast) || (i >= n && !q->repeatLast)) return false;
-        if (!SameConstant(p->elements[std::min(i, m - 1)], q->elements[std::min(i, n - 1)])) return false;
-      }
-      return true;
-    }
-    case ConstValue::Kind::Record:
-      if (p->elements.size() != q->elements.size()) return false;
-      for (std::size_t i = 0; i < p->elements.size(); ++i)
-        if (!SameConstant(p->elements[i], q->elements[i])) return false;
-      return true;
-  }
-  return false;
-}
-
 // Two defaults, or two absent ones: the same constant.
 bool SameValue(const Expr* x, const Expr* y) {
   if (x == nullptr || y == nullptr) return x == y;
   const ConstValue* p = x->value;
   const ConstValue* q = y->value;
   if (p == nullptr || q == nullptr) return true;  // in error, reported
-  return SameConstant(p, q);
+  return ConstEval::Same(p, q);
 }
 
 class Identity {

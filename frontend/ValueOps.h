@@ -17,13 +17,18 @@ namespace M3::ValueOps {
 
 enum class Fault : std::uint8_t { None, Overflow, DivisionByZero };
 
-// The 32-bit INTEGER of the target.
+// The 32-bit INTEGER of the default target.
 constexpr std::int64_t kMinInteger = -2147483648LL;
 constexpr std::int64_t kMaxInteger = 2147483647LL;
 inline bool FitsInteger(std::int64_t v) { return v >= kMinInteger && v <= kMaxInteger; }
 // INTEGER's width in bits, from its range, and LONGINT's.
 constexpr int kIntegerBits = std::bit_width(static_cast<std::uint64_t>(kMaxInteger)) + 1;
 constexpr int kLongintBits = 64;
+
+// INTEGER of a target whose word has `bits` bits (32 or 64).
+constexpr std::int64_t MinInteger(int bits) { return bits == 64 ? INT64_MIN : kMinInteger; }
+constexpr std::int64_t MaxInteger(int bits) { return bits == 64 ? INT64_MAX : kMaxInteger; }
+constexpr bool FitsInteger(std::int64_t v, int bits) { return v >= MinInteger(bits) && v <= MaxInteger(bits); }
 
 // x op y for +, -, *, DIV and MOD in 64 bits; any other op is a fault of
 // the caller.

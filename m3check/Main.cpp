@@ -2,7 +2,7 @@
 // imports as durastub does (the -I directories, the current directory, an
 // import table, the built-in interfaces).
 //
-//   m3check [-I DIR]... [-T FILE] [-StableRuntime] [-Color WHEN] FILE...
+//   m3check [-I DIR]... [-T FILE] [-StableRuntime] [-Color WHEN] [-WordSize BITS] FILE...
 //
 // Exit status: 0 when every unit checks (nothing is printed), 1 after the
 // located diagnostics of the units, 2 for a command line that is not
@@ -32,13 +32,14 @@ constexpr int kErrors = 1;
 constexpr int kUsage = 2;
 
 constexpr std::string_view kUsageText =
-    "usage: m3check [-I DIR]... [-T FILE] [-StableRuntime] [-Color WHEN] FILE...\n"
+    "usage: m3check [-I DIR]... [-T FILE] [-StableRuntime] [-Color WHEN] [-WordSize BITS] FILE...\n"
     "Checks Modula-3 interfaces (.i3), modules (.m3) and generic ones (.ig, .mg).\n"
     "  -I DIR          search DIR for imported interfaces, before the current directory (repeatable)\n"
     "  -T FILE         an import table: lines '@DIR' followed by the unit files found there\n"
     "  -StableRuntime  search the installed runtime interfaces (StableLog, StableError,\n"
     "                  StableRep) after the -I directories\n"
     "  -Color WHEN     colour in diagnostics: auto (on a terminal), always or never\n"
+    "  -WordSize BITS  the bits of INTEGER on the target: 32 (the default) or 64\n"
     "  -version        print the version\n"
     "Exit status: 0 when everything checks, 1 after diagnostics, 2 for a usage error.\n";
 
@@ -78,8 +79,18 @@ std::optional<When> WhenOf(std::string_view text) {
   return std::nullopt;
 }
 
+// The value of option `option` at args[i]: after its "=", else the next
+// argument (i moves past it).
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view option) {
+  const std::string& a = args[i];
+  const std::string_view name = std::string_view(a).substr(a.starts_with("--") ? 2 : 1);
+  if (name.size() > option.size()) return std::string(name.substr(option.size() + 1));
+  if (i + 1 == args.size()) throw UsageError{"option -" + std::string(option) + " needs a value"};
+  return args[++i];
+}
+
 // Options of durastub's spelling are taken with one dash or two, and -Color
-// with its value after "=" too.
+// and -WordSize with their value after "=" too.
 Asked Parse(const std::vector<std::string>& args, Command& c) {
   bool filesOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -96,16 +107,15 @@ Asked Parse(const std::vector<std::string>& args, Command& c) {
     } else if (name == "StableRuntime") {
       c.stableRuntime = true;
     } else if (name == "Color" || name.starts_with("Color=")) {
-      std::string value;
-      if (name == "Color") {
-        if (i + 1 == args.size()) throw UsageError{"option -Color needs a value"};
-        value = args[++i];
-      } else {
-        value = std::string(name.substr(6));
-      }
+      const std::string value = OptionValue(args, i, "Color");
       const std::optional<When> when = WhenOf(value);
       if (!when) throw UsageError{"option -Color takes auto, always or never, not '" + value + "'"};
       c.colour = *when;
+    } else if (name == "WordSize" || name.starts_with("WordSize=")) {
+      const std::string value = OptionValue(args, i, "WordSize");
+      const std::optional<int> bits = M3::WordSizeOf(value);
+      if (!bits) throw UsageError{"option -WordSize takes 32 or 64, not '" + value + "'"};
+      c.options.wordSize = *bits;
     } else if (a == "-I" || a == "-T") {
       if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
       const std::string& value = args[++i];
@@ -168,6 +178,7 @@ bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& di
 
 int Check(const Command& c) {
   M3::Context ctx;
+  ctx.wordSize = c.options.wordSize;  // generic units are read before Compile sets it
   bool ok = true;
   M3::Diagnostics diags(ctx.sources, std::cerr);
   try {

@@ -47,9 +47,12 @@ struct Predefineds {
     integer.base = &integer;
     integer.min = &minInteger;
     integer.max = &maxInteger;
+    integer.fromFirst = true;
+    integer.toLast = true;
     cardinal.base = &integer;
     cardinal.min = &zero;
     cardinal.max = &maxInteger;
+    cardinal.toLast = true;
     boolean.elements = {Atom::Constant("FALSE"), Atom::Constant("TRUE")};
     refany.traced = true;
     root.traced = true;
@@ -203,7 +206,7 @@ std::string MethodDefaultText(const MethodDefault* d) {
   Internal(kModel, "a method default of unknown class");
 }
 
-std::string ElementText(const UserDefined* e, std::int32_t ord, const TextStyle& style) {
+std::string ElementText(const UserDefined* e, std::int64_t ord, const TextStyle& style) {
   if (ord < 0 || static_cast<std::size_t>(ord) >= e->elements.size()) {
     Internal(style, "a subrange bound outside its enumeration");
   }
@@ -213,8 +216,8 @@ std::string ElementText(const UserDefined* e, std::int32_t ord, const TextStyle&
 // INTEGER is tested first: it is its own base.
 std::string SubrangeText(const Subrange* s, const TextStyle& style) {
   if (s == integer) return "INTEGER";
-  const std::int32_t lo = s->min->ord;
-  const std::int32_t hi = s->max->ord;
+  const std::int64_t lo = s->min->ord;
+  const std::int64_t hi = s->max->ord;
   if (s->base == integer || s->base == cardinal) {
     return "[" + ValueProc::IntegerText(lo) + ".." + ValueProc::IntegerText(hi) + "]";
   }

@@ -125,6 +125,10 @@ struct Subrange : Ordinal {
   Ordinal* base = nullptr;
   Value::Ordinal* min = nullptr;
   Value::Ordinal* max = nullptr;
+  // Whether min is FIRST(INTEGER) and max LAST(INTEGER) of the run's
+  // target: the bounds are written so, true under either word size.
+  bool fromFirst = false;
+  bool toLast = false;
   Subrange() : Ordinal(Kind::Subrange) {}
   DURASTUB_RANGE(Subrange, Subrange)
 };

@@ -27,8 +27,8 @@ struct T {
 // The ordinal number of an ordinal constant: an integer as itself, a
 // character as its code, an enumeration element as its position from 0.
 struct Ordinal : T {
-  std::int32_t ord;
-  explicit Ordinal(std::int32_t o) : T(Kind::Ordinal), ord(o) {}
+  std::int64_t ord;  // an INTEGER of the run's word size (32 or 64 bits)
+  explicit Ordinal(std::int64_t o) : T(Kind::Ordinal), ord(o) {}
   DURASTUB_VALUE_CLASS(Ordinal)
 };
 

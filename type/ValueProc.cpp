@@ -212,7 +212,9 @@ std::string ToText(const Value::T* v, const Type::T* type) {
   Internal("a value of unknown class");
 }
 
+// The most negative INTEGER has no literal of its own.
 std::string IntegerText(std::int64_t n) {
+  if (n == std::numeric_limits<std::int64_t>::min()) return "-16_7FFFFFFFFFFFFFFF-1";
   return n == std::numeric_limits<std::int32_t>::min() ? "-16_7FFFFFFF-1" : std::to_string(n);
 }
 

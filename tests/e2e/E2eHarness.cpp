@@ -11,7 +11,8 @@
 //   expected/files/   every file that must exist afterwards with its exact content,
 //                     beyond the unchanged files of in/; any other file fails the case
 // With DURASTUB_UPDATE=1 the expected/ folder is rewritten from the actual run.
-// Every module the run generates is then checked with m3check.
+// Every module the run generates is then checked with m3check, with the
+// search options and the word size of the run.
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -133,7 +134,7 @@ std::string OptionValue(const std::vector<std::string>& args, const std::string&
 void CheckGeneratedModules(const fs::path& caseDir, const fs::path& workDir,
                            const std::vector<std::string>& args) {
   std::vector<std::string> search;
-  for (const char* option : {"I", "T"})
+  for (const char* option : {"I", "T", "WordSize"})
     for (const std::string& value : OptionValues(args, option))
       search.insert(search.end(), {std::string("-") + option, value});
   const std::string intf = OptionValue(args, "Object", "");

@@ -221,6 +221,35 @@ TEST(Conversion, SubrangesPackedTypesAndBrands) {
   EXPECT_TRUE(branded->traced);
 }
 
+// The bounds are INTEGERs of the run's word size, and the ends of INTEGER
+// are marked as such under either size: 2^31 - 1 is LAST(INTEGER) only at 32.
+TEST(Conversion, SubrangeBoundsFollowTheWordSize) {
+  const std::string text =
+      "INTERFACE I;\nTYPE T = RECORD a: [0 .. LAST(INTEGER)]; b: [FIRST(INTEGER) .. 2147483647];"
+      " c: [-2147483647 - 1 .. 0] END;\nEND I.\n";
+  struct Expected {
+    std::int64_t aMax, bMin;
+    bool bFromFirst, bToLast, cFromFirst;
+  };
+  for (auto [bits, e] : {std::pair{32, Expected{2147483647, -2147483648LL, true, true, true}},
+                         std::pair{64, Expected{INT64_MAX, INT64_MIN, true, false, false}}}) {
+    Snippet src({{"I", text}}, "I", bits);
+    ASSERT_TRUE(src.Ok()) << src.Errors();
+    Type::T* t = src.Convert("I", "T");
+    auto* a = dyn_cast<Type::Subrange>(FieldType(t, 0));
+    auto* b = dyn_cast<Type::Subrange>(FieldType(t, 1));
+    auto* c = dyn_cast<Type::Subrange>(FieldType(t, 2));
+    ASSERT_TRUE(a && b && c) << bits;
+    EXPECT_EQ(a->max->ord, e.aMax) << bits;
+    EXPECT_TRUE(a->toLast && !a->fromFirst) << bits;
+    EXPECT_EQ(b->min->ord, e.bMin) << bits;
+    EXPECT_EQ(b->max->ord, 2147483647) << bits;
+    EXPECT_EQ(b->fromFirst, e.bFromFirst) << bits;
+    EXPECT_EQ(b->toLast, e.bToLast) << bits;
+    EXPECT_EQ(c->fromFirst, e.cFromFirst) << bits;
+  }
+}
+
 TEST(Conversion, SignaturesWithModesResultsAndRaises) {
   Snippet src({{"Other", "INTERFACE Other;\nEXCEPTION Gone;\nEND Other.\n"},
                {"I",

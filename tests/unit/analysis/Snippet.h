@@ -19,12 +19,14 @@
 class Snippet {
  public:
   // files: unit name -> source text; the first listed unit is `first`.
-  Snippet(const std::map<std::string, std::string>& files, const std::string& first) {
+  // INTEGER has wordSize bits.
+  Snippet(const std::map<std::string, std::string>& files, const std::string& first, int wordSize = 32) {
     for (const auto& [name, text] : files) std::ofstream(dir_ / (name + ".i3")) << text;
     M3::CompileOptions options;
     options.interfaces = {first};
     options.includeDirs = {dir_.string()};
     options.errors = &errors_;
+    options.wordSize = wordSize;
     status_ = M3::Compile(ctx_, options);
     TypeNames::Preprocess(ctx_);
     first_ = ctx_.FindInterface(first);

@@ -199,6 +199,15 @@ TEST(DurastubArgs, BuildOptions) {
             "stubs: option '-Color' takes auto, always or never, not 'yes'\n");
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Version>(with({"--version"})));
   EXPECT_TRUE(std::holds_alternative<DurastubArgs::Help>(with({"--version", "-help"})));
+  EXPECT_EQ(std::get<DurastubArgs::Options>(with({})).compile.wordSize, 32);
+  EXPECT_EQ(std::get<DurastubArgs::Options>(with({"-WordSize", "64"})).compile.wordSize, 64);
+  EXPECT_EQ(std::get<DurastubArgs::Options>(with({"--WordSize=32"})).compile.wordSize, 32);
+  for (const char* size : {"16", "064", "0x40", "128"}) {
+    auto refused = with({"-WordSize", size});
+    ASSERT_TRUE(std::holds_alternative<DurastubArgs::UsageError>(refused)) << size;
+    EXPECT_EQ(std::get<DurastubArgs::UsageError>(refused).complaint,
+              std::string("stubs: option '-WordSize' takes 32 or 64, not '") + size + "'\n");
+  }
 }
 
 // The unit names become file names and the generated module's text: each

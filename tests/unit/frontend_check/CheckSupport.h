@@ -56,6 +56,7 @@ inline void Replace(std::string& text, const std::string& from, const std::strin
 struct Options {
   std::vector<std::string> dirs;  // relative to the temporary directory; default: itself
   std::string table;              // the import table's text, when one is used
+  int wordSize = 32;              // the bits of INTEGER
 };
 
 inline std::unique_ptr<Compiled> Compile(const std::map<std::string, std::string>& files,
@@ -79,6 +80,7 @@ inline std::unique_ptr<Compiled> Compile(const std::map<std::string, std::string
   }
   std::ostringstream errors;
   options.errors = &errors;
+  options.wordSize = extra.wordSize;
   c->status = M3::Compile(*c->ctx, options);
   c->messages = errors.str();
   Replace(c->messages, c->dir.path().string() + "/", "");

@@ -17,9 +17,12 @@ const std::string kPrelude =
     "Arr = ARRAY [3 .. 9] OF CHAR;\nRec = RECORD a: INTEGER; b := 'x' END;\n"
     "CONST\n";
 
-// Compiles one constant X = expr after the prelude.
-std::unique_ptr<CheckSupport::Compiled> ConstantX(const std::string& expr) {
-  return Compile({{"C.i3", kPrelude + "  X = " + expr + ";\nEND C.\n"}}, {"C"});
+// Compiles one constant X = expr after the prelude, for a target whose
+// INTEGER has wordSize bits.
+std::unique_ptr<CheckSupport::Compiled> ConstantX(const std::string& expr, int wordSize = 32) {
+  CheckSupport::Options options;
+  options.wordSize = wordSize;
+  return Compile({{"C.i3", kPrelude + "  X = " + expr + ";\nEND C.\n"}}, {"C"}, options);
 }
 
 struct Ordinal {
@@ -80,6 +83,12 @@ const Ordinal kOrdinals[] = {
     {"NOT (1 < 2) OR FALSE", 0},
     {"ARRAY [0 .. 2] OF INTEGER{4, 5, 6}[1]", 5},
     {"Rec{a := 7}.a", 7},
+    // Aggregates compare by value, however written.
+    {"ORD(Arr{'a', ..} = Arr{'a', 'a', 'a', 'a', 'a', 'a', 'a'})", 1},
+    {"ORD(Arr{'a', ..} # Arr{'a', 'a', 'a', 'a', 'a', 'a', 'b'})", 1},
+    {"ORD(Rec{1, 'x'} = Rec{a := 1})", 1},
+    {"ORD(Rec{1} = Rec{2})", 0},
+    {"ORD(Rec{1} # Rec{1})", 0},
     {"Rec{1}.b", 120},
     // Texts compare by their characters, however their concatenations split them.
     {"ORD(\"ab\" & \"c\" = \"a\" & (\"\" & \"bc\"))", 1},
@@ -179,6 +188,92 @@ const Failing kFailing[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, ConstantError, testing::ValuesIn(kFailing));
+
+// One constant under both word sizes: its value, or an error (NIL: none)
+// with the message it gives.
+struct Sized {
+  const char* expr;
+  std::int64_t at32;
+  const char* error32;
+  std::int64_t at64;
+  const char* error64;
+};
+
+class WordSize : public testing::TestWithParam<Sized> {};
+
+TEST_P(WordSize, FoldsWithTheRunsInteger) {
+  const Sized& p = GetParam();
+  for (int bits : {32, 64}) {
+    auto c = ConstantX(p.expr, bits);
+    const char* error = bits == 32 ? p.error32 : p.error64;
+    if (error != nullptr) {
+      EXPECT_NE(c->status, 0) << p.expr << " at " << bits;
+      EXPECT_NE(c->messages.find(error), std::string::npos) << p.expr << " at " << bits << ": " << c->messages;
+      continue;
+    }
+    ASSERT_EQ(c->status, 0) << p.expr << " at " << bits << ": " << c->messages;
+    EXPECT_EQ(c->Const("C", "X")->ord, bits == 32 ? p.at32 : p.at64) << p.expr << " at " << bits;
+  }
+}
+
+constexpr const char* kOverflow = "integer overflow in constant expression";
+constexpr const char* kTooLarge = "integer literal too large";
+
+const Sized kSized[] = {
+    {"LAST(INTEGER)", 2147483647, nullptr, INT64_MAX, nullptr},
+    {"FIRST(INTEGER)", -2147483648LL, nullptr, INT64_MIN, nullptr},
+    {"LAST(CARDINAL)", 2147483647, nullptr, INT64_MAX, nullptr},
+    {"BITSIZE(INTEGER)", 32, nullptr, 64, nullptr},
+    {"Word.Size", 32, nullptr, 64, nullptr},
+    {"LAST([0 .. 4294967295])", 0, kTooLarge, 4294967295LL, nullptr},
+    {"LAST([0 .. 16_FFFFFFFF])", -1, nullptr, 4294967295LL, nullptr},  // 32 bits: the pattern of -1
+    {"16_FFFFFFFFFFFFFFFF", 0, kTooLarge, -1, nullptr},
+    {"9223372036854775807", 0, kTooLarge, INT64_MAX, nullptr},
+    {"9223372036854775808", 0, kTooLarge, 0, kTooLarge},
+    {"16_1FFFFFFFFFFFFFFFF", 0, kTooLarge, 0, kTooLarge},
+    {"Word.LeftShift(1, 40)", 0, "shifts by 40, outside 0..31", 1099511627776LL, nullptr},
+    {"Word.LeftShift(1, 63)", 0, "outside 0..31", INT64_MIN, nullptr},
+    {"Word.LeftShift(1, 64)", 0, "outside 0..31", 0, "shifts by 64, outside 0..63"},
+    {"Word.Plus(LAST(INTEGER), 1)", -2147483648LL, nullptr, INT64_MIN, nullptr},
+    {"Word.Extract(-1, 32, 3)", 0, "beyond the 32 of a word", 7, nullptr},
+    // Each boundary: the last value that fits, then one past it.
+    {"LAST(INTEGER) - 1 + 1", 2147483647, nullptr, INT64_MAX, nullptr},
+    {"2147483647 + 1", 0, kOverflow, 2147483648LL, nullptr},
+    {"-2147483647 - 2", 0, kOverflow, -2147483649LL, nullptr},
+    {"65536 * 32768", 0, kOverflow, 2147483648LL, nullptr},
+    {"LAST(INTEGER) + 1", 0, kOverflow, 0, kOverflow},
+    {"FIRST(INTEGER) - 1", 0, kOverflow, 0, kOverflow},
+    {"LAST(INTEGER) * 2", 0, kOverflow, 0, kOverflow},
+    {"FIRST(INTEGER) DIV -1", 0, kOverflow, 0, kOverflow},
+    {"-FIRST(INTEGER)", 0, kOverflow, 0, kOverflow},
+    {"ABS(FIRST(INTEGER))", 0, kOverflow, 0, kOverflow},
+    {"NUMBER(INTEGER)", 0, kOverflow, 0, kOverflow},
+    {"NUMBER([0 .. LAST(INTEGER)])", 0, kOverflow, 0, kOverflow},
+    {"NUMBER([1 .. LAST(INTEGER)])", 2147483647, nullptr, INT64_MAX, nullptr},
+    {"ORD(LAST(INTEGER) > 16_7FFFFFFF)", 0, nullptr, 1, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, WordSize, testing::ValuesIn(kSized));
+
+// The word size belongs to the run: compiles of both sizes, alive together
+// and made in turn, each keep their own INTEGER.
+TEST(Constants, RunsOfTwoWordSizesDoNotMeet) {
+  const std::string text = kPrelude + "  X = LAST(INTEGER);\n  Y = BITSIZE(CARDINAL);\nEND C.\n";
+  CheckSupport::Options wide;
+  wide.wordSize = 64;
+  auto a = Compile({{"C.i3", text}}, {"C"}, wide);
+  auto b = Compile({{"C.i3", text}}, {"C"});
+  auto c = Compile({{"C.i3", text}}, {"C"}, wide);
+  auto d = Compile({{"C.i3", kPrelude + "  Z = 2147483648;\nEND C.\n"}}, {"C"});
+  for (const auto* r : {a.get(), b.get(), c.get()}) ASSERT_EQ(r->status, 0) << r->messages;
+  EXPECT_EQ(a->Const("C", "X")->ord, INT64_MAX);
+  EXPECT_EQ(a->Const("C", "Y")->ord, 64);
+  EXPECT_EQ(b->Const("C", "X")->ord, 2147483647);
+  EXPECT_EQ(b->Const("C", "Y")->ord, 32);
+  EXPECT_EQ(c->Const("C", "X")->ord, INT64_MAX);
+  EXPECT_NE(d->messages.find("integer literal too large"), std::string::npos)
+      << "a literal past 2^31 after runs of 64 bits: " << d->messages;
+}
 
 TEST(Constants, TextsRealsSetsAndProcedures) {
   auto c = Compile({{"C.i3", kPrelude +

@@ -194,6 +194,10 @@ TEST(ModuleParse, CheckedInModules) {
     for (const auto& entry : fs::recursive_directory_iterator(std::string(DURASTUB_SOURCE_DIR) + dir)) {
       if (entry.path().extension() != ".m3" || entry.path().string().find("/in/") != std::string::npos) continue;
       Parsed p;
+      // A module written for a 64-bit INTEGER parses with one.
+      const fs::path args = entry.path().parent_path().parent_path().parent_path() / "args";
+      if (fs::exists(args) && TestSupport::ReadFile(args).find("-WordSize\n64\n") != std::string::npos)
+        p.ctx.wordSize = 64;
       ParseText(p, TestSupport::ReadFile(entry.path()));
       EXPECT_EQ(p.messages.str(), "") << entry.path();
       EXPECT_NE(p.unit, nullptr) << entry.path();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ inline Type::Subrange* Range(Type::Ordinal* base, std::int32_t lo, std::int32_t 
   s->base = base;
   s->min = Ord(lo);
   s->max = Ord(hi);
+  // As the conversion marks them on the 32-bit target.
+  s->fromFirst = base == Type::integer && lo == std::numeric_limits<std::int32_t>::min();
+  s->toLast = base == Type::integer && hi == std::numeric_limits<std::int32_t>::max();
   return s;
 }
 
