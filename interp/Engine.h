@@ -43,9 +43,12 @@ const To* As(const From* p) {
   return static_cast<const To*>(p);
 }
 
-// The width at which integer arithmetic of type t wraps.
+// The width at which integer arithmetic of type t wraps: LONGINT's, or
+// INTEGER's as the run's word size makes it (its range tells).
 inline int IntBits(const RType* t) {
-  return t != nullptr && t->longint ? ValueOps::kLongintBits : ValueOps::kIntegerBits;
+  if (t != nullptr && (t->longint || t->last > ValueOps::kMaxInteger || t->first < ValueOps::kMinInteger))
+    return ValueOps::kLongintBits;
+  return ValueOps::kIntegerBits;
 }
 
 // A procedure value: a procedure with a body and, for a nested one, the

@@ -411,7 +411,8 @@ Value Engine::Builtin(CallExpr* call, Scope::Builtin fn) {
       std::int64_t r = 0;
       const RType* t = call->args.size() > 1 ? typeArg(1) : nullptr;
       if (ValueOps::ToInteger(fn, Eval(arg(0)).AsReal(), &r) != ValueOps::Fault::None ||
-          ((t == nullptr || !t->longint) && !ValueOps::FitsInteger(r)))
+          ((t == nullptr || !t->longint) &&
+           (r < ValueOps::MinInteger(options.wordSize) || r > ValueOps::MaxInteger(options.wordSize))))
         Fail(call->pos, "integer overflow");
       return Value::Int(r);
     }

@@ -43,6 +43,7 @@ struct Options {
   std::vector<std::string> files;        // .i3, .m3, .ig, .mg, as m3check takes them
   std::vector<std::string> includeDirs;  // -I
   std::string importTable;               // -T, empty when none
+  int wordSize = 32;                     // -WordSize: the bits of INTEGER, 32 or 64
   std::ostream* errors = nullptr;        // diagnostics; NIL: the standard error stream
   const Natives* natives = nullptr;      // NIL: none
   std::uint64_t maxSteps = std::uint64_t{1} << 30;  // statements, loop iterations and calls

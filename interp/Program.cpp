@@ -56,6 +56,8 @@ bool Engine::Load() {
   CompileOptions co;
   co.includeDirs = options.includeDirs;
   co.importTable = options.importTable;
+  co.wordSize = options.wordSize;
+  ctx.wordSize = options.wordSize;  // generic units are read before the compile
   co.errors = &errors;
   std::vector<std::string> generics;
   for (const std::string& f : options.files) {
@@ -74,6 +76,7 @@ bool Engine::Load() {
   if (!co.interfaces.empty() && Compile(ctx, co) < 0) ok = false;
   if (!ok || diags.ErrorCount() > 0) return false;
   state = std::make_unique<Check::State>(ctx.arena, ctx.symbols, quietDiags);
+  state->wordSize = ctx.wordSize;
   text = TypeOf(Scope::Standard(Predef::Text));
   null = TypeOf(Scope::Standard(Predef::Null));
   // Procedures of interfaces to the bodies of the modules that export them.

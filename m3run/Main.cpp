@@ -2,13 +2,14 @@
 // the interpreter: every module's body once, imported before importing, the
 // main module (the one exporting Main) last.
 //
-//   m3run [-I DIR]... [-T FILE] FILE...
+//   m3run [-I DIR]... [-T FILE] [-WordSize BITS] FILE...
 //
 // Exit status: 0 when the program ends, 1 when the units do not check, 2
 // for a usage error, 3 for a checked run-time error, an exception that
 // escapes or a passed budget ("FILE:LINE:COL: runtime error: ..."); a
 // program that calls Process.Exit(n) ends with n.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,11 @@ constexpr int kUsage = 2;
 constexpr int kRuntime = 3;
 
 constexpr std::string_view kUsageText =
-    "usage: m3run [-I DIR]... [-T FILE] FILE...\n"
+    "usage: m3run [-I DIR]... [-T FILE] [-WordSize BITS] FILE...\n"
     "Checks Modula-3 units (.i3, .m3, .ig, .mg) and runs the program they make.\n"
     "  -I DIR   search DIR for imported interfaces, before the current directory (repeatable)\n"
     "  -T FILE  an import table: lines '@DIR' followed by the unit files found there\n"
+    "  -WordSize BITS  the bits of INTEGER: 32 (the default) or 64\n"
     "Exit status: 0 when the program ends, 1 after diagnostics, 2 for a usage error,\n"
     "3 for a run-time error or an exception that escapes.\n";
 
@@ -54,6 +56,12 @@ bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
       filesOnly = true;
     } else if (a == "-h" || a == "-help" || a == "--help") {
       return false;
+    } else if (a == "-WordSize") {
+      if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
+      const std::string& value = args[++i];
+      const std::optional<int> bits = M3::WordSizeOf(value);
+      if (!bits) throw UsageError{"option -WordSize takes 32 or 64, not '" + value + "'"};
+      o.wordSize = *bits;
     } else if (a == "-I" || a == "-T") {
       if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
       const std::string& value = args[++i];

@@ -119,6 +119,7 @@ class Trip {
     std::sort(runtime.begin(), runtime.end());
     po.files.insert(po.files.end(), runtime.begin(), runtime.end());
     po.includeDirs = args->compile.includeDirs;
+    po.wordSize = args->compile.wordSize;
     po.includeDirs.push_back(options_.runtimeDir);
     po.importTable = args->compile.importTable;
     po.errors = &err_;

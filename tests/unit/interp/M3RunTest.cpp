@@ -53,4 +53,18 @@ TEST(M3Run, ExitStatusesAndMessages) {
   EXPECT_NE(help.out.find("usage: m3run"), std::string::npos);
 }
 
+// INTEGER wraps at the word size the run is given: 32 bits unless -WordSize 64.
+TEST(M3Run, IntegerWrapsAtTheWordSize) {
+  TestSupport::TempDir dir;
+  dir.Write("W.m3",
+            "MODULE W EXPORTS Main;\nIMPORT Process;\nVAR x := 2147483647;\nBEGIN\n  x := x + 1;\n"
+            "  IF x < 0 THEN Process.Exit(4) ELSE Process.Exit(5) END\nEND W.\n");
+  EXPECT_EQ(M3Run(dir, "W.m3").status, 4);
+  EXPECT_EQ(M3Run(dir, "-WordSize 64 W.m3").status, 5);
+  EXPECT_EQ(M3Run(dir, "-WordSize 32 W.m3").status, 4);
+  Ran odd = M3Run(dir, "-WordSize 16 W.m3");
+  EXPECT_EQ(odd.status, 2);
+  EXPECT_NE(odd.err.find("32 or 64"), std::string::npos) << odd.err;
+}
+
 }  // namespace
