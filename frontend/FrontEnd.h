@@ -28,11 +28,33 @@ struct CompileOptions {
 // The word size a "-WordSize" value names: 32 or 64, nothing else.
 std::optional<int> WordSizeOf(std::string_view text);
 
+// The command line of a program that reads units (m3check, m3run): a fault
+// in it, for the program to print with its usage.
+struct UsageError {
+  std::string message;
+};
+// Takes args[i] into options when it is one of the search options these
+// programs share: -I DIR, -T FILE (once), -WordSize BITS (also with two
+// dashes and "=BITS"); i moves past its value. False when args[i] is none of
+// them; UsageError for a missing or bad value.
+bool TakeSearchOption(const std::vector<std::string>& args, std::size_t& i, CompileOptions& options);
+// A unit file by its suffix: an interface or module (.i3, .m3), a generic
+// one (.ig, .mg, read on its own), or not a unit (UsageError).
+enum class UnitFile { Unit, Generic };
+UnitFile UnitFileOf(std::string_view path);
+
 // Reads and checks the listed interfaces and modules and all they import
 // (and modules export) into ctx.
 // Errors are reported on options.errors as they are found; the result is
 // negative when there were any.
 int Compile(Context& ctx, const CompileOptions& options);
+
+class Diagnostics;
+// A generic unit (.ig, .mg) named on its own: it cannot be checked without
+// its actuals, so it is read for its syntax and its heading (the kind the
+// suffix names, the unit name its file's); its instances check the rest.
+// False after diagnostics.
+bool ReadGenericUnit(Context& ctx, const std::string& file, Diagnostics& diags);
 
 class UnitVisitor {
  public:

@@ -15,32 +15,6 @@ namespace M3::Interp {
 namespace {
 
 bool HasSuffix(std::string_view s, std::string_view suffix) { return s.size() > suffix.size() && s.ends_with(suffix); }
-
-// A generic unit listed alone is read for its syntax and heading only, as
-// m3check reads it; its instances run.
-bool ReadGeneric(Context& ctx, const std::string& file, Diagnostics& diags) {
-  SourceText text;
-  std::string why;
-  if (!Units::ReadFile(file, text, why) || !ctx.sources.Fits(text.view().size())) {
-    diags.Error(Pos{}, "cannot read " + Quoted(file));
-    return false;
-  }
-  std::uint32_t source = ctx.sources.Add(file, std::move(text));
-  Unit* u = ParseUnit(ctx, source, diags);
-  if (u == nullptr) return false;
-  const bool isInterface = HasSuffix(file, ".ig");
-  if (u->unitKind != (isInterface ? UnitKind::GenericInterface : UnitKind::GenericModule)) {
-    diags.Error(u->name.pos, Quoted(file) + " must hold a generic " + (isInterface ? "interface" : "module"));
-    return false;
-  }
-  if (u->name.sym->text != std::filesystem::path(file).stem().string()) {
-    diags.Error(u->name.pos, "unit name " + Quoted(u->name.sym->text) + " does not match its file name " +
-                                 Quoted(std::filesystem::path(file).filename().string()));
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Engine::Engine(Options o) : options(std::move(o)), heap(options.maxMemory) {}
@@ -68,7 +42,7 @@ bool Engine::Load() {
   Diagnostics diags(ctx.sources, errors);
   try {
     RunOnLargeStack([&] {
-      for (const std::string& g : generics) ok = ReadGeneric(ctx, g, diags) && ok;
+      for (const std::string& g : generics) ok = ReadGenericUnit(ctx, g, diags) && ok;
     });
   } catch (const TooManyErrors&) {
     return false;

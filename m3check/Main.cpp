@@ -54,21 +54,12 @@ struct Command {
 
 enum class Asked { Check, Help, Version };
 
-struct UsageError {
-  std::string message;
-};
-
-bool HasSuffix(std::string_view s, std::string_view suffix) {
-  return s.size() > suffix.size() && s.ends_with(suffix);
-}
+using M3::UsageError;
 
 void AddFile(Command& c, const std::string& file) {
-  if (HasSuffix(file, ".ig") || HasSuffix(file, ".mg")) {
-    c.generics.push_back(file);
-  } else if (HasSuffix(file, ".i3") || HasSuffix(file, ".m3")) {
-    c.options.interfaces.push_back(file);
-  } else {
-    throw UsageError{"'" + file + "' is not a unit file (.i3, .ig, .m3, .mg)"};
+  switch (M3::UnitFileOf(file)) {
+    case M3::UnitFile::Generic: c.generics.push_back(file); break;
+    case M3::UnitFile::Unit: c.options.interfaces.push_back(file); break;
   }
 }
 
@@ -90,7 +81,7 @@ std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, st
 }
 
 // Options of durastub's spelling are taken with one dash or two, and -Color
-// and -WordSize with their value after "=" too.
+// with its value after "=" too; the search options are the front end's.
 Asked Parse(const std::vector<std::string>& args, Command& c) {
   bool filesOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -111,21 +102,7 @@ Asked Parse(const std::vector<std::string>& args, Command& c) {
       const std::optional<When> when = WhenOf(value);
       if (!when) throw UsageError{"option -Color takes auto, always or never, not '" + value + "'"};
       c.colour = *when;
-    } else if (name == "WordSize" || name.starts_with("WordSize=")) {
-      const std::string value = OptionValue(args, i, "WordSize");
-      const std::optional<int> bits = M3::WordSizeOf(value);
-      if (!bits) throw UsageError{"option -WordSize takes 32 or 64, not '" + value + "'"};
-      c.options.wordSize = *bits;
-    } else if (a == "-I" || a == "-T") {
-      if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
-      const std::string& value = args[++i];
-      if (a == "-I") {
-        c.options.includeDirs.push_back(value);
-      } else {
-        if (!c.options.importTable.empty()) throw UsageError{"option -T given twice"};
-        c.options.importTable = value;
-      }
-    } else {
+    } else if (!M3::TakeSearchOption(args, i, c.options)) {
       throw UsageError{"unknown option '" + a + "'"};
     }
   }
@@ -148,34 +125,6 @@ std::optional<std::string> RuntimeDir(std::string& looked) {
   return std::nullopt;
 }
 
-// A generic unit cannot be checked without its actuals; on its own it is
-// read for its syntax and its heading. Its instances check the rest.
-bool CheckGeneric(M3::Context& ctx, const std::string& file, M3::Diagnostics& diags) {
-  M3::SourceText text;
-  std::string why;
-  if (!M3::Units::ReadFile(file, text, why) || !ctx.sources.Fits(text.view().size())) {
-    diags.Error(M3::Pos{}, "cannot read " + M3::Quoted(file));
-    return false;
-  }
-  std::uint32_t source = ctx.sources.Add(file, std::move(text));
-  M3::Unit* u = M3::ParseUnit(ctx, source, diags);
-  if (u == nullptr) return false;
-  const bool isInterface = HasSuffix(file, ".ig");
-  const M3::UnitKind kind = isInterface ? M3::UnitKind::GenericInterface : M3::UnitKind::GenericModule;
-  if (u->unitKind != kind) {
-    diags.Error(u->name.pos, M3::Quoted(file) + " must hold a generic " +
-                                 (isInterface ? "interface" : "module"));
-    return false;
-  }
-  const std::filesystem::path path(file);
-  if (u->name.sym->text != path.stem().string()) {
-    diags.Error(u->name.pos, "unit name " + M3::Quoted(u->name.sym->text) + " does not match its file name " +
-                                 M3::Quoted(path.filename().string()));
-    return false;
-  }
-  return true;
-}
-
 int Check(const Command& c) {
   M3::Context ctx;
   ctx.wordSize = c.options.wordSize;  // generic units are read before Compile sets it
@@ -183,7 +132,7 @@ int Check(const Command& c) {
   M3::Diagnostics diags(ctx.sources, std::cerr);
   try {
     M3::RunOnLargeStack([&] {
-      for (const std::string& g : c.generics) ok = CheckGeneric(ctx, g, diags) && ok;
+      for (const std::string& g : c.generics) ok = M3::ReadGenericUnit(ctx, g, diags) && ok;
     });
   } catch (const M3::TooManyErrors&) {
     return kErrors;

@@ -9,7 +9,6 @@
 // escapes or a passed budget ("FILE:LINE:COL: runtime error: ..."); a
 // program that calls Process.Exit(n) ends with n.
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,48 +33,29 @@ constexpr std::string_view kUsageText =
     "Exit status: 0 when the program ends, 1 after diagnostics, 2 for a usage error,\n"
     "3 for a run-time error or an exception that escapes.\n";
 
-struct UsageError {
-  std::string message;
-};
-
-bool IsUnitFile(std::string_view f) {
-  for (std::string_view s : {".i3", ".m3", ".ig", ".mg"})
-    if (f.size() > s.size() && f.ends_with(s)) return true;
-  return false;
-}
+using M3::UsageError;
 
 // False when only help was asked for.
 bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
+  M3::CompileOptions search;
   bool filesOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (filesOnly || a.empty() || a[0] != '-') {
-      if (!IsUnitFile(a)) throw UsageError{"'" + a + "' is not a unit file (.i3, .ig, .m3, .mg)"};
+      M3::UnitFileOf(a);  // refuses what is not a unit file
       o.files.push_back(a);
     } else if (a == "--") {
       filesOnly = true;
     } else if (a == "-h" || a == "-help" || a == "--help") {
       return false;
-    } else if (a == "-WordSize") {
-      if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
-      const std::string& value = args[++i];
-      const std::optional<int> bits = M3::WordSizeOf(value);
-      if (!bits) throw UsageError{"option -WordSize takes 32 or 64, not '" + value + "'"};
-      o.wordSize = *bits;
-    } else if (a == "-I" || a == "-T") {
-      if (i + 1 == args.size()) throw UsageError{"option " + a + " needs a value"};
-      const std::string& value = args[++i];
-      if (a == "-I") {
-        o.includeDirs.push_back(value);
-      } else {
-        if (!o.importTable.empty()) throw UsageError{"option -T given twice"};
-        o.importTable = value;
-      }
-    } else {
+    } else if (!M3::TakeSearchOption(args, i, search)) {
       throw UsageError{"unknown option '" + a + "'"};
     }
   }
   if (o.files.empty()) throw UsageError{"no file to run"};
+  o.includeDirs = search.includeDirs;
+  o.importTable = search.importTable;
+  o.wordSize = search.wordSize;
   return true;
 }
 
