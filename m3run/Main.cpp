@@ -3,6 +3,7 @@
 // main module (the one exporting Main) last.
 //
 //   m3run [-I DIR]... [-T FILE] [-WordSize BITS] FILE...
+//   m3run -help | -version
 //
 // Exit status: 0 when the program ends, 1 when the units do not check, 2
 // for a usage error, 3 for a checked run-time error, an exception that
@@ -27,16 +28,18 @@ constexpr int kRuntime = 3;
 constexpr std::string_view kUsageText =
     "usage: m3run [-I DIR]... [-T FILE] [-WordSize BITS] FILE...\n"
     "Checks Modula-3 units (.i3, .m3, .ig, .mg) and runs the program they make.\n"
-    "  -I DIR   search DIR for imported interfaces, before the current directory (repeatable)\n"
-    "  -T FILE  an import table: lines '@DIR' followed by the unit files found there\n"
+    "  -I DIR          search DIR for imported interfaces, before the current directory (repeatable)\n"
+    "  -T FILE         an import table: lines '@DIR' followed by the unit files found there\n"
     "  -WordSize BITS  the bits of INTEGER: 32 (the default) or 64\n"
+    "  -version        print the version\n"
     "Exit status: 0 when the program ends, 1 after diagnostics, 2 for a usage error,\n"
     "3 for a run-time error or an exception that escapes.\n";
 
 using M3::UsageError;
 
-// False when only help was asked for.
-bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
+enum class Asked { Run, Help, Version };
+
+Asked Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
   M3::CompileOptions search;
   bool filesOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -47,7 +50,9 @@ bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
     } else if (a == "--") {
       filesOnly = true;
     } else if (a == "-h" || a == "-help" || a == "--help") {
-      return false;
+      return Asked::Help;
+    } else if (a == "-version" || a == "--version") {
+      return Asked::Version;
     } else if (!M3::TakeSearchOption(args, i, search)) {
       throw UsageError{"unknown option '" + a + "'"};
     }
@@ -56,7 +61,7 @@ bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
   o.includeDirs = search.includeDirs;
   o.importTable = search.importTable;
   o.wordSize = search.wordSize;
-  return true;
+  return Asked::Run;
 }
 
 }  // namespace
@@ -64,9 +69,10 @@ bool Parse(const std::vector<std::string>& args, M3::Interp::Options& o) {
 int Main(const std::vector<std::string>& args) {
   M3::Interp::Options options;
   try {
-    if (!Parse(args, options)) {
-      std::cout << kUsageText;
-      return 0;
+    switch (Parse(args, options)) {
+      case Asked::Help: std::cout << kUsageText; return 0;
+      case Asked::Version: std::cout << "m3run " << DURASTUB_VERSION << "\n"; return 0;
+      case Asked::Run: break;
     }
   } catch (const UsageError& e) {
     std::cerr << "m3run: " << e.message << "\n" << kUsageText;

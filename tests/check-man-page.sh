@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the manual page with every groff warning on; any message fails.
 # Every option the tool's help lists must have its entry in the page. Used
-# for durastub.1 and m3check.1.
+# for durastub.1, m3check.1 and m3run.1.
 set -euo pipefail
 page=$1
 tool=$2
