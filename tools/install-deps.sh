@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine, quietly.
 set -euo pipefail
-# clang and its runtime libraries build the fuzz targets (libFuzzer).
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev groff-base man-db clang libclang-rt-14-dev)
+# clang and its runtime libraries build the fuzz targets (libFuzzer);
+# clang-format serves tools/check-format.sh.
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev groff-base man-db clang libclang-rt-14-dev
+  clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
