@@ -60,27 +60,27 @@ class Walker {
 
   void Children(Node* n) {
     switch (n->kind) {
-      case NodeKind::Unit: UnitChildren(static_cast<Unit*>(n)); return;
+      case NodeKind::Unit: UnitChildren(cast<Unit>(n)); return;
       case NodeKind::ConstDecl: {
-        auto* d = static_cast<ConstDecl*>(n);
+        auto* d = cast<ConstDecl>(n);
         Walk(d->type);
         Walk(d->value);
         return;
       }
-      case NodeKind::TypeDecl: Walk(static_cast<TypeDecl*>(n)->type); return;
-      case NodeKind::ExceptionDecl: Walk(static_cast<ExceptionDecl*>(n)->arg); return;
+      case NodeKind::TypeDecl: Walk(cast<TypeDecl>(n)->type); return;
+      case NodeKind::ExceptionDecl: Walk(cast<ExceptionDecl>(n)->arg); return;
       case NodeKind::VarDecl: {
-        auto* d = static_cast<VarDecl*>(n);
+        auto* d = cast<VarDecl>(n);
         Walk(d->type);
         Walk(d->init);
         return;
       }
       case NodeKind::ProcDecl:
-        Walk(static_cast<ProcDecl*>(n)->sig);
-        Walk(static_cast<ProcDecl*>(n)->body);
+        Walk(cast<ProcDecl>(n)->sig);
+        Walk(cast<ProcDecl>(n)->body);
         return;
       case NodeKind::LocalDecl: return;
-      case NodeKind::Revelation: Walk(static_cast<Revelation*>(n)->type); return;
+      case NodeKind::Revelation: Walk(cast<Revelation>(n)->type); return;
       case NodeKind::NamedType:
       case NodeKind::PredefType:
       case NodeKind::RootType:
@@ -92,62 +92,62 @@ class Walker {
       case NodeKind::TextLit:
         return;
       case NodeKind::ArrayType: {
-        auto* t = static_cast<ArrayType*>(n);
+        auto* t = cast<ArrayType>(n);
         Walk(t->index);
         Walk(t->element);
         return;
       }
       case NodeKind::PackedType: {
-        auto* t = static_cast<PackedType*>(n);
+        auto* t = cast<PackedType>(n);
         Walk(t->size);
         Walk(t->base);
         return;
       }
-      case NodeKind::ObjectType: ObjectChildren(static_cast<ObjectType*>(n)); return;
+      case NodeKind::ObjectType: ObjectChildren(cast<ObjectType>(n)); return;
       case NodeKind::ProcedureType: {
-        auto* t = static_cast<ProcedureType*>(n);
+        auto* t = cast<ProcedureType>(n);
         Fields(t->formals);
         Walk(t->result);
         return;
       }
-      case NodeKind::RecordType: Fields(static_cast<RecordType*>(n)->fields); return;
+      case NodeKind::RecordType: Fields(cast<RecordType>(n)->fields); return;
       case NodeKind::RefType: {
-        auto* t = static_cast<RefType*>(n);
+        auto* t = cast<RefType>(n);
         Brand(t->brand);
         Walk(t->target);
         return;
       }
-      case NodeKind::SetType: Walk(static_cast<SetType*>(n)->range); return;
+      case NodeKind::SetType: Walk(cast<SetType>(n)->range); return;
       case NodeKind::SubrangeType: {
-        auto* t = static_cast<SubrangeType*>(n);
+        auto* t = cast<SubrangeType>(n);
         Walk(t->lo);
         Walk(t->hi);
         return;
       }
-      case NodeKind::OpaqueType: Walk(static_cast<OpaqueType*>(n)->bound); return;
-      case NodeKind::DotExpr: Walk(static_cast<DotExpr*>(n)->base); return;
-      case NodeKind::UnaryExpr: Walk(static_cast<UnaryExpr*>(n)->operand); return;
+      case NodeKind::OpaqueType: Walk(cast<OpaqueType>(n)->bound); return;
+      case NodeKind::DotExpr: Walk(cast<DotExpr>(n)->base); return;
+      case NodeKind::UnaryExpr: Walk(cast<UnaryExpr>(n)->operand); return;
       case NodeKind::BinaryExpr: {
-        auto* e = static_cast<BinaryExpr*>(n);
+        auto* e = cast<BinaryExpr>(n);
         Walk(e->lhs);
         Walk(e->rhs);
         return;
       }
       case NodeKind::CallExpr: {
-        auto* e = static_cast<CallExpr*>(n);
+        auto* e = cast<CallExpr>(n);
         Walk(e->fn);
         for (Actual& a : e->args) Walk(a.value);
         return;
       }
       case NodeKind::IndexExpr: {
-        auto* e = static_cast<IndexExpr*>(n);
+        auto* e = cast<IndexExpr>(n);
         Walk(e->base);
         for (Expr* i : e->indexes) Walk(i);
         return;
       }
-      case NodeKind::DerefExpr: Walk(static_cast<DerefExpr*>(n)->base); return;
+      case NodeKind::DerefExpr: Walk(cast<DerefExpr>(n)->base); return;
       case NodeKind::ConstructorExpr: {
-        auto* e = static_cast<ConstructorExpr*>(n);
+        auto* e = cast<ConstructorExpr>(n);
         Walk(e->consType);
         for (ConsElt& c : e->elts) {
           Walk(c.value);
@@ -155,22 +155,22 @@ class Walker {
         }
         return;
       }
-      case NodeKind::TypeExpr: Walk(static_cast<TypeExpr*>(n)->denoted); return;
+      case NodeKind::TypeExpr: Walk(cast<TypeExpr>(n)->denoted); return;
       case NodeKind::Block: {
-        auto* b = static_cast<Block*>(n);
+        auto* b = cast<Block>(n);
         Decls(b->decls);
         for (Revelation* r : b->revelations) Walk(r);
         Stmts(b->body);
         return;
       }
       case NodeKind::AssignStmt:
-        Walk(static_cast<AssignStmt*>(n)->lhs);
-        Walk(static_cast<AssignStmt*>(n)->rhs);
+        Walk(cast<AssignStmt>(n)->lhs);
+        Walk(cast<AssignStmt>(n)->rhs);
         return;
-      case NodeKind::CallStmt: Walk(static_cast<CallStmt*>(n)->call); return;
-      case NodeKind::EvalStmt: Walk(static_cast<EvalStmt*>(n)->value); return;
+      case NodeKind::CallStmt: Walk(cast<CallStmt>(n)->call); return;
+      case NodeKind::EvalStmt: Walk(cast<EvalStmt>(n)->value); return;
       case NodeKind::IfStmt: {
-        auto* st = static_cast<IfStmt*>(n);
+        auto* st = cast<IfStmt>(n);
         for (IfArm& arm : st->arms) {
           Walk(arm.cond);
           Stmts(arm.body);
@@ -179,17 +179,17 @@ class Walker {
         return;
       }
       case NodeKind::WhileStmt:
-        Walk(static_cast<WhileStmt*>(n)->cond);
-        Stmts(static_cast<WhileStmt*>(n)->body);
+        Walk(cast<WhileStmt>(n)->cond);
+        Stmts(cast<WhileStmt>(n)->body);
         return;
       case NodeKind::RepeatStmt:
-        Stmts(static_cast<RepeatStmt*>(n)->body);
-        Walk(static_cast<RepeatStmt*>(n)->cond);
+        Stmts(cast<RepeatStmt>(n)->body);
+        Walk(cast<RepeatStmt>(n)->cond);
         return;
-      case NodeKind::LoopStmt: Stmts(static_cast<LoopStmt*>(n)->body); return;
-      case NodeKind::ReturnStmt: Walk(static_cast<ReturnStmt*>(n)->value); return;
+      case NodeKind::LoopStmt: Stmts(cast<LoopStmt>(n)->body); return;
+      case NodeKind::ReturnStmt: Walk(cast<ReturnStmt>(n)->value); return;
       case NodeKind::ForStmt: {
-        auto* st = static_cast<ForStmt*>(n);
+        auto* st = cast<ForStmt>(n);
         Walk(st->var);
         Walk(st->from);
         Walk(st->to);
@@ -198,7 +198,7 @@ class Walker {
         return;
       }
       case NodeKind::CaseStmt: {
-        auto* st = static_cast<CaseStmt*>(n);
+        auto* st = cast<CaseStmt>(n);
         Walk(st->selector);
         for (CaseArm& arm : st->arms) {
           for (CaseLabel& l : arm.labels) {
@@ -211,7 +211,7 @@ class Walker {
         return;
       }
       case NodeKind::TypecaseStmt: {
-        auto* st = static_cast<TypecaseStmt*>(n);
+        auto* st = cast<TypecaseStmt>(n);
         Walk(st->selector);
         for (TypecaseArm& arm : st->arms) {
           for (TypeNode* t : arm.types) Walk(t);
@@ -222,7 +222,7 @@ class Walker {
         return;
       }
       case NodeKind::TryExceptStmt: {
-        auto* st = static_cast<TryExceptStmt*>(n);
+        auto* st = cast<TryExceptStmt>(n);
         Stmts(st->body);
         for (Handler& h : st->handlers) {
           Walk(h.var);
@@ -232,12 +232,12 @@ class Walker {
         return;
       }
       case NodeKind::TryFinallyStmt:
-        Stmts(static_cast<TryFinallyStmt*>(n)->body);
-        Stmts(static_cast<TryFinallyStmt*>(n)->finally);
+        Stmts(cast<TryFinallyStmt>(n)->body);
+        Stmts(cast<TryFinallyStmt>(n)->finally);
         return;
-      case NodeKind::RaiseStmt: Walk(static_cast<RaiseStmt*>(n)->arg); return;
+      case NodeKind::RaiseStmt: Walk(cast<RaiseStmt>(n)->arg); return;
       case NodeKind::WithStmt: {
-        auto* st = static_cast<WithStmt*>(n);
+        auto* st = cast<WithStmt>(n);
         for (WithBinding& b : st->bindings) {
           Walk(b.var);
           Walk(b.value);
@@ -246,8 +246,8 @@ class Walker {
         return;
       }
       case NodeKind::LockStmt:
-        Walk(static_cast<LockStmt*>(n)->mutex);
-        Stmts(static_cast<LockStmt*>(n)->body);
+        Walk(cast<LockStmt>(n)->mutex);
+        Stmts(cast<LockStmt>(n)->body);
         return;
       case NodeKind::ExitStmt: return;
     }

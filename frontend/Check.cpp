@@ -286,7 +286,7 @@ void Parts(State& s, TypeNode* t) {
     Raises(s, p);
     return;
   }
-  auto* o = static_cast<ObjectType*>(t);
+  auto* o = cast<ObjectType>(t);
   MemberNames names(s);
   Fields(s, o->fields, o->unit, names, "an object field");
   for (Method& m : o->methods) {
@@ -311,20 +311,20 @@ namespace {
 [[gnu::noinline]] void Constructor(State& s, TypeNode* t) {
   switch (t->kind) {
     case NodeKind::NamedType: {
-      auto* n = static_cast<NamedType*>(t);
+      auto* n = cast<NamedType>(t);
       n->resolved = TypeName(s, n);
       return;
     }
-    case NodeKind::ArrayType: Array(s, static_cast<ArrayType*>(t)); return;
-    case NodeKind::PackedType: Packed(s, static_cast<PackedType*>(t)); return;
-    case NodeKind::EnumType: Enum(s, static_cast<EnumType*>(t)); return;
-    case NodeKind::SubrangeType: Subrange(s, static_cast<SubrangeType*>(t)); return;
-    case NodeKind::SetType: Set(s, static_cast<SetType*>(t)); return;
-    case NodeKind::RecordType: Record(s, static_cast<RecordType*>(t)); return;
-    case NodeKind::ObjectType: Object(s, static_cast<ObjectType*>(t)); return;
-    case NodeKind::OpaqueType: Opaque(s, static_cast<OpaqueType*>(t)); return;
+    case NodeKind::ArrayType: Array(s, cast<ArrayType>(t)); return;
+    case NodeKind::PackedType: Packed(s, cast<PackedType>(t)); return;
+    case NodeKind::EnumType: Enum(s, cast<EnumType>(t)); return;
+    case NodeKind::SubrangeType: Subrange(s, cast<SubrangeType>(t)); return;
+    case NodeKind::SetType: Set(s, cast<SetType>(t)); return;
+    case NodeKind::RecordType: Record(s, cast<RecordType>(t)); return;
+    case NodeKind::ObjectType: Object(s, cast<ObjectType>(t)); return;
+    case NodeKind::OpaqueType: Opaque(s, cast<OpaqueType>(t)); return;
     case NodeKind::RefType:
-      Brand(s, static_cast<RefType*>(t)->brand, t->unit);
+      Brand(s, cast<RefType>(t)->brand, t->unit);
       s.pending.push_back(t);
       return;
     case NodeKind::ProcedureType: s.pending.push_back(t); return;
@@ -830,30 +830,32 @@ bool BitSize(State& s, TypeNode* t, Pos where, std::int64_t* bits) {
   if (t == nullptr || !nest.ok()) return false;
   Range r;
   switch (t->kind) {
-    case NodeKind::PredefType: *bits = PredefBits(static_cast<PredefType*>(t)->which, s.wordSize); return true;
+    case NodeKind::PredefType:
+      *bits = PredefBits(cast<PredefType>(t)->which, s.wordSize);
+      return true;
     case NodeKind::PackedType: {
-      const Expr* size = static_cast<PackedType*>(t)->size;
+      const Expr* size = cast<PackedType>(t)->size;
       if (size->value == nullptr || size->value->kind != ConstValue::Kind::Ordinal) return false;
       *bits = size->value->ord;
       return true;
     }
     case NodeKind::EnumType: {
-      std::size_t n = static_cast<EnumType*>(t)->elements.size();
+      std::size_t n = cast<EnumType>(t)->elements.size();
       *bits = n <= 256 ? 8 : (n <= 65536 ? 16 : 32);
       return true;
     }
     case NodeKind::SubrangeType:
       // A subrange is as wide as its base type.
-      return BitSize(s, static_cast<SubrangeType*>(t)->base, where, bits);
+      return BitSize(s, cast<SubrangeType>(t)->base, where, bits);
     case NodeKind::SetType: {
-      if (!Ordinal(s, Resolved(static_cast<SetType*>(t)->range), &r) || r.base == nullptr) return false;
+      if (!Ordinal(s, Resolved(cast<SetType>(t)->range), &r) || r.base == nullptr) return false;
       std::int64_t n = r.last >= r.first ? r.last - r.first + 1 : 0;
       if (n < 0 || n > MaxInteger(s)) return Overflow(s, where);
       *bits = (n + 31) / 32 * 32;
       return true;
     }
-    case NodeKind::RecordType: return RecordSize(s, static_cast<RecordType*>(t), where, bits);
-    case NodeKind::ArrayType: return ArraySize(s, static_cast<ArrayType*>(t), where, bits);
+    case NodeKind::RecordType: return RecordSize(s, cast<RecordType>(t), where, bits);
+    case NodeKind::ArrayType: return ArraySize(s, cast<ArrayType>(t), where, bits);
     case NodeKind::NamedType:
     case NodeKind::RootType: return BitSize(s, Resolved(t), where, bits);
     default: *bits = 32; return true;  // references, objects, opaque and procedure types
@@ -891,17 +893,18 @@ std::string Describe(TypeNode* t) {
   t = Unpacked(t);
   if (t == nullptr) return "no type";
   switch (t->kind) {
-    case NodeKind::PredefType: return PredefText(static_cast<PredefType*>(t)->which);
+    case NodeKind::PredefType: return PredefText(cast<PredefType>(t)->which);
     case NodeKind::ArrayType: return IsOpenArray(t) ? "an open array type" : "an array type";
     case NodeKind::EnumType: return "an enumeration";
     case NodeKind::ObjectType: return "an object type";
     case NodeKind::ProcedureType: return "a procedure type";
     case NodeKind::RecordType: return "a record type";
-    case NodeKind::RefType: return static_cast<RefType*>(t)->untraced ? "an UNTRACED REF type" : "a REF type";
+    case NodeKind::RefType:
+      return cast<RefType>(t)->untraced ? "an UNTRACED REF type" : "a REF type";
     case NodeKind::SetType: return "a set type";
     case NodeKind::SubrangeType: return "a subrange";
     case NodeKind::OpaqueType:
-      return "the opaque type " + Quoted(static_cast<OpaqueType*>(t)->decl->name.sym);
+      return "the opaque type " + Quoted(cast<OpaqueType>(t)->decl->name.sym);
     default: return "a type";
   }
 }

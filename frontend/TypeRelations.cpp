@@ -92,15 +92,15 @@ class Identity {
   // a and b are of one kind; names, ROOT and opaque types were resolved
   // away or are distinct nodes.
   bool Structure(TypeNode* a, TypeNode* b) {
-    if (auto* x = dyn_cast<PredefType>(a)) return x->which == static_cast<PredefType*>(b)->which;
+    if (auto* x = dyn_cast<PredefType>(a)) return x->which == cast<PredefType>(b)->which;
     if (auto* x = dyn_cast<ArrayType>(a)) {
-      auto* y = static_cast<ArrayType*>(b);
+      auto* y = cast<ArrayType>(b);
       if ((x->index == nullptr) != (y->index == nullptr)) return false;
       if (x->index != nullptr && !Same(Check::Resolved(x->index), Check::Resolved(y->index))) return false;
       return Same(Check::Resolved(x->element), Check::Resolved(y->element));
     }
     if (auto* x = dyn_cast<PackedType>(a)) {
-      auto* y = static_cast<PackedType*>(b);
+      auto* y = cast<PackedType>(b);
       const ConstValue* p = x->size->value;
       const ConstValue* q = y->size->value;
       if (p == nullptr || q == nullptr) return true;
@@ -108,7 +108,7 @@ class Identity {
     }
     if (auto* x = dyn_cast<EnumType>(a)) {
       auto& ex = x->elements;
-      auto& ey = static_cast<EnumType*>(b)->elements;
+      auto& ey = cast<EnumType>(b)->elements;
       if (ex.size() != ey.size()) return false;
       for (std::size_t i = 0; i < ex.size(); ++i)
         if (ex[i].sym != ey[i].sym) return false;
@@ -116,15 +116,15 @@ class Identity {
     }
     if (isa<SubrangeType>(a)) return Ordinals(a, b);
     if (auto* x = dyn_cast<SetType>(a))
-      return Same(Check::Resolved(x->range), Check::Resolved(static_cast<SetType*>(b)->range));
+      return Same(Check::Resolved(x->range), Check::Resolved(cast<SetType>(b)->range));
     if (auto* x = dyn_cast<RefType>(a)) {
-      auto* y = static_cast<RefType*>(b);
+      auto* y = cast<RefType>(b);
       if (x->brand.present || y->brand.present || x->untraced != y->untraced) return false;
       return Same(Check::Resolved(x->target), Check::Resolved(y->target));
     }
-    if (auto* x = dyn_cast<RecordType>(a)) return Groups(x->fields, static_cast<RecordType*>(b)->fields);
+    if (auto* x = dyn_cast<RecordType>(a)) return Groups(x->fields, cast<RecordType>(b)->fields);
     if (auto* x = dyn_cast<ObjectType>(a)) {
-      auto* y = static_cast<ObjectType*>(b);
+      auto* y = cast<ObjectType>(b);
       if (x->brand.present || y->brand.present || x->methods.size() != y->methods.size() ||
           x->overrides.size() != y->overrides.size())
         return false;
@@ -137,7 +137,7 @@ class Identity {
       return true;
     }
     if (auto* x = dyn_cast<ProcedureType>(a)) {
-      auto* y = static_cast<ProcedureType*>(b);
+      auto* y = cast<ProcedureType>(b);
       return Covers(s_, x, y, visible_, 0).empty() && Covers(s_, y, x, visible_, 0).empty();
     }
     return false;
@@ -234,7 +234,7 @@ bool Assignable(Check::State& s, TypeNode* from, TypeNode* to, const Visible* vi
   if (narrows && Subtype(s, t, f, visible)) return true;
   // Arrays of one shape: fixed to fixed of the same element type and length.
   if (auto* fa = dyn_cast<ArrayType>(f); fa != nullptr && isa<ArrayType>(t)) {
-    auto* ta = static_cast<ArrayType*>(t);
+    auto* ta = cast<ArrayType>(t);
     if (fa->index == nullptr || ta->index == nullptr) {
       return Assignable(s, Check::Resolved(fa->element), Check::Resolved(ta->element), visible) &&
              Identical(s, Check::Resolved(fa->element), Check::Resolved(ta->element), visible);

@@ -150,12 +150,12 @@ bool ComputeBrands(Type::T* t, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
   switch (t->kind) {
     case Type::Kind::Ref: {
-      auto* r = static_cast<Type::Ref*>(t);
+      auto* r = cast<Type::Ref>(t);
       BrandTest(r, ok, err, sources);
       return CheckBrands(r->target, err, sources) && ok;
     }
     case Type::Kind::Object: {
-      auto* o = static_cast<Type::Object*>(t);
+      auto* o = cast<Type::Object>(t);
       BrandTest(o, ok, err, sources);
       ok = CheckBrands(o->super, err, sources) && ok;
       ok = CheckFields(o->fields, err, sources) && ok;
@@ -163,16 +163,16 @@ bool ComputeBrands(Type::T* t, std::ostream& err, const M3::Sources* sources) {
       return ok;
     }
     case Type::Kind::Opaque: {
-      auto* o = static_cast<Type::Opaque*>(t);
+      auto* o = cast<Type::Opaque>(t);
       BrandTest(o, ok, err, sources);
       return CheckBrands(o->super, err, sources) && ok;
     }
-    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok, err, sources); return ok;
+    case Type::Kind::Reference: BrandTest(cast<Type::Reference>(t), ok, err, sources); return ok;
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element, err, sources);
-    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base, err, sources);
-    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields, err, sources);
-    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig, err, sources);
+    case Type::Kind::OpenArray: return CheckBrands(cast<Type::Array>(t)->element, err, sources);
+    case Type::Kind::Packed: return CheckBrands(cast<Type::Packed>(t)->base, err, sources);
+    case Type::Kind::Record: return CheckFields(cast<Type::Record>(t)->fields, err, sources);
+    case Type::Kind::Procedure: return CheckSigBrands(cast<Type::Procedure>(t)->sig, err, sources);
     case Type::Kind::Char:
     case Type::Kind::UserDefined:
     case Type::Kind::Subrange:
@@ -474,7 +474,7 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
                                                     " is declared here, not as an object type"});
   if (!CheckBrands(type, err, places.sources))
     DurastubError::Warning(err, "you should use explicitly branded type");
-  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat,
+  GenStableImpl(object, cast<Type::Object>(type), implName, repName, names, err, logFormat,
                 output, places);
 }
 

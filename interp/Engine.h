@@ -17,7 +17,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/Internal.h"
 #include "base/OpenTable.h"
 #include "frontend/Check.h"
 #include "frontend/Context.h"
@@ -30,18 +29,6 @@ namespace M3::Interp {
 
 struct ProcInfo;
 struct Frame;
-
-// A node of a class the checked tree guarantees.
-template <class To, class From>
-To* As(From* p) {
-  if (!isa<To>(p)) Internal::Fail("interpreter: a node of an unexpected kind");
-  return static_cast<To*>(p);
-}
-template <class To, class From>
-const To* As(const From* p) {
-  if (!isa<To>(p)) Internal::Fail("interpreter: a node of an unexpected kind");
-  return static_cast<const To*>(p);
-}
 
 // The width at which integer arithmetic of type t wraps: LONGINT's, or
 // INTEGER's as the run's word size makes it (its range tells).

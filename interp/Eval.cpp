@@ -309,15 +309,15 @@ Value* Engine::Loc(Expr* e) {
     case NodeKind::NameExpr: {
       const Place* p = places.Find(e);
       if (p == nullptr) {
-        auto* n = static_cast<NameExpr*>(e);
+        auto* n = cast<NameExpr>(e);
         const Node* d = n->decl;
         if (!isa<LocalDecl>(d) && !isa<VarDecl>(d)) return Temp(Eval(e));
         Place place;
-        if (auto it = slots.find(static_cast<const Decl*>(d)); it != slots.end()) {
+        if (auto it = slots.find(cast<Decl>(d)); it != slots.end()) {
           place.owner = it->second.owner;
           place.index = it->second.index;
         } else {
-          place.global = Global(static_cast<const VarDecl*>(d));
+          place.global = Global(cast<VarDecl>(d));
         }
         places.Enter(e, place);
         p = places.Find(e);
@@ -328,7 +328,7 @@ Value* Engine::Loc(Expr* e) {
       return f->locs[static_cast<std::size_t>(p->index)];
     }
     case NodeKind::DotExpr: {
-      auto* d = static_cast<DotExpr*>(e);
+      auto* d = cast<DotExpr>(e);
       if (d->selection == Selects::Interface) {
         if (auto* v = dyn_cast<VarDecl>(const_cast<Node*>(d->decl))) return Global(v);
         return Temp(Eval(e));
@@ -356,7 +356,7 @@ Value* Engine::Loc(Expr* e) {
       return &base->AsAgg()->elements[static_cast<std::size_t>(index)];
     }
     case NodeKind::IndexExpr: {
-      auto* x = static_cast<IndexExpr*>(e);
+      auto* x = cast<IndexExpr>(e);
       Value* base = Loc(x->base);
       if (base->tag() == Value::Tag::Nil) Fail(x->pos, "NIL dereference");
       if (base->tag() == Value::Tag::Ref) base = &base->AsRef()->referent;
@@ -376,7 +376,7 @@ Value* Engine::Loc(Expr* e) {
       return base;
     }
     case NodeKind::DerefExpr: {
-      auto* d = static_cast<DerefExpr*>(e);
+      auto* d = cast<DerefExpr>(e);
       Value* base = Loc(d->base);
       if (base->tag() == Value::Tag::Nil) Fail(d->pos, "NIL dereference");
       if (base->tag() != Value::Tag::Ref) Internal::Fail("interpreter: dereferencing something that is no REF");
@@ -389,21 +389,22 @@ Value* Engine::Loc(Expr* e) {
 Value Engine::Eval(Expr* e) {
   if (e->value != nullptr && e->mark == Check::kDone && !isa<TextLit>(e)) return Constant(e->value, e->type);
   switch (e->kind) {
-    case NodeKind::IntLit: return Value::Int(static_cast<IntLit*>(e)->val);
+    case NodeKind::IntLit: return Value::Int(cast<IntLit>(e)->val);
     case NodeKind::RealLit: {
-      auto* r = static_cast<RealLit*>(e);
+      auto* r = cast<RealLit>(e);
       double x = r->val;
       ValueOps::Rounded(x, r->realKind == RealKind::Real, &x);
       return Value::Real(x);
     }
-    case NodeKind::CharLit: return Value::Int(static_cast<CharLit*>(e)->val);
+    case NodeKind::CharLit: return Value::Int(cast<CharLit>(e)->val);
     case NodeKind::TextLit: {
       auto it = literals.find(e);
-      if (it == literals.end()) it = literals.emplace(e, Value::Text(heap, static_cast<TextLit*>(e)->val)).first;
+      if (it == literals.end())
+        it = literals.emplace(e, Value::Text(heap, cast<TextLit>(e)->val)).first;
       return it->second;
     }
     case NodeKind::NameExpr: {
-      auto* n = static_cast<NameExpr*>(e);
+      auto* n = cast<NameExpr>(e);
       const Node* d = n->decl;
       if (d == nullptr) {
         Scope::Binding b = Scope::Predeclared(n->name.sym);
@@ -419,7 +420,7 @@ Value Engine::Eval(Expr* e) {
       Internal::Fail("interpreter: the name " + Name(n->name.sym) + " has no value");
     }
     case NodeKind::DotExpr: {
-      auto* d = static_cast<DotExpr*>(e);
+      auto* d = cast<DotExpr>(e);
       switch (d->selection) {
         case Selects::Interface: {
           const Node* decl = d->decl;
@@ -451,16 +452,16 @@ Value Engine::Eval(Expr* e) {
     case NodeKind::IndexExpr:
     case NodeKind::DerefExpr: return *Loc(e);
     case NodeKind::UnaryExpr: {
-      auto* u = static_cast<UnaryExpr*>(e);
+      auto* u = cast<UnaryExpr>(e);
       Value v = Eval(u->operand);
       if (u->op == Op::Not) return Value::Bool(!v.AsBool());
       if (u->op == Op::Plus) return v;
       if (v.tag() == Value::Tag::Real) return Value::Real(-v.AsReal());
       return Value::Int(ValueOps::WrappingNegate(v.AsInt(), IntBits(TypeOf(e->type))));
     }
-    case NodeKind::BinaryExpr: return Binary(static_cast<BinaryExpr*>(e));
-    case NodeKind::CallExpr: return Call(static_cast<CallExpr*>(e));
-    case NodeKind::ConstructorExpr: return Constructor(static_cast<ConstructorExpr*>(e));
+    case NodeKind::BinaryExpr: return Binary(cast<BinaryExpr>(e));
+    case NodeKind::CallExpr: return Call(cast<CallExpr>(e));
+    case NodeKind::ConstructorExpr: return Constructor(cast<ConstructorExpr>(e));
     default: break;
   }
   Internal::Fail("interpreter: an expression of no value");

@@ -40,7 +40,7 @@ void Engine::Prepare(ProcInfo* info, Block* b) {
         return;
       }
       if (mode != VisitMode::Entry || nested > 0) return;
-      if (isa<LocalDecl>(n) || isa<VarDecl>(n)) e.slots[static_cast<Decl*>(n)] = Slot{info, info->slots++};
+      if (isa<LocalDecl>(n) || isa<VarDecl>(n)) e.slots[cast<Decl>(n)] = Slot{info, info->slots++};
     }
   } collect(*this, info);
   Walk(b, collect);
@@ -261,9 +261,9 @@ Value Engine::Call(CallExpr* call) {
   }
   const Callable* c = nullptr;
   if (auto* n = dyn_cast<NameExpr>(fn); n != nullptr && n->decl != nullptr && isa<ProcDecl>(n->decl))
-    c = ProcValue(const_cast<ProcDecl*>(As<ProcDecl>(n->decl)));
+    c = ProcValue(const_cast<ProcDecl*>(cast<ProcDecl>(n->decl)));
   else if (auto* d = dyn_cast<DotExpr>(fn); d != nullptr && d->selection == Selects::Interface && isa<ProcDecl>(d->decl))
-    c = ProcValue(const_cast<ProcDecl*>(As<ProcDecl>(d->decl)));
+    c = ProcValue(const_cast<ProcDecl*>(cast<ProcDecl>(d->decl)));
   else {
     Value p = Eval(fn);
     if (p.IsNil()) Fail(call->pos, "call of a NIL procedure");
@@ -511,12 +511,12 @@ Flow Engine::Exec(Stmt* s) {
   frame->temps.clear();
   switch (s->kind) {
     case NodeKind::Block: {
-      auto* b = static_cast<Block*>(s);
+      auto* b = cast<Block>(s);
       InitBlock(b);
       return ExecList(b->body);
     }
     case NodeKind::AssignStmt: {
-      auto* a = static_cast<AssignStmt*>(s);
+      auto* a = cast<AssignStmt>(s);
       Value v = Eval(a->rhs);
       if (Slice slice; SliceOf(a->lhs, &slice)) {
         WriteSlice(slice, v, a->pos);
@@ -527,32 +527,33 @@ Flow Engine::Exec(Stmt* s) {
       return Flow::Normal;
     }
     case NodeKind::CallStmt: {
-      Call(static_cast<CallStmt*>(s)->call);
+      Call(cast<CallStmt>(s)->call);
       return Flow::Normal;
     }
     case NodeKind::EvalStmt: {
-      Eval(static_cast<EvalStmt*>(s)->value);
+      Eval(cast<EvalStmt>(s)->value);
       return Flow::Normal;
     }
     case NodeKind::IfStmt: {
-      auto* i = static_cast<IfStmt*>(s);
+      auto* i = cast<IfStmt>(s);
       for (IfArm& arm : i->arms)
         if (Eval(arm.cond).AsBool()) return ExecList(arm.body);
       return ExecList(i->orElse);
     }
     case NodeKind::WhileStmt: {
-      auto* w = static_cast<WhileStmt*>(s);
+      auto* w = cast<WhileStmt>(s);
       return Repeat(s->pos, w->body, [&] { return Eval(w->cond).AsBool(); }, [] { return false; });
     }
     case NodeKind::RepeatStmt: {
-      auto* r = static_cast<RepeatStmt*>(s);
+      auto* r = cast<RepeatStmt>(s);
       return Repeat(s->pos, r->body, [] { return true; }, [&] { return Eval(r->cond).AsBool(); });
     }
     case NodeKind::LoopStmt:
-      return Repeat(s->pos, static_cast<LoopStmt*>(s)->body, [] { return true; }, [] { return false; });
+      return Repeat(
+          s->pos, cast<LoopStmt>(s)->body, [] { return true; }, [] { return false; });
     case NodeKind::ExitStmt: return Flow::Exit;
     case NodeKind::ReturnStmt: {
-      auto* r = static_cast<ReturnStmt*>(s);
+      auto* r = cast<ReturnStmt>(s);
       if (r->value != nullptr) {
         Value v = Eval(r->value);
         if (frame->proc->decl != nullptr) CheckValue(v, TypeOf(frame->proc->decl->sig)->result, r->value->pos);
@@ -561,7 +562,7 @@ Flow Engine::Exec(Stmt* s) {
       return Flow::Return;
     }
     case NodeKind::ForStmt: {
-      auto* f = static_cast<ForStmt*>(s);
+      auto* f = cast<ForStmt>(s);
       std::int64_t from = Eval(f->from).AsInt();
       std::int64_t to = Eval(f->to).AsInt();
       std::int64_t by = f->by != nullptr ? Eval(f->by).AsInt() : 1;
@@ -578,7 +579,7 @@ Flow Engine::Exec(Stmt* s) {
       return Flow::Normal;
     }
     case NodeKind::CaseStmt: {
-      auto* c = static_cast<CaseStmt*>(s);
+      auto* c = cast<CaseStmt>(s);
       std::int64_t v = Eval(c->selector).AsInt();
       for (CaseArm& arm : c->arms)
         for (CaseLabel& l : arm.labels) {
@@ -590,7 +591,7 @@ Flow Engine::Exec(Stmt* s) {
       return ExecList(c->orElse);
     }
     case NodeKind::TypecaseStmt: {
-      auto* t = static_cast<TypecaseStmt*>(s);
+      auto* t = cast<TypecaseStmt>(s);
       Value v = Eval(t->selector);
       const RType* dyn = DynamicType(v);
       for (TypecaseArm& arm : t->arms)
@@ -605,7 +606,7 @@ Flow Engine::Exec(Stmt* s) {
       return ExecList(t->orElse);
     }
     case NodeKind::TryExceptStmt: {
-      auto* t = static_cast<TryExceptStmt*>(s);
+      auto* t = cast<TryExceptStmt>(s);
       Frame* here = frame;
       int here_depth = depth;
       try {
@@ -624,7 +625,7 @@ Flow Engine::Exec(Stmt* s) {
       }
     }
     case NodeKind::TryFinallyStmt: {
-      auto* t = static_cast<TryFinallyStmt*>(s);
+      auto* t = cast<TryFinallyStmt>(s);
       Frame* here = frame;
       int here_depth = depth;
       Flow f = Flow::Normal;
@@ -641,13 +642,13 @@ Flow Engine::Exec(Stmt* s) {
       return g != Flow::Normal ? g : f;
     }
     case NodeKind::RaiseStmt: {
-      auto* r = static_cast<RaiseStmt*>(s);
+      auto* r = cast<RaiseStmt>(s);
       const ExceptionDecl* e = ExceptionOf(r->name, CurrentUnit());
       Value arg = r->arg != nullptr ? Eval(r->arg) : Value();
       throw M3Exception{e, std::move(arg), r->pos};
     }
     case NodeKind::WithStmt: {
-      auto* w = static_cast<WithStmt*>(s);
+      auto* w = cast<WithStmt>(s);
       for (WithBinding& b : w->bindings) {
         auto it = slots.find(b.var);
         std::size_t index = static_cast<std::size_t>(it->second.index);
@@ -661,7 +662,7 @@ Flow Engine::Exec(Stmt* s) {
       return ExecList(w->body);
     }
     case NodeKind::LockStmt: {
-      auto* l = static_cast<LockStmt*>(s);
+      auto* l = cast<LockStmt>(s);
       Eval(l->mutex);
       return ExecList(l->body);
     }

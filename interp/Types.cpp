@@ -68,7 +68,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
   Check::Range range;
   switch (t->kind) {
     case NodeKind::PredefType: {
-      Predef p = As<PredefType>(t)->which;
+      Predef p = cast<PredefType>(t)->which;
       r->name = PredefText(p);
       switch (p) {
         case Predef::Integer:
@@ -102,7 +102,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
       return r;
     }
     case NodeKind::EnumType: {
-      auto* e = As<EnumType>(t);
+      auto* e = cast<EnumType>(t);
       r->kind = TypeKind::Enum;
       r->first = 0;
       r->last = static_cast<std::int64_t>(e->elements.size()) - 1;
@@ -121,17 +121,17 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
     }
     case NodeKind::SetType:
       r->kind = TypeKind::Set;
-      r->element = TypeOf(Check::Resolved(As<SetType>(t)->range));
+      r->element = TypeOf(Check::Resolved(cast<SetType>(t)->range));
       return r;
     case NodeKind::RecordType:
       r->kind = TypeKind::Record;
-      for (FieldGroup& g : As<RecordType>(t)->fields)
+      for (FieldGroup& g : cast<RecordType>(t)->fields)
         for (const Ident& id : g.names)
           r->fields.push_back({std::string(id.sym != nullptr ? id.sym->text : ""),
                                TypeOf(TypeRelations::GroupType(g)), g.dflt, t->unit});
       return r;
     case NodeKind::ArrayType: {
-      auto* a = As<ArrayType>(t);
+      auto* a = cast<ArrayType>(t);
       r->element = TypeOf(Check::Resolved(a->element));
       if (a->index == nullptr) {
         r->kind = TypeKind::OpenArray;
@@ -143,7 +143,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
       return r;
     }
     case NodeKind::RefType: {
-      auto* ref = As<RefType>(t);
+      auto* ref = cast<RefType>(t);
       r->kind = TypeKind::Ref;
       r->traced = !ref->untraced;
       SetBrand(r, ref->brand, t->unit);
@@ -156,7 +156,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
       return r;
     }
     case NodeKind::ObjectType: {
-      auto* o = As<ObjectType>(t);
+      auto* o = cast<ObjectType>(t);
       r->kind = TypeKind::Object;
       SetBrand(r, o->brand, t->unit);
       if (const RType* same = Canonical(r)) {
@@ -195,7 +195,7 @@ const RType* Engine::MakeType(const TypeNode* cnode) {
       return r;
     }
     case NodeKind::ProcedureType: {
-      auto* p = As<ProcedureType>(t);
+      auto* p = cast<ProcedureType>(t);
       r->kind = TypeKind::Procedure;
       for (const TypeRelations::Formal& f : TypeRelations::Formals(p))
         r->formals.push_back({std::string(f.name->sym != nullptr ? f.name->sym->text : ""), f.group->mode,
