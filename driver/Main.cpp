@@ -106,14 +106,16 @@ int DoRun(const DurastubArgs::Options& options, std::ostream& out, std::ostream&
     if (M3::Compile(ctx, compile) < 0) throw DurastubError::E("errors in object declaration");
     TypeNames::Preprocess(ctx);
     const Type::Qid object{ctx.atoms.FromText(options.object), ctx.atoms.FromText("T")};
-    const LogFormat::Request logFormat{options.logFormat, options.acceptLogFormat,
-                                       options.describeLogFormat ? &out : nullptr};
     if (dependencyFile) DependencyFile::CheckPath(*dependencyFile, module, ctx.files);
     if (!options.logFormat.empty())
       OutputFile::RefuseSource("log format file", options.logFormat, module, ctx.files);
     OutputFile::Transaction outputs;
+    GenCode::Extras extras;
+    extras.logFormat = {options.logFormat, options.acceptLogFormat,
+                        options.describeLogFormat ? &out : nullptr};
+    extras.output = {module, &outputs};
     GenCode::Do(ctx, object, options.FirstInterface(), options.implName, options.repName, err,
-                logFormat, GenCode::Output{module, &outputs});
+                extras);
     if (dependencyFile) DependencyFile::Write(*dependencyFile, module, ctx.files, &outputs);
     outputs.Commit();
     return 0;

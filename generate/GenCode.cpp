@@ -424,7 +424,7 @@ void ParsePragma(std::string_view text, MethodNames& names, M3::Pos at) {
 
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
         const std::string& implName, const std::string& repName, std::ostream& err,
-        const LogFormat::Request& logFormat, const Output& output) {
+        const Extras& extras) {
   const std::string& intf = Text(object.intf);
   const std::string& item = Text(object.item);
   M3::Unit* unit = ctx.FindInterface(intf);
@@ -458,13 +458,16 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
   Arena types;
   const M3::RevelationView view(first);
   CheckRevelationOrder(ctx, view, M3::ResolveType(typeDecl->type), err);
-  TypeDo(AstToType::Convert(types, ctx, view, typeDecl->type), object, implName, repName,
-         names, err, logFormat, output, Places{&ctx.sources, decl->name.pos, &ctx});
+  Extras run = extras;
+  run.places = Places{&ctx.sources, decl->name.pos, &ctx};
+  TypeDo(AstToType::Convert(types, ctx, view, typeDecl->type), object, implName, repName, names,
+         err, run);
 }
 
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
-            const LogFormat::Request& logFormat, const Output& output, const Places& places) {
+            const Extras& extras) {
+  const Places& places = extras.places;
   while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
   if (!CheckStableType(type))
     throw DurastubError::E(Text(object.intf) + "." + Text(object.item) +
@@ -474,8 +477,7 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
                                                     " is declared here, not as an object type"});
   if (!CheckBrands(type, err, places.sources))
     DurastubError::Warning(err, "you should use explicitly branded type");
-  GenStableImpl(object, cast<Type::Object>(type), implName, repName, names, err, logFormat,
-                output, places);
+  GenStableImpl(object, cast<Type::Object>(type), implName, repName, names, err, extras);
 }
 
 // The module imports `others` and the representation module's interface,
@@ -596,8 +598,8 @@ ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames&
 // format is compared before that, and recorded only after it.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names, std::ostream& err,
-                   const LogFormat::Request& logFormat, const Output& output,
-                   const Places& places) {
+                   const Extras& extras) {
+  const auto& [logFormat, output, places] = extras;
   ImportList::MethodList methods = BuildMethods(type, names);
   MarshalPlan::T plans;
   plans.Attach(methods);

@@ -26,12 +26,28 @@ struct Output {
   OutputFile::Transaction* transaction = nullptr;
 };
 
+// Where the analysis' messages point: the compile's files (NIL: nowhere),
+// its interfaces (NIL: none known) and the declaration of T.
+struct Places {
+  const M3::Sources* sources = nullptr;
+  M3::Pos declaration;
+  const M3::Context* context = nullptr;
+};
+
+// What a run adds to the parameters of Do, TypeDo and GenStableImpl: its
+// log format options, where its outputs go and where its messages point.
+struct Extras {
+  LogFormat::Request logFormat;
+  Output output;
+  Places places;
+};
+
 // Finds the object interface and its STABLE pragmas, converts T, checks it
 // and writes the implementation module (or describes its log format).
-// Warnings go to err.
+// Warnings go to err. The messages point into ctx: extras.places is not read.
 void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInterface,
         const std::string& implName, const std::string& repName, std::ostream& err,
-        const LogFormat::Request& logFormat = {}, const Output& output = {});
+        const Extras& extras = {});
 
 // The update-method names of the STABLE pragmas (possibly the one name
 // "ANY"), by text, so that they match the names of any run's atoms; the hash
@@ -86,18 +102,9 @@ class MethodNames {
 // the place of its first character (none: the messages have no place).
 void ParsePragma(std::string_view text, MethodNames& names, M3::Pos at = {});
 
-// Where the analysis' messages point: the compile's files (NIL: nowhere),
-// its interfaces (NIL: none known) and the declaration of T.
-struct Places {
-  const M3::Sources* sources = nullptr;
-  M3::Pos declaration;
-  const M3::Context* context = nullptr;
-};
-
 void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
-            const LogFormat::Request& logFormat = {}, const Output& output = {},
-            const Places& places = {});
+            const Extras& extras = {});
 bool CheckStableType(const Type::T* type);
 
 // Raises DurastubError::E when two of the module's names at its top are one:
@@ -117,8 +124,7 @@ bool CheckSigBrands(const Type::Signature& sig, std::ostream& err,
 // Accepted changes of the log format are reported on err.
 void GenStableImpl(const Type::Qid& object, const Type::Object* type, const std::string& implName,
                    const std::string& repName, const MethodNames& names, std::ostream& err,
-                   const LogFormat::Request& logFormat = {}, const Output& output = {},
-                   const Places& places = {});
+                   const Extras& extras = {});
 // The selected methods of the supertype chain, root first.
 ImportList::MethodList BuildMethods(const Type::Object* type, const MethodNames& names);
 
