@@ -21,7 +21,9 @@ inline const To* dyn_cast(const From* p) {
 }
 
 // A conversion the code knows to hold (after a switch over kinds or a test):
-// a node of another kind, or NIL, is a fault of the tool.
+// a node of another kind, or NIL, is a fault of the tool. It is checked in
+// every build: after a switch the compiler knows the kind, and the check
+// costs nothing measurable (bench/README.md, "Checked casts").
 template <class To, class From>
 inline To* cast(From* p) {
   if (!isa<To>(p)) Internal::Fail("cast<> met a node of another kind");
