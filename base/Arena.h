@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Compiler.h"
 #include "base/Pages.h"
 
 // Under the address sanitizer, the room of a chunk not handed out yet is
@@ -85,14 +86,10 @@ class Arena {
   // finds no room (capacity 0) and takes the first chunk. A chunk is a
   // quarter of what the arena holds already, up to a megabyte, so that a
   // large compile asks for few of them. Its pages are faulted in by one
-  // call a step, since the arena fills them (measured: a fresh process
-  // compiling 4.7 MB ran 14 % faster), but only a step at a time: half of
-  // what the arena has faulted in so far, so a small run pays for the pages
-  // it uses, not for a whole chunk. capacity_ ends the room faulted in, so
-  // the fast path does not change. (Huge pages were measured too: they pay
-  // only where a process gets back pages it freed itself, and cost more in
-  // a fresh one on a virtual machine that hands free memory back to its
-  // host.)
+  // call a step, since the arena fills them, but only a step at a time:
+  // half of what the arena has faulted in so far, so a small run pays for
+  // the pages it uses, not for a whole chunk. capacity_ ends the room
+  // faulted in, so the fast path does not change.
   void* Allocate(std::size_t size, std::size_t align) {
     std::size_t start = (used_ + align - 1) & ~(align - 1);
     if (start + size > capacity_) return AllocateBeyond(start, size);
@@ -103,7 +100,8 @@ class Arena {
     return chunk_ + start;
   }
 
-  [[gnu::noinline]] void* AllocateBeyond(std::size_t start, std::size_t size) {
+  // Out of line: every allocation inlines the fast path above.
+  DURASTUB_NOINLINE void* AllocateBeyond(std::size_t start, std::size_t size) {
     if (start + size <= chunkSize_) {
       FaultIn(start + size);
       used_ = start + size;

@@ -15,8 +15,7 @@ inline constexpr std::size_t kPage = 4096;
 // The whole pages inside [p, p + bytes); their contents do not change. Only
 // a hint: where the system cannot (an older kernel), the pages fault in one
 // by one as they are written, as they would without it. Pages that are
-// there already cost a walk over them: a compile that reuses the memory
-// the last one freed ran 7 % slower, a fresh process 14 % faster.
+// there already cost a walk over them, so it pays for new memory only.
 inline void Populate(void* p, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   auto from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);

@@ -11,9 +11,7 @@ namespace Prefetch {
 
 inline constexpr std::size_t kCacheLine = 64;
 
-// Always inline: a call left out of line would be taken for one without
-// effect and dropped.
-[[gnu::always_inline]] inline void Read(const void* address) { __builtin_prefetch(address); }
+inline void Read(const void* address) { __builtin_prefetch(address); }
 
 // The cache lines of the `bytes` from p on. A hint never faults, whatever
 // lies there; the addresses are computed as integers, as they may run past

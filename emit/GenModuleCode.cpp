@@ -68,9 +68,8 @@ class Lines {
 
  private:
   // The empty line ends only now, so the line after it takes the
-  // indentation of the blocks open now. Inline in every line's call, where
-  // the line end and the first text's room check share their loads.
-  [[gnu::always_inline]] void Begin() {
+  // indentation of the blocks open now.
+  void Begin() {
     pp.NewLine(/*offset=*/0, /*freshLine=*/true);
     if (blank_) pp.NewLine(/*offset=*/0, /*freshLine=*/false);
     blank_ = false;

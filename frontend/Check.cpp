@@ -36,7 +36,7 @@ namespace {
 // ----------------------------------------------------------------- names
 
 // I.x: what interface I declares as x.
-[[gnu::noinline]] Scope::Binding QualifiedInInterface(State& s, Unit* unit, const QualId& q) {
+Scope::Binding QualifiedInInterface(State& s, Unit* unit, const QualId& q) {
   Scope::Binding i = Find(s, unit, q.intf.sym);
   if (i.kind != Scope::Binding::Kind::Interface) {
     // An interface left out of the imports is one mistake, however often used.
@@ -59,8 +59,7 @@ namespace {
 }
 
 // What a possibly qualified name denotes; errors about the name itself are
-// reported and leave Kind::None. Inline: its callers keep the binding in
-// registers.
+// reported and leave Kind::None.
 inline Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   if (q.item.sym == nullptr) return Scope::Binding{};  // a syntax error, reported
   if (q.intf.sym != nullptr) return QualifiedInInterface(s, unit, q);
@@ -69,9 +68,8 @@ inline Scope::Binding Qualified(State& s, Unit* unit, const QualId& q) {
   return b;
 }
 
-// Takes the parts of the binding that the message needs, so that callers
-// need not keep the whole binding in memory.
-[[gnu::noinline]] void NotAType(State& s, Scope::Binding::Kind kind, Decl* decl, const Symbol* name, Pos pos) {
+// The error for a binding that denotes no type.
+void NotAType(State& s, Scope::Binding::Kind kind, Decl* decl, const Symbol* name, Pos pos) {
   Scope::Binding b;
   b.kind = kind;
   b.decl = decl;
@@ -91,9 +89,8 @@ inline TypeNode* BoundType(State& s, const Scope::Binding& b, Pos pos) {
   return nullptr;
 }
 
-// Out of line, so that the frame of Type, which nests as deep as the input,
-// stays small.
-[[gnu::noinline]] TypeNode* TypeName(State& s, NamedType* n) {
+// The type that a type name denotes, or NIL after an error.
+TypeNode* TypeName(State& s, NamedType* n) {
   return BoundType(s, Qualified(s, n->unit, n->name), n->name.item.pos);
 }
 
@@ -113,7 +110,6 @@ void Brand(State& s, const Brand& brand, Unit* unit) {
 class MemberNames {
  public:
   explicit MemberNames(State& s) : s_(s), start_(s.memberStack.size()) {}
-  // Erased, not resized: a resize carries the code of growing too.
   ~MemberNames() {
     std::vector<Ident>& stack = s_.memberStack;
     stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start_), stack.end());
@@ -121,7 +117,7 @@ class MemberNames {
   MemberNames(const MemberNames&) = delete;
   MemberNames& operator=(const MemberNames&) = delete;
 
-  // Inline for short lists, which most are.
+  // Short lists, which most are, are searched in place.
   void Add(const Ident& id) {
     if (id.sym == nullptr) return;
     std::vector<Ident>& stack = s_.memberStack;
@@ -134,13 +130,13 @@ class MemberNames {
  private:
   static constexpr std::size_t kLinear = 16;
 
-  [[gnu::noinline]] void Twice(const Ident& id, const Ident& first) {
+  void Twice(const Ident& id, const Ident& first) {
     Error(s_, id.pos, Quoted(id.sym) + " declared twice");
     s_.diags.Note(first.pos, "first declared here");
   }
 
   // The index is made when the list grows past kLinear names.
-  [[gnu::noinline]] void AddIndexed(const Ident& id) {
+  void AddIndexed(const Ident& id) {
     std::vector<Ident>& stack = s_.memberStack;
     if (!index_) {
       for (std::size_t i = start_; i < stack.size(); ++i)
@@ -306,9 +302,8 @@ void DrainPending(State& s) {
 
 namespace {
 
-// Out of line: its messages need a large frame, which names, most of the
-// types checked, do without.
-[[gnu::noinline]] void Constructor(State& s, TypeNode* t) {
+// Checks a type by its kind.
+void Constructor(State& s, TypeNode* t) {
   switch (t->kind) {
     case NodeKind::NamedType: {
       auto* n = cast<NamedType>(t);
@@ -560,8 +555,8 @@ bool CheckDeclaration(State& s, Decl* d, Pos use) {
   Nest nest(s, use);
   if (!nest.ok()) return false;
   // The parser makes a declaration's nodes after it, in reading order, and
-  // the check comes long after, when the caches have lost them: asked for
-  // at once, their misses overlap instead of coming one by one.
+  // the check comes long after: asked for at once, they arrive together
+  // rather than one by one.
   Prefetch::ReadSpan(d, kDeclarationSpan);
   d->mark = kBusy;
   Body(s, d);

@@ -175,9 +175,8 @@ class Nest {
   bool ok() const { return ok_; }
 
  private:
-  // Out of line: every check passes here. Static, so that the nest itself
-  // can stay in registers.
-  [[gnu::noinline]] static void TooDeep(State& s, Pos pos);
+  // Reports the first nesting too deep of the run.
+  static void TooDeep(State& s, Pos pos);
   State& s_;
   bool ok_;
 };

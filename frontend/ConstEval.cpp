@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Compiler.h"
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
 #include "frontend/ValueOps.h"
@@ -39,7 +40,7 @@ const ConstValue* Fail(State& s, const Expr* e, const std::string& message) {
 
 // Out of line and cold, so that the arithmetic that may overflow needs no
 // frame for the message.
-[[gnu::cold]] const ConstValue* Overflow(State& s, const Expr* e) {
+DURASTUB_COLD const ConstValue* Overflow(State& s, const Expr* e) {
   return Fail(s, e, "integer overflow in constant expression");
 }
 

@@ -136,14 +136,14 @@ void Lexer::Stopped(Token& t) {
 }
 
 // One dispatch on the first byte; the file text ends in a NUL, so the byte
-// after any byte before the end can be read without a test. Every call
-// here is a tail call: the per-token path saves no registers. Comments,
-// pragmas and stray characters go out of line, and come back once past
-// them.
+// after any byte before the end can be read without a test. Each case
+// ends in the call that reads the token; identifiers, the most frequent,
+// are read in place. Comments, pragmas and stray characters go out of
+// line, and come back once past them.
 void Lexer::Next(Token& t) {
   const char* q = p_;
-  // Blanks by a loop of their own: through the dispatch, the jump to the
-  // next token's case would be mispredicted at nearly every token.
+  // Blanks by a loop of their own, so that the dispatch sees the token's
+  // first byte.
   while (IsBlank(*q)) ++q;
   const LeadInfo& info = kLeads[static_cast<unsigned char>(*q)];
   switch (info.lead) {
@@ -231,7 +231,7 @@ void Lexer::AtNul(Token& t) {
   t.offset = stopOffset_;
 }
 
-// The messages of Next stay out of its frame: it runs once per token.
+// The messages of Next, out of line: it runs once per token, they rarely.
 void Lexer::NotText(Token& t) { Stop(t, "file is not text"); }
 
 void Lexer::Illegal(Token& t) { Stop(t, "illegal character '" + Hex(static_cast<unsigned char>(*p_)) + "'"); }
@@ -312,8 +312,8 @@ void Lexer::ScanIdent(Token& t, const char* start) {
   SetWord(t, found.sym);
 }
 
-// A new word, or one too long for FindShort: out of line, so that ScanIdent
-// makes no call that would need its registers kept.
+// A new word, or one too long for FindShort: out of line, as both are
+// rare, so that ScanIdent's common path stays short.
 void Lexer::InternWord(Token& t, std::string_view word) { SetWord(t, symbols_.Intern(word, end_ + 1)); }
 
 void Lexer::NewWord(Token& t, SymbolTable::Found miss, std::string_view word) {
@@ -366,7 +366,7 @@ void Lexer::ScanNumber(Token& t) {
   if (tooLarge || *q == 'L' || *q == 'l') return IntegerEnd(t, start, tooLarge);
 }
 
-// Out of line, so that ScanNumber makes no call but tail calls.
+// Out of line: most integers end without a suffix or an error.
 void Lexer::IntegerEnd(Token& t, const char* start, bool tooLarge) {
   if (tooLarge) Error(start, "integer literal too large");
   SkipLongSuffix(t, start);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Compiler.h"
 #include "frontend/Ast.h"
 #include "frontend/Diagnostics.h"
 #include "frontend/Symbols.h"
@@ -41,7 +42,6 @@ class Lexer {
   // The next token; Eof at the end, and Stop for ever after input that
   // cannot be read on (not text, unterminated comment or pragma).
   void Next(Token& t);
-  // Inline, so that the one out-of-line Next keeps its tail calls.
   Token Next() {
     Token t;
     Next(t);
@@ -57,20 +57,20 @@ class Lexer {
   bool ScanPragma();
   // Blanks, comments, pragmas and stray characters from q on, then the
   // token after them.
-  [[gnu::noinline]] void SkipTrivia(Token& t, const char* q);
-  [[gnu::cold]] [[gnu::noinline]] void AtNul(Token& t);
-  [[gnu::always_inline]] inline void ScanIdent(Token& t, const char* start);
-  [[gnu::noinline]] void InternWord(Token& t, std::string_view word);
-  [[gnu::noinline]] void NewWord(Token& t, SymbolTable::Found miss, std::string_view word);
+  DURASTUB_NOINLINE void SkipTrivia(Token& t, const char* q);
+  DURASTUB_COLD void AtNul(Token& t);
+  DURASTUB_ALWAYS_INLINE void ScanIdent(Token& t, const char* start);
+  DURASTUB_NOINLINE void InternWord(Token& t, std::string_view word);
+  DURASTUB_NOINLINE void NewWord(Token& t, SymbolTable::Found miss, std::string_view word);
   // The word's token: its keyword, or an identifier with its symbol.
   void SetWord(Token& t, const Symbol* sym);
-  [[gnu::cold]] [[gnu::noinline]] void ScanWide(Token& t, const char* start);
-  [[gnu::cold]] [[gnu::noinline]] void NotText(Token& t);
-  [[gnu::cold]] [[gnu::noinline]] void Illegal(Token& t);
-  [[gnu::cold]] [[gnu::noinline]] void Stray();
+  DURASTUB_COLD void ScanWide(Token& t, const char* start);
+  DURASTUB_COLD void NotText(Token& t);
+  DURASTUB_COLD void Illegal(Token& t);
+  DURASTUB_COLD void Stray();
   void ScanNumber(Token& t);
   void ScanBased(Token& t, std::uint64_t base);
-  [[gnu::noinline]] void IntegerEnd(Token& t, const char* start, bool tooLarge);
+  DURASTUB_NOINLINE void IntegerEnd(Token& t, const char* start, bool tooLarge);
   void SkipLongSuffix(Token& t, const char* start);
   void ScanReal(Token& t);
   static bool ExactReal(const char* mantissa, const char* mantissaEnd, const char* exponent, const char* end,
@@ -85,8 +85,8 @@ class Lexer {
   void Stopped(Token& t);
 
   // Out of line and cold, with the message's text made there: the scanners
-  // that report keep small frames.
-  [[gnu::cold]] [[gnu::noinline]] void Error(const char* at, std::string_view message);
+  // report rarely.
+  DURASTUB_COLD void Error(const char* at, std::string_view message);
   std::uint32_t Offset(const char* at) const { return static_cast<std::uint32_t>(at - begin_); }
   Pos At(const char* at) const { return {base_ + Offset(at)}; }
 

@@ -6,24 +6,12 @@
 #include <string>
 #include <tuple>
 
+#include "base/Compiler.h"
 #include "base/Internal.h"
-#include "base/Sanitizer.h"
 #include "frontend/Lexer.h"
 
 namespace M3 {
 namespace {
-
-// The sanitizers give every inlined temporary a stack slot of its own, and
-// the recursion multiplies the frames: there every parse function keeps a
-// frame of its own (PARSE_FRAME). Elsewhere the compiler inlines what it
-// likes, and the token steps, which run for every token, always.
-#ifdef DURASTUB_ASAN
-#define PARSE_FRAME [[gnu::noinline]]
-#define PARSE_STEP [[gnu::noinline]]
-#else
-#define PARSE_FRAME
-#define PARSE_STEP [[gnu::always_inline]] inline
-#endif
 
 // Unwinds to the declaration being parsed; the error has been reported.
 struct SyntaxError {};
@@ -132,10 +120,10 @@ struct ListStack {
   std::size_t top = 0;  // where the innermost list being read begins
 
   void Push(const T& value) {
-    if (used == room) [[unlikely]] Grow();
+    if (used == room) Grow();
     items[used++] = value;
   }
-  [[gnu::noinline]] void Grow() {
+  DURASTUB_NOINLINE void Grow() {
     std::size_t more = room == 0 ? 16 : 2 * room;
     auto bigger = std::make_unique_for_overwrite<T[]>(more);
     std::copy_n(items.get(), used, bigger.get());
@@ -181,8 +169,7 @@ class Gather {
     if (stack_.top != mark_) Internal::Fail("parser: an outer list grows while an inner one is read");
     stack_.Push(value);
   }
-  // A new element, filled in place (a copy through the stack costs a stalled
-  // wide load of fields just stored). A nested list may move the stack, so
+  // A new element, filled in place. A nested list may move the stack, so
   // the element is reached again by its index after every nested parse.
   std::size_t Add() {
     push_back(T{});
@@ -242,32 +229,32 @@ class Parser {
   };
 
   // ---- tokens
-  PARSE_STEP void Next();
-  [[gnu::noinline]] void TakePeek();
-  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Stopped();
+  DURASTUB_ALWAYS_INLINE void Next();
+  DURASTUB_NOINLINE void TakePeek();
+  DURASTUB_COLD [[noreturn]] void Stopped();
   const Token& Peek();
-  PARSE_STEP bool Got(Tok kind);
-  PARSE_STEP void Expect(Tok kind);
-  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Missing(Tok kind);
-  PARSE_STEP Ident ExpectIdent();
+  DURASTUB_ALWAYS_INLINE bool Got(Tok kind);
+  DURASTUB_ALWAYS_INLINE void Expect(Tok kind);
+  DURASTUB_COLD [[noreturn]] void Missing(Tok kind);
+  DURASTUB_ALWAYS_INLINE Ident ExpectIdent();
   Pos Here() const { return {base_ + cur_.offset}; }
-  [[gnu::noinline]] std::string Describe(const Token& t) const;
-  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void Fail(std::string_view expected);
-  [[gnu::cold]] [[gnu::noinline]] [[noreturn]] void TooDeep();
+  DURASTUB_NOINLINE std::string Describe(const Token& t) const;
+  DURASTUB_COLD [[noreturn]] void Fail(std::string_view expected);
+  DURASTUB_COLD [[noreturn]] void TooDeep();
   template <class F>
   void Guarded(F parse);
-  [[gnu::noinline]] void Recover();
+  DURASTUB_NOINLINE void Recover();
   bool AtUnitEnd();
 
   template <class T>
-  PARSE_FRAME T* NewType(Pos pos) {
+  T* NewType(Pos pos) {
     T* t = arena_.New<T>();
     t->pos = pos;
     t->unit = unit_;
     return t;
   }
   template <class T>
-  PARSE_FRAME T* NewNode(Pos pos) {
+  T* NewNode(Pos pos) {
     T* n = arena_.New<T>();
     n->pos = pos;
     return n;
@@ -285,35 +272,35 @@ class Parser {
   }
 
   // ---- units and declarations
-  PARSE_FRAME void ParseUnitText();
-  PARSE_FRAME void ParseModule(UnitKind kind);
-  PARSE_FRAME void ParseInstance();
-  PARSE_FRAME void ParseEnd();
-  PARSE_FRAME void ParseImports();
-  PARSE_FRAME void ParseImport();
-  PARSE_FRAME void ParseFromImport();
-  PARSE_FRAME void ParseDecls();
+  void ParseUnitText();
+  void ParseModule(UnitKind kind);
+  void ParseInstance();
+  void ParseEnd();
+  void ParseImports();
+  void ParseImport();
+  void ParseFromImport();
+  void ParseDecls();
   template <class F>
-  PARSE_FRAME void ParseSection(F parseOne);
-  PARSE_FRAME void ParseConstDecl();
-  PARSE_FRAME void ParseTypeDecl();
-  PARSE_FRAME void ParseExceptionDecl();
-  PARSE_FRAME void ParseVarDecl();
-  PARSE_FRAME void ParseProcDecl();
+  void ParseSection(F parseOne);
+  void ParseConstDecl();
+  void ParseTypeDecl();
+  void ParseExceptionDecl();
+  void ParseVarDecl();
+  void ParseProcDecl();
   bool External(Pos at) const;
-  [[gnu::cold]] [[gnu::noinline]] void NoBody(const Ident& name);
-  PARSE_FRAME void ParseRevelation();
-  PARSE_FRAME List<Ident> ParseIdList();
-  [[gnu::noinline]] List<Ident> ParseMoreIds(Ident first);
-  PARSE_FRAME void ParseIds(Gather<Ident>& ids);
-  PARSE_STEP QualId ParseQualId();
-  PARSE_STEP void ParseQualId(QualId& q);
+  DURASTUB_COLD void NoBody(const Ident& name);
+  void ParseRevelation();
+  List<Ident> ParseIdList();
+  DURASTUB_NOINLINE List<Ident> ParseMoreIds(Ident first);
+  void ParseIds(Gather<Ident>& ids);
+  DURASTUB_ALWAYS_INLINE QualId ParseQualId();
+  DURASTUB_ALWAYS_INLINE void ParseQualId(QualId& q);
 
   // ---- blocks and statements (modules)
-  PARSE_FRAME Block* ParseBlock();
-  PARSE_FRAME void ParseEndName(const Ident& name);
-  PARSE_FRAME void ParseStmts(StmtList& list);
-  PARSE_FRAME bool RecoverStmt(int depth);
+  Block* ParseBlock();
+  void ParseEndName(const Ident& name);
+  void ParseStmts(StmtList& list);
+  bool RecoverStmt(int depth);
   void Open() {
     Next();
     ++open_;
@@ -322,58 +309,58 @@ class Parser {
     Expect(kind);
     --open_;
   }
-  PARSE_FRAME Stmt* ParseStmt();
-  PARSE_FRAME Stmt* ParseSimpleStmt();
-  PARSE_FRAME Stmt* ParseIf();
-  PARSE_FRAME Stmt* ParseFor();
-  PARSE_FRAME Stmt* ParseCase();
-  PARSE_FRAME Stmt* ParseTypecase();
-  PARSE_FRAME Stmt* ParseTry();
-  PARSE_FRAME Stmt* ParseWith();
-  PARSE_FRAME void ParseBody(StmtList& list);
-  PARSE_FRAME LocalDecl* NewLocal(Ident name, LocalDecl::Origin origin);
-  PARSE_FRAME LocalDecl* ParseBoundName(LocalDecl::Origin origin);
+  Stmt* ParseStmt();
+  Stmt* ParseSimpleStmt();
+  Stmt* ParseIf();
+  Stmt* ParseFor();
+  Stmt* ParseCase();
+  Stmt* ParseTypecase();
+  Stmt* ParseTry();
+  Stmt* ParseWith();
+  void ParseBody(StmtList& list);
+  LocalDecl* NewLocal(Ident name, LocalDecl::Origin origin);
+  LocalDecl* ParseBoundName(LocalDecl::Origin origin);
   class Into;
 
   // ---- types
-  PARSE_FRAME TypeNode* ParseType();
-  [[gnu::noinline]] TypeNode* ParseConstructedType(Depth& depth);
-  [[gnu::noinline]] TypeNode* ParseSubtypes(TypeNode* t, Depth& depth);
-  PARSE_STEP TypeNode* ParseTypeName();
-  PARSE_FRAME TypeNode* ParseUntraced();
-  PARSE_FRAME TypeNode* ParseBranded(Pos pos, bool untraced);
-  PARSE_FRAME ArrayType* ParseArrayType();
-  PARSE_FRAME PackedType* ParsePackedType();
-  PARSE_FRAME EnumType* ParseEnumType();
-  PARSE_FRAME SubrangeType* ParseSubrangeType();
-  PARSE_FRAME SetType* ParseSetType();
-  PARSE_FRAME RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
-  PARSE_FRAME RecordType* ParseRecordType();
-  PARSE_FRAME ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
-  PARSE_FRAME Brand ParseBrand();
+  TypeNode* ParseType();
+  DURASTUB_NOINLINE TypeNode* ParseConstructedType(Depth& depth);
+  DURASTUB_NOINLINE TypeNode* ParseSubtypes(TypeNode* t, Depth& depth);
+  DURASTUB_ALWAYS_INLINE TypeNode* ParseTypeName();
+  TypeNode* ParseUntraced();
+  TypeNode* ParseBranded(Pos pos, bool untraced);
+  ArrayType* ParseArrayType();
+  PackedType* ParsePackedType();
+  EnumType* ParseEnumType();
+  SubrangeType* ParseSubrangeType();
+  SetType* ParseSetType();
+  RefType* ParseRefType(Pos pos, bool untraced, Brand brand);
+  RecordType* ParseRecordType();
+  ObjectType* ParseObjectType(TypeNode* super, Pos pos, Brand brand);
+  Brand ParseBrand();
   template <class Group>
-  PARSE_FRAME void ParseFieldGroup(Gather<Group>& groups, std::size_t i);
-  PARSE_FRAME List<FieldGroup> ParseFields();
-  PARSE_FRAME List<Method> ParseMethods();
-  PARSE_FRAME List<Override> ParseOverrides();
-  PARSE_FRAME ProcedureType* ParseSignature(Pos pos);
-  PARSE_FRAME List<FormalGroup> ParseFormals();
-  PARSE_FRAME void ParseRaises(ProcedureType* sig);
+  void ParseFieldGroup(Gather<Group>& groups, std::size_t i);
+  List<FieldGroup> ParseFields();
+  List<Method> ParseMethods();
+  List<Override> ParseOverrides();
+  ProcedureType* ParseSignature(Pos pos);
+  List<FormalGroup> ParseFormals();
+  void ParseRaises(ProcedureType* sig);
 
   // ---- expressions
   Expr* ParseExpr() { return ParseBinary(1); }
-  PARSE_FRAME Expr* ParseBinary(int level);
+  Expr* ParseBinary(int level);
   // An operand without prefix or selector is read inside ParseBinary.
-  PARSE_STEP Expr* ParseOperand(int level);
-  [[gnu::noinline]] Expr* ParseUnary(Op op, int level);
-  PARSE_STEP Expr* ParsePostfix();
-  [[gnu::noinline]] Expr* ParseSelectors(Expr* e, Pos pos, Depth& depth);
-  PARSE_STEP Expr* ParsePrimary();
-  PARSE_FRAME Expr* ParseTypeInExpr();
-  PARSE_FRAME ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
+  DURASTUB_ALWAYS_INLINE Expr* ParseOperand(int level);
+  DURASTUB_NOINLINE Expr* ParseUnary(Op op, int level);
+  DURASTUB_ALWAYS_INLINE Expr* ParsePostfix();
+  DURASTUB_NOINLINE Expr* ParseSelectors(Expr* e, Pos pos, Depth& depth);
+  DURASTUB_ALWAYS_INLINE Expr* ParsePrimary();
+  Expr* ParseTypeInExpr();
+  ConstructorExpr* ParseConstructor(TypeNode* type, Pos pos);
   static bool AsQualId(const Expr* e, QualId& name);
-  PARSE_FRAME void ParseActuals(CallExpr* call);
-  PARSE_FRAME Expr* ParseLiteral();
+  void ParseActuals(CallExpr* call);
+  Expr* ParseLiteral();
 
   Arena& arena_;
   std::uint32_t base_;  // the position of the file's first byte
@@ -396,12 +383,11 @@ class Parser {
 
 // ------------------------------------------------------------------ tokens
 
-// Inlined at every token: the rare paths are calls, so that each copy is
-// a few instructions.
+// Inlined at every token: the rare paths are calls.
 void Parser::Next() {
-  if (hasPeek_) [[unlikely]] return TakePeek();
+  if (hasPeek_) return TakePeek();
   lexer_.Next(cur_);
-  if (cur_.kind == Tok::Stop) [[unlikely]] Stopped();
+  if (cur_.kind == Tok::Stop) Stopped();
 }
 
 void Parser::TakePeek() {
@@ -781,7 +767,7 @@ void Parser::ParseRevelation() {
 
 // IdList = Id {"," Id} .
 // Most lists hold one name (a field, a formal): those skip the stack, and
-// the frame that gathers longer ones.
+// the code that gathers longer ones.
 List<Ident> Parser::ParseIdList() {
   Ident first = ExpectIdent();
   if (cur_.kind != Tok::Comma) return List<Ident>::Copy(arena_, &first, 1);

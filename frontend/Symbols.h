@@ -79,9 +79,8 @@ inline constexpr std::array<std::array<std::uint64_t, 2>, kHead + 1> kHeadMasks 
 // The interning table: open addressing, kept at most half full, over two
 // arrays: a byte per slot that is 0 where the slot is empty and holds seven
 // bits of the text's hash where not, and beside it the slot's symbol
-// number. A look-up walks the bytes, a quarter of the slots' size, which
-// stay in the cache where the numbers and the symbols do not: a new word
-// is found missing there alone, and a slot of another text is passed
+// number. A look-up walks the bytes, a quarter of the slots' size: a new
+// word is found missing there alone, and a slot of another text is passed
 // without reading its number or its symbol. Where the byte matches, a
 // short text compares the symbol's head and length; a longer one also its
 // tail. Symbols lie in first-occurrence order in chunks that never move:
@@ -104,7 +103,7 @@ class SymbolTable {
 
   // The same, where the text's bytes may be read in whole words up to
   // readable (see Short).
-  [[gnu::noinline]] const Symbol* Intern(std::string_view text, const char* readable) {
+  const Symbol* Intern(std::string_view text, const char* readable) {
     Key key = Short(text, readable) ? ShortKey(text) : KeyOf(text);
     std::size_t i = Probe(key, text);
     return marks_[i] != 0 ? At(numbers_[i]) : &Insert(i, key, text);
@@ -124,8 +123,7 @@ class SymbolTable {
     const Symbol* sym;
     std::size_t slot;
   };
-  // The look-up of a Short text, for the lexer's words: inline and without
-  // a call.
+  // The look-up of a Short text, for the lexer's words.
   Found FindShort(std::string_view text) const {
     Key key = ShortKey(text);
     std::uint8_t mark = Mark(key.Tag());
@@ -139,8 +137,8 @@ class SymbolTable {
     }
   }
   // Interns the text that FindShort did not find, with no other change to
-  // the table between. Out of line: a new word is rare.
-  [[gnu::noinline]] const Symbol* InsertMissed(Found miss, std::string_view text) {
+  // the table between.
+  const Symbol* InsertMissed(Found miss, std::string_view text) {
     return &Insert(miss.slot, ShortKey(text), text);
   }
 
@@ -156,7 +154,7 @@ class SymbolTable {
   static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
   // A chunk's storage is never smaller than the arena's first chunks: the C
   // library then serves both from the same free blocks, and a compile after
-  // another faults in fewer pages again (measured: 8 % fewer).
+  // another faults in fewer pages again.
   static constexpr std::size_t kChunkRoom = std::max(kChunk, (std::size_t{64} << 10) / sizeof(Symbol));
   static constexpr std::size_t kFirstSlots = 1024;
   static constexpr std::size_t kFaultStep = 256;

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/Compiler.h"
 #include "base/OpenTable.h"
 #include "frontend/Check.h"
 #include "frontend/Context.h"
@@ -167,12 +168,12 @@ class Engine {
   Value Eval(Expr* e);
   Value* Loc(Expr* e);
   // Not inlined into ExecList: the frames of a recursion stay small.
-  [[gnu::noinline]] Flow Exec(Stmt* s);
+  DURASTUB_NOINLINE Flow Exec(Stmt* s);
   Flow ExecList(const StmtList& list);
   template <class Before, class After>
   Flow Repeat(Pos pos, const StmtList& body, Before before, After after);
   Value Call(CallExpr* c);
-  [[gnu::noinline]] Value CallMethod(CallExpr* c, DotExpr* d);
+  DURASTUB_NOINLINE Value CallMethod(CallExpr* c, DotExpr* d);
   Value Binary(BinaryExpr* b);
   Value Constructor(ConstructorExpr* k);
   Value Builtin(CallExpr* c, Scope::Builtin fn);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Compiler.h"
 #include "base/Sanitizer.h"
 #include "frontend/LargeStack.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // A frame of a few hundred bytes a level that the compiler cannot fold
 // into a loop.
-[[gnu::noinline]] int Descend(int levels) {
+DURASTUB_NOINLINE int Descend(int levels) {
   volatile char frame[256];
   frame[0] = static_cast<char>(levels);
   if (levels == 0) return frame[0];
