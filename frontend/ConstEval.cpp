@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Internal.h"
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
+#include "frontend/Typer.h"
 #include "frontend/ValueOps.h"
 #include "frontend/WordFold.h"
 
@@ -261,19 +263,22 @@ const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
   const ConstValue* v = ConstEval::Value(s, u->operand, unit);
   if (v == nullptr) return nullptr;
   TypeNode* base = BaseOf(s, u->operand, v);
-  if (u->op == Op::Not) {
-    if (!IsPredef(base, Predef::Boolean))
-      return Fail(s, u, "NOT needs a BOOLEAN operand, found " + Check::Describe(u->operand->type));
-    return Bool(s, u, v->ord == 0);
+  switch (Typer::Unary(u->op, IsPredef(base, Predef::Boolean), IsIntegerBase(base), IsReal(v->kind))) {
+    case Typer::Yields::Boolean: return Bool(s, u, v->ord == 0);
+    case Typer::Yields::Real: return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
+    case Typer::Yields::Integer: {
+      if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
+      std::int64_t r = 0;
+      if (ValueOps::Negate(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, u);
+      return Ord(s, u, r, base);
+    }
+    case Typer::Yields::Error: break;
+    case Typer::Yields::Set:
+    case Typer::Yields::Text:
+    case Typer::Yields::Address:
+    case Typer::Yields::Difference: Internal::Fail("a unary operator yields a binary one's result");
   }
-  if (IsReal(v->kind)) return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
-  if (!IsIntegerBase(base))
-    return Fail(s, u, std::string("unary '") + OpText(u->op) + "' needs a number, found " +
-                          Check::Describe(u->operand->type));
-  if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
-  std::int64_t r = 0;
-  if (ValueOps::Negate(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, u);
-  return Ord(s, u, r, base);
+  return Fail(s, u, Typer::Mismatch(u->op, u->operand->type));
 }
 
 // Integer arithmetic in 64 bits; INTEGER results are range-checked by Ord.
@@ -360,24 +365,14 @@ const ConstValue* Relation(State& s, BinaryExpr* b, const ConstValue* x, const C
   }
 }
 
-const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  auto* set = dyn_cast<SetType>(Check::Unpacked(b->rhs->type));
-  Range r;
-  if (y->kind != Kind::Set || set == nullptr || !Check::Ordinal(s, Check::Resolved(set->range), &r))
-    return Fail(s, b, "the right operand of IN must be a set, found " + Check::Describe(b->rhs->type));
-  if (!SameBase(s, BaseOf(s, b->lhs, x), r.base))
-    return Fail(s, b, "the left operand of IN must be an element of the set's type, found " +
-                          Check::DescribeNamed(b->lhs->type) + " for " +
-                          Check::DescribeNamed(b->rhs->type));
+// Whether the ordinal x is a member of the set y, whose elements are r.
+const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y, const Range& r) {
   std::int64_t i = x->ord - r.first;
   return Bool(s, b, i >= 0 && i < static_cast<std::int64_t>(y->members.size()) &&
                         y->members[static_cast<std::size_t>(i)]);
 }
 
 const ConstValue* Concat(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  if (x->kind != Kind::Text || y->kind != Kind::Text)
-    return Fail(s, b, "operands of '&' must be TEXT, found " + Check::Describe(b->lhs->type) +
-                          " and " + Check::Describe(b->rhs->type));
   if (x->length + y->length > kMaxText) return Fail(s, b, "text constant too long");
   ConstValue* r = New(s, Kind::Text);
   r->head = x;
@@ -387,67 +382,41 @@ const ConstValue* Concat(State& s, BinaryExpr* b, const ConstValue* x, const Con
   return r;
 }
 
-const ConstValue* Logic(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  if (!IsPredef(BaseOf(s, b->lhs, x), Predef::Boolean) || !IsPredef(BaseOf(s, b->rhs, y), Predef::Boolean))
-    return Fail(s, b, std::string("operands of ") + OpText(b->op) + " must be BOOLEAN, found " +
-                          Check::Describe(b->lhs->type) + " and " + Check::Describe(b->rhs->type));
-  return Bool(s, b, b->op == Op::And ? (x->ord != 0 && y->ord != 0) : (x->ord != 0 || y->ord != 0));
-}
-
-// What an operator takes, for messages.
-const char* Wanted(Op op) {
-  switch (op) {
-    case Op::Eq:
-    case Op::Ne: return "values of one type";
-    case Op::Lt:
-    case Op::Le:
-    case Op::Gt:
-    case Op::Ge: return "ordinals, reals or sets of one type";
-    case Op::Div:
-    case Op::Mod: return "integers of one type";
-    case Op::Slash: return "reals or sets of one type";
-    default: return "numbers or sets of one type";
-  }
-}
-
 const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
   const ConstValue* x = ConstEval::Value(s, b->lhs, unit);
   const ConstValue* y = ConstEval::Value(s, b->rhs, unit);
   if (x == nullptr || y == nullptr) return nullptr;
-  switch (b->op) {
-    case Op::And:
-    case Op::Or: return Logic(s, b, x, y);
-    case Op::Concat: return Concat(s, b, x, y);
-    case Op::In: return Member(s, b, x, y);
-    default: break;
-  }
   Operand l = Classified(s, b->lhs, x);
-  bool same = SameClass(s, l, Classified(s, b->rhs, y));
-  bool ordered = x->kind == Kind::Ordinal || IsReal(x->kind) || x->kind == Kind::Set;
-  switch (b->op) {
-    case Op::Eq:
-    case Op::Ne:
-      if (same) return Relation(s, b, x, y);
-      break;
-    case Op::Lt:
-    case Op::Le:
-    case Op::Gt:
-    case Op::Ge:
-      if (same && ordered) return Relation(s, b, x, y);
-      break;
-    case Op::Div:
-    case Op::Mod:
-      if (same && IsIntegerBase(l.base)) return IntArith(s, b, x->ord, y->ord, l.base);
-      break;
-    default:  // + - * /
-      if (same && x->kind == Kind::Set) return SetArith(s, b, x, y);
-      if (same && IsReal(x->kind)) return RealArith(s, b, x->real, y->real, x->kind);
-      if (same && b->op != Op::Slash && IsIntegerBase(l.base)) return IntArith(s, b, x->ord, y->ord, l.base);
-      break;
+  Operand r = Classified(s, b->rhs, y);
+  Typer::Pair p;
+  p.booleans = IsPredef(l.base, Predef::Boolean) && IsPredef(r.base, Predef::Boolean);
+  p.ordinals = SameBase(s, l.base, r.base);
+  p.integers = p.ordinals && IsIntegerBase(l.base);
+  p.reals = x->kind == y->kind && IsReal(x->kind);
+  p.comparable = SameClass(s, l, r);
+  p.sets = x->kind == Kind::Set && y->kind == Kind::Set && p.comparable;
+  p.texts = x->kind == Kind::Text && y->kind == Kind::Text;
+  Range elements;
+  if (Typer::Asked(b->op).member) {
+    auto* set = dyn_cast<SetType>(Check::Unpacked(b->rhs->type));
+    p.member = y->kind == Kind::Set && set != nullptr &&
+               Check::Ordinal(s, Check::Resolved(set->range), &elements) && SameBase(s, l.base, elements.base);
   }
-  return Fail(s, b, std::string("operands of '") + OpText(b->op) + "' must be " + Wanted(b->op) +
-                        ", found " + Check::DescribeNamed(b->lhs->type) + " and " +
-                        Check::DescribeNamed(b->rhs->type));
+  switch (Typer::Binary(b->op, p)) {
+    case Typer::Yields::Boolean:
+      if (b->op == Op::And) return Bool(s, b, x->ord != 0 && y->ord != 0);
+      if (b->op == Op::Or) return Bool(s, b, x->ord != 0 || y->ord != 0);
+      if (b->op == Op::In) return Member(s, b, x, y, elements);
+      return Relation(s, b, x, y);
+    case Typer::Yields::Integer: return IntArith(s, b, x->ord, y->ord, l.base);
+    case Typer::Yields::Real: return RealArith(s, b, x->real, y->real, x->kind);
+    case Typer::Yields::Set: return SetArith(s, b, x, y);
+    case Typer::Yields::Text: return Concat(s, b, x, y);
+    case Typer::Yields::Error: break;
+    case Typer::Yields::Address:
+    case Typer::Yields::Difference: Internal::Fail("an address in a constant expression");
+  }
+  return Fail(s, b, Typer::Mismatch(b->op, b->lhs->type, b->rhs->type));
 }
 
 // ----------------------------------------------------------- constructors
@@ -609,6 +578,13 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
 
 // -------------------------------------------------------- built-in calls
 
+Kind RealKindOf(TypeNode* t, bool* ok) {
+  auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
+  *ok = p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
+  if (!*ok) return Kind::Real;
+  return p->which == Predef::Real ? Kind::Real : p->which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+}
+
 struct Call {
   State& s;
   CallExpr* c;
@@ -617,12 +593,17 @@ struct Call {
 
   std::string Name() const { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
 
-  bool Arity(std::size_t lo, std::size_t hi) {
-    std::size_t n = c->args.size();
-    if (n >= lo && n <= hi) return true;
-    std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
-    s.diags.Error(c->pos, Name() + " takes " + want + (hi == 1 ? " argument" : " arguments") +
-                              ", found " + std::to_string(n));
+  bool Arity() {
+    std::string wrong = Typer::Arity(fn, c->args.size());
+    if (wrong.empty()) return true;
+    s.diags.Error(c->pos, wrong);
+    return false;
+  }
+  // Reports at the call unless argument i, a, of type t, fits fn.
+  bool Fits(std::size_t i, const Typer::Argument& a, TypeNode* t) {
+    Typer::Needs needs = Typer::Lacks(fn, i, a);
+    if (needs == Typer::Needs::Nothing) return true;
+    s.diags.Error(c->pos, Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
     return false;
   }
   Expr* Arg(std::size_t i) { return c->args[i].value; }
@@ -654,12 +635,34 @@ const ConstValue* RealBound(State& s, Expr* e, Predef which, bool first) {
   return Real(s, e, first ? -max : max, k);
 }
 
+// What an argument is, by its type (a constant's or the one named).
+Typer::Argument ArgumentOf(State& s, TypeNode* t) {
+  Typer::Argument a;
+  Range r;
+  bool ok = false;
+  a.ordinal = Check::Ordinal(s, t, &r);
+  a.integer = a.ordinal && IsIntegerBase(r.base);
+  RealKindOf(t, &ok);
+  a.real = ok;
+  a.array = isa<ArrayType>(Check::Unpacked(t));
+  return a;
+}
+
+// What an evaluated value argument is.
+Typer::Argument ArgumentOf(State& s, const Expr* e, const ConstValue* v) {
+  Typer::Argument a;
+  TypeNode* base = BaseOf(s, e, v);
+  a.ordinal = base != nullptr;
+  a.integer = IsIntegerBase(base);
+  a.real = IsReal(v->kind);
+  return a;
+}
+
 const ConstValue* Call::FirstLast() {
   TypeNode* t = nullptr;
-  if (!Arity(1, 1) || !TypeArg(0, &t)) return nullptr;
+  if (!Arity() || !TypeArg(0, &t) || !Fits(0, ArgumentOf(s, t), t)) return nullptr;
   bool first = fn == Builtin::First;
-  auto* a = dyn_cast<ArrayType>(Check::Unpacked(t));
-  if (a != nullptr) {
+  if (auto* a = dyn_cast<ArrayType>(Check::Unpacked(t))) {
     if (a->index == nullptr) return Fail("of an open array is not a constant");
     t = Check::Resolved(a->index);
   }
@@ -671,19 +674,19 @@ const ConstValue* Call::FirstLast() {
   auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
   if (p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended))
     return RealBound(s, c, p->which, first);
-  return Fail("needs an ordinal, array or floating-point type, found " + Check::Describe(t));
+  Fits(0, ArgumentOf(s, t), t);  // an array whose index is no ordinal
+  return nullptr;
 }
 
 const ConstValue* Call::Number() {
   TypeNode* t = nullptr;
-  if (!Arity(1, 1) || !TypeArg(0, &t)) return nullptr;
+  if (!Arity() || !TypeArg(0, &t) || !Fits(0, ArgumentOf(s, t), t)) return nullptr;
   if (auto* a = dyn_cast<ArrayType>(Check::Unpacked(t))) {
     if (a->index == nullptr) return Fail("of an open array is not a constant");
     t = Check::Resolved(a->index);
   }
   Range r;
-  if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal or array type, found " + Check::Describe(t));
-  if (r.base == nullptr) return nullptr;
+  if (!Fits(0, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r) || r.base == nullptr) return nullptr;
   std::int64_t n = 0;
   if (r.last >= r.first && (__builtin_sub_overflow(r.last, r.first, &n) || __builtin_add_overflow(n, 1, &n)))
     return Overflow(s, c);
@@ -693,67 +696,51 @@ const ConstValue* Call::Number() {
 const ConstValue* Call::Size() {
   TypeNode* t = nullptr;
   std::int64_t bits = 0;
-  if (!Arity(1, 1) || !TypeArg(0, &t) || !Check::BitSize(s, t, c->pos, &bits)) return nullptr;
+  if (!Arity() || !TypeArg(0, &t) || !Check::BitSize(s, t, c->pos, &bits)) return nullptr;
   std::int64_t n = fn == Builtin::Bitsize ? bits : (bits + 7) / 8;
   return Ord(s, c, n, Standard(Predef::Integer));
 }
 
 const ConstValue* Call::OrdVal() {
-  bool isVal = fn == Builtin::Val;
-  if (!Arity(isVal ? 2 : 1, isVal ? 2 : 1)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
-  if (v == nullptr) return nullptr;
-  if (!isVal) {
-    TypeNode* base = BaseOf(s, Arg(0), v);
-    if (base == nullptr) return Fail("needs an ordinal value, found " + Check::Describe(Arg(0)->type));
-    return Ord(s, c, v->ord, IsPredef(base, Predef::Longint) ? base : Standard(Predef::Integer));
-  }
-  if (!IsInteger(s, Arg(0), v)) return Fail("needs an integer, found " + Check::Describe(Arg(0)->type));
+  if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
+  if (fn == Builtin::Ord) return Ord(s, c, v->ord, Typer::OrdType(BaseOf(s, Arg(0), v)));
   TypeNode* t = nullptr;
   if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs an ordinal type as its second argument");
   Range r;
-  if (t == nullptr) return nullptr;
-  if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal type, found " + Check::Describe(t));
+  if (t == nullptr || !Fits(1, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r)) return nullptr;
   if (r.base != nullptr && (v->ord < r.first || v->ord > r.last))
     return Fail("of " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
   return Ord(s, c, v->ord, t);
 }
 
 const ConstValue* Call::MinMax() {
-  if (!Arity(2, 2)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* x = Val(0);
   const ConstValue* y = Val(1);
   if (x == nullptr || y == nullptr) return nullptr;
-  Operand a = Classified(s, Arg(0), x);
-  if (!SameClass(s, a, Classified(s, Arg(1), y)) || (x->kind != Kind::Ordinal && !IsReal(x->kind)))
-    return Fail("needs two ordinals or two reals of one type, found " +
-                Check::DescribeNamed(Arg(0)->type) + " and " + Check::DescribeNamed(Arg(1)->type));
+  Typer::Pair p;
+  p.ordinals = SameBase(s, BaseOf(s, Arg(0), x), BaseOf(s, Arg(1), y));
+  p.reals = x->kind == y->kind && IsReal(x->kind);
+  if (!Typer::MinMaxFit(p)) return ConstEval::Fail(s, c, Typer::MinMaxMismatch(fn, Arg(0)->type, Arg(1)->type));
   bool takeX = (Compare(x, y) <= 0) == (fn == Builtin::Min);
   c->type = takeX ? Arg(0)->type : Arg(1)->type;
   return takeX ? x : y;
 }
 
 const ConstValue* Call::Abs() {
-  if (!Arity(1, 1)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
-  if (v == nullptr) return nullptr;
+  if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   if (IsReal(v->kind)) return Real(s, c, std::fabs(v->real), v->kind);
-  TypeNode* base = BaseOf(s, Arg(0), v);
-  if (!IsIntegerBase(base)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
   std::int64_t r = 0;
   if (ValueOps::Abs(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, c);
-  return Ord(s, c, r, base);
-}
-
-Kind RealKindOf(TypeNode* t, bool* ok) {
-  auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
-  *ok = p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
-  if (!*ok) return Kind::Real;
-  return p->which == Predef::Real ? Kind::Real : p->which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+  return Ord(s, c, r, BaseOf(s, Arg(0), v));
 }
 
 const ConstValue* Call::Float() {
-  if (!Arity(1, 2)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
   if (v == nullptr) return nullptr;
   Kind kind = Kind::Real;
@@ -761,26 +748,24 @@ const ConstValue* Call::Float() {
     TypeNode* t = nullptr;
     bool ok = false;
     if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs a floating-point type as its second argument");
-    if (t == nullptr) return nullptr;
+    if (t == nullptr || !Fits(1, ArgumentOf(s, t), t)) return nullptr;
     kind = RealKindOf(t, &ok);
-    if (!ok) return Fail("needs a floating-point type, found " + Check::Describe(t));
   }
+  if (!Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   if (IsReal(v->kind)) return Real(s, c, v->real, kind);
-  if (!IsInteger(s, Arg(0), v)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
   return Real(s, c, static_cast<double>(v->ord), kind);
 }
 
 const ConstValue* Call::ToInteger() {
-  if (!Arity(1, 2)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
-  if (v == nullptr) return nullptr;
-  if (!IsReal(v->kind)) return Fail("needs a floating-point number, found " + Check::Describe(Arg(0)->type));
+  if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   TypeNode* type = Standard(Predef::Integer);
-  if (c->args.size() == 2) {
-    if (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
-        !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint)))
-      return Fail("needs INTEGER or LONGINT as its second argument");
-  }
+  // The second argument is INTEGER or LONGINT itself: a constant's type is
+  // a base, never a subrange.
+  if (c->args.size() == 2 && (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
+                              !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint))))
+    return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
   std::int64_t r = 0;
   if (ValueOps::ToInteger(fn, v->real, &r) != ValueOps::Fault::None) return Overflow(s, c);
   return Ord(s, c, r, type);
