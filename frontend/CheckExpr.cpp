@@ -159,7 +159,7 @@ Meaning DeclMeaning(Ctx& c, Decl* d, Pos pos) {
     m.proc = p;
     return m;
   }
-  auto* l = static_cast<LocalDecl*>(d);  // the last kind of declaration
+  auto* l = cast<LocalDecl>(d);  // the last kind of declaration
   return ValueOf(l->type, true, l->writable);
 }
 
@@ -188,18 +188,13 @@ Meaning Name(Ctx& c, NameExpr* n) {
 // ---------------------------------------------------------------- selection
 
 Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
-  auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
-  if (IsPredef(Check::Unpacked(t), Predef::Boolean) && Check::BooleanElement(d->field.sym) >= 0) {
+  int i = Typer::Element(c.members, Check::Unpacked(t), d->field.sym);
+  if (i >= 0) {
     d->selection = Selects::Element;
     return ValueOf(t);
   }
-  if (e != nullptr) {
-    auto nameAt = [&](std::size_t i) { return e->elements[i].sym; };
-    if (MemberIndex(c, e, e->elements.size(), nameAt, [](std::size_t i) { return i; }, d->field.sym) != kAbsent) {
-      d->selection = Selects::Element;
-      return ValueOf(t);
-    }
-    c.Error(d->field.pos, Quoted(d->field.sym) + " is not an element of the enumeration");
+  if (i == Typer::kNoElement) {
+    c.Error(d->field.pos, Typer::NotAnElement(d->field.sym));
     return {};
   }
   if (Check::IsObjectType(Concrete(c, t))) {
@@ -208,10 +203,10 @@ Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
       d->selection = Selects::Method;
       return ValueOf(MethodProcedure(c, t, m.method));
     }
-    c.Error(d->field.pos, Quoted(d->field.sym) + " is not a method of " + Describe(t));
+    c.Error(d->field.pos, Typer::NotAMethod(d->field.sym, t));
     return {};
   }
-  c.Error(d->field.pos, Quoted(d->field.sym) + " can't be selected from " + Describe(t));
+  c.Error(d->field.pos, Typer::NotSelectable(d->field.sym, t));
   return {};
 }
 
@@ -231,7 +226,7 @@ Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
   if (auto* rec = dyn_cast<RecordType>(t)) {
     FieldGroup* g = RecordField(c, rec, d->field.sym);
     if (g == nullptr) {
-      c.Error(d->field.pos, Quoted(d->field.sym) + " is not a field of the record");
+      c.Error(d->field.pos, Typer::NotAField(d->field.sym));
       return {};
     }
     d->selection = Selects::Field;
@@ -253,7 +248,7 @@ Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
     c.Error(d->field.pos, Quoted(d->field.sym) + " is neither a field nor a method of " + Describe(base.type));
     return {};
   }
-  c.Error(d->field.pos, Quoted(d->field.sym) + " can't be selected from " + Describe(base.type));
+  c.Error(d->field.pos, Typer::NotSelectable(d->field.sym, base.type));
   return {};
 }
 
@@ -262,7 +257,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     // X.y with X unknown: most often an interface left out of the imports.
     if (Check::Find(c.s, c.unit, n->name.sym).kind == Scope::Binding::Kind::None) {
       if (c.s.undeclared.insert(n->name.sym).second)
-        c.Error(n->name.pos, Quoted(n->name.sym) + " is not an imported interface");
+        c.Error(n->name.pos, Typer::NotImported(n->name.sym));
       return {};
     }
   }
@@ -272,7 +267,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     case Kind::Interface: {
       Decl* decl = base.intf->scope.Find(d->field.sym);
       if (decl == nullptr) {
-        c.Error(d->field.pos, Quoted(d->field.sym) + " is not declared in interface " + Quoted(base.intf->name.sym));
+        c.Error(d->field.pos, Typer::NotDeclared(d->field.sym, base.intf));
         return {};
       }
       d->selection = Selects::Interface;
@@ -309,13 +304,13 @@ Meaning Index(Ctx& c, IndexExpr* x) {
     if (t == nullptr) continue;
     auto* a = dyn_cast<ArrayType>(t);
     if (a == nullptr) {
-      c.Error(x->pos, "only an array can be indexed, found " + Describe(t));
+      c.Error(x->pos, Typer::NotIndexable(t));
       t = nullptr;
       continue;
     }
     if (a->index == nullptr ? it != nullptr && !IsInteger(c, it)
                             : !Assignable(c, it, Check::Resolved(a->index)))
-      c.Error(i->pos, "an index must be of the array's index type, found " + Describe(it));
+      c.Error(i->pos, Typer::BadIndex(it));
     else if (a->index != nullptr)
       OrdinalConstantFits(c, i, Check::Resolved(a->index));
     t = Concrete(c, Check::Resolved(a->element));
@@ -426,11 +421,11 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
       FieldGroup* g = nullptr;
       if (e.name.sym != nullptr) {
         g = RecordField(c, rec, e.name.sym);
-        if (g == nullptr) c.Error(e.name.pos, Quoted(e.name.sym) + " is not a field of the record");
+        if (g == nullptr) c.Error(e.name.pos, Typer::NotAField(e.name.sym));
       } else if (next < fields.size()) {
         g = fields[next++];
       } else {
-        c.Error(e.value->pos, "too many values for the record");
+        c.Error(e.value->pos, Typer::TooManyValues(fields.size()));
       }
       TypeNode* v = Value(c, e.value);
       if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value);
@@ -439,7 +434,7 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
     TypeNode* element = Check::Resolved(arr->element);
     for (ConsElt& e : k->elts) ExpectAssignable(c, Value(c, e.value), element, e.value);
   } else {
-    c.Error(k->pos, "a constructor needs an array, record or set type, found " + Describe(t));
+    c.Error(k->pos, Typer::NotConstructible(t));
     return ValueOf(nullptr);
   }
   return ValueOf(t);
@@ -693,7 +688,7 @@ void Call::Initialize(TypeNode* type, bool isObject, RecordType* record) {
     if (record != nullptr) {
       FieldGroup* g = RecordField(c, record, a.name.sym);
       if (g == nullptr)
-        c.Error(a.name.pos, Quoted(a.name.sym) + " is not a field of the record");
+        c.Error(a.name.pos, Typer::NotAField(a.name.sym));
       else
         ExpectAssignable(c, v, TypeRelations::GroupType(*g), a.value);
       continue;
@@ -958,13 +953,13 @@ ExceptionDecl* ExceptionNamed(Ctx& c, const QualId& name) {
   if (name.intf.sym != nullptr) {
     Scope::Binding i = Check::Find(c.s, c.unit, name.intf.sym);
     if (i.kind != Scope::Binding::Kind::Interface) {
-      c.Error(name.intf.pos, Quoted(name.intf.sym) + " is not an imported interface");
+      c.Error(name.intf.pos, Typer::NotImported(name.intf.sym));
       return nullptr;
     }
     if (i.intf->mark == Check::kBroken) return nullptr;
     d = i.intf->scope.Find(name.item.sym);
     if (d == nullptr) {
-      c.Error(name.item.pos, Quoted(name.item.sym) + " is not declared in interface " + Quoted(i.intf->name.sym));
+      c.Error(name.item.pos, Typer::NotDeclared(name.item.sym, i.intf));
       return nullptr;
     }
   } else {

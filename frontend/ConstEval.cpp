@@ -180,15 +180,11 @@ const ConstValue* Name(State& s, NameExpr* n, Unit* unit) {
 }
 
 const ConstValue* Element(State& s, DotExpr* d, TypeNode* t) {
-  auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
-  if (int b = Check::BooleanElement(d->field.sym); b >= 0 && IsPredef(Check::Unpacked(t), Predef::Boolean))
-    return Bool(s, d, b == 1);
-  if (e == nullptr)
-    return Fail(s, d, Quoted(d->field.sym) + " can't be selected from " + Check::Describe(t));
-  int i = Check::MemberPosition(s.members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
-                      d->field.sym);
-  if (i < 0) return Fail(s, d, Quoted(d->field.sym) + " is not an element of the enumeration");
-  return Ord(s, d, i, e);
+  TypeNode* u = Check::Unpacked(t);
+  int i = Typer::Element(s.members, u, d->field.sym);
+  if (i == Typer::kNoEnumeration) return Fail(s, d, Typer::NotSelectable(d->field.sym, t));
+  if (i == Typer::kNoElement) return Fail(s, d, Typer::NotAnElement(d->field.sym));
+  return isa<EnumType>(u) ? Ord(s, d, i, u) : Bool(s, d, i == 1);
 }
 
 const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
@@ -200,7 +196,7 @@ const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
   int i = Check::MemberPosition(s.members, r, fields.size(), [&](std::size_t k) { return fields[k].name; },
                       d->field.sym);
   if (i < 0 || static_cast<std::size_t>(i) >= v->elements.size())
-    return Fail(s, d, Quoted(d->field.sym) + " is not a field of the record");
+    return Fail(s, d, Typer::NotAField(d->field.sym));
   d->type = fields[static_cast<std::size_t>(i)].group->derived;
   return v->elements[static_cast<std::size_t>(i)];
 }
@@ -211,7 +207,7 @@ const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
 const ConstValue* MethodValue(State& s, DotExpr* d, TypeNode* t) {
   Method* m = nullptr;
   if (!Check::HasMethod(s, Check::Resolved(t), d->field.sym, &m))
-    return Fail(s, d, Quoted(d->field.sym) + " is not a method of " + Check::Describe(t));
+    return Fail(s, d, Typer::NotAMethod(d->field.sym, t));
   if (m == nullptr)
     return Fail(s, d, Quoted(d->field.sym) + " lies beyond an opaque type; name it through the type that declares it");
   ConstValue* v = New(s, Kind::Procedure);
@@ -238,14 +234,13 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
       Scope::Binding b;
       b.decl = i.intf->scope.Find(d->field.sym);
       if (b.decl == nullptr)
-        return Fail(s, d, Quoted(d->field.sym) + " is not declared in interface " +
-                              Quoted(i.intf->name.sym));
+        return Fail(s, d, Typer::NotDeclared(d->field.sym, i.intf));
       b.kind = Scope::Binding::Kind::Decl;
       b.name = d->field.sym;
       return Bound(s, d, b, d->field.pos);
     }
     if (i.kind == Scope::Binding::Kind::None)
-      return Fail(s, n, Quoted(n->name.sym) + " is not an imported interface");
+      return Fail(s, n, Typer::NotImported(n->name.sym));
     // The name is looked up once: T.e and T.m are the common selections.
     TypeNode* t = nullptr;
     if (Check::BindsType(s, i, n->pos, &t)) return TypeMember(s, d, t);
@@ -470,14 +465,13 @@ const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* 
       int k = Check::MemberPosition(s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
                           elt.name.sym);
       if (k < 0) {
-        ok = Fail(s, elt.value, Quoted(elt.name.sym) + " is not a field of the record") != nullptr;
+        ok = Fail(s, elt.value, Typer::NotAField(elt.name.sym)) != nullptr;
         continue;
       }
       i = static_cast<std::size_t>(k);
     }
     if (i >= fields.size()) {
-      ok = Fail(s, elt.value, "too many values for the record's " + std::to_string(fields.size()) +
-                                  " fields") != nullptr;
+      ok = Fail(s, elt.value, Typer::TooManyValues(fields.size())) != nullptr;
       break;
     }
     if (given[i]) ok = Fail(s, elt.value, "field " + Quoted(fields[i].name) + " given twice") != nullptr;
@@ -545,7 +539,7 @@ const ConstValue* Constructor(State& s, ConstructorExpr* c, Unit* unit) {
   else if (auto* arr = dyn_cast<ArrayType>(t))
     v = ArrayCons(s, c, arr, unit);
   else
-    return Fail(s, c, "a constructor needs an array, record or set type, found " + Check::Describe(t));
+    return Fail(s, c, Typer::NotConstructible(t));
   c->type = resolved;
   return v;
 }
@@ -557,15 +551,14 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
     if (v == nullptr) return nullptr;
     auto* a = dyn_cast<ArrayType>(Check::Unpacked(type));
     if (v->kind != Kind::Array || a == nullptr)
-      return Fail(s, x, "only an array constant can be indexed, found " + Check::Describe(type));
+      return Fail(s, x, Typer::NotIndexable(type));
     const ConstValue* iv = ConstEval::Value(s, i, unit);
     if (iv == nullptr) return nullptr;
     Range r{nullptr, 0, static_cast<std::int64_t>(v->elements.size()) - 1};
     if (a->index != nullptr && !Check::Ordinal(s, Check::Resolved(a->index), &r)) return nullptr;
     if (iv->kind != Kind::Ordinal || (a->index != nullptr && !SameBase(s, BaseOf(s, i, iv), r.base)) ||
         (a->index == nullptr && !IsInteger(s, i, iv)))
-      return Fail(s, i, "an index must be of the array's index type, found " +
-                            Check::DescribeNamed(i->type));
+      return Fail(s, i, Typer::BadIndex(i->type));
     if (iv->ord < r.first || iv->ord > r.last) return Fail(s, i, "index out of the array's range");
     auto k = static_cast<std::size_t>(iv->ord - r.first);
     if (k >= v->elements.size() && !v->repeatLast) return Fail(s, i, "index out of the array's range");
@@ -808,7 +801,7 @@ const ConstValue* Call::Eval() {
 ProcDecl* WordOperation(State& s, Expr* fn, Unit* unit, const Scope::Binding& named) {
   Decl* d = named.kind == Scope::Binding::Kind::Decl ? named.decl : nullptr;
   if (auto* dot = dyn_cast<DotExpr>(fn); dot != nullptr && isa<NameExpr>(dot->base)) {
-    Scope::Binding i = Check::Find(s, unit, static_cast<NameExpr*>(dot->base)->name.sym);
+    Scope::Binding i = Check::Find(s, unit, cast<NameExpr>(dot->base)->name.sym);
     if (i.kind == Scope::Binding::Kind::Interface && i.intf->mark != Check::kBroken)
       d = i.intf->scope.Find(dot->field.sym);
   }
@@ -874,37 +867,77 @@ const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
 const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
   switch (e->kind) {
     case NodeKind::IntLit: {
-      auto* lit = static_cast<IntLit*>(e);
+      auto* lit = cast<IntLit>(e);
       return Ord(s, e, lit->val, Standard(lit->wide ? Predef::Longint : Predef::Integer));
     }
     case NodeKind::RealLit: {
-      auto* r = static_cast<RealLit*>(e);
+      auto* r = cast<RealLit>(e);
       Kind k = r->realKind == RealKind::Real ? Kind::Real
                : r->realKind == RealKind::LongReal ? Kind::LongReal : Kind::Extended;
       return Real(s, e, r->val, k);
     }
     case NodeKind::CharLit: {
-      auto* lit = static_cast<CharLit*>(e);
+      auto* lit = cast<CharLit>(e);
       return Ord(s, e, lit->val, Standard(lit->wide ? Predef::Widechar : Predef::Char));
     }
     case NodeKind::TextLit: {
       ConstValue* v = New(s, Kind::Text);
-      v->chars = static_cast<TextLit*>(e)->val;  // in the arena already
+      v->chars = cast<TextLit>(e)->val;  // in the arena already
       v->length = v->chars.size();
       e->type = Standard(Predef::Text);
       return v;
     }
-    case NodeKind::NameExpr: return Name(s, static_cast<NameExpr*>(e), unit);
-    case NodeKind::DotExpr: return Dot(s, static_cast<DotExpr*>(e), unit);
-    case NodeKind::UnaryExpr: return Unary(s, static_cast<UnaryExpr*>(e), unit);
-    case NodeKind::BinaryExpr: return Binary(s, static_cast<BinaryExpr*>(e), unit);
-    case NodeKind::CallExpr: return CallOf(s, static_cast<CallExpr*>(e), unit);
-    case NodeKind::IndexExpr: return Index(s, static_cast<IndexExpr*>(e), unit);
-    case NodeKind::ConstructorExpr: return Constructor(s, static_cast<ConstructorExpr*>(e), unit);
+    case NodeKind::NameExpr: return Name(s, cast<NameExpr>(e), unit);
+    case NodeKind::DotExpr: return Dot(s, cast<DotExpr>(e), unit);
+    case NodeKind::UnaryExpr: return Unary(s, cast<UnaryExpr>(e), unit);
+    case NodeKind::BinaryExpr: return Binary(s, cast<BinaryExpr>(e), unit);
+    case NodeKind::CallExpr: return CallOf(s, cast<CallExpr>(e), unit);
+    case NodeKind::IndexExpr: return Index(s, cast<IndexExpr>(e), unit);
+    case NodeKind::ConstructorExpr: return Constructor(s, cast<ConstructorExpr>(e), unit);
     case NodeKind::DerefExpr: return Fail(s, e, "a dereference is not a constant expression");
     case NodeKind::TypeExpr: return Fail(s, e, "a type is not a constant expression");
-    default: return Fail(s, e, "not an expression");
+    case NodeKind::Unit:
+    case NodeKind::ConstDecl:
+    case NodeKind::TypeDecl:
+    case NodeKind::ExceptionDecl:
+    case NodeKind::VarDecl:
+    case NodeKind::ProcDecl:
+    case NodeKind::LocalDecl:
+    case NodeKind::Revelation:
+    case NodeKind::NamedType:
+    case NodeKind::PredefType:
+    case NodeKind::RootType:
+    case NodeKind::ArrayType:
+    case NodeKind::PackedType:
+    case NodeKind::EnumType:
+    case NodeKind::ObjectType:
+    case NodeKind::ProcedureType:
+    case NodeKind::RecordType:
+    case NodeKind::RefType:
+    case NodeKind::SetType:
+    case NodeKind::SubrangeType:
+    case NodeKind::OpaqueType:
+    case NodeKind::Block:
+    case NodeKind::AssignStmt:
+    case NodeKind::CallStmt:
+    case NodeKind::EvalStmt:
+    case NodeKind::IfStmt:
+    case NodeKind::WhileStmt:
+    case NodeKind::RepeatStmt:
+    case NodeKind::LoopStmt:
+    case NodeKind::ExitStmt:
+    case NodeKind::ReturnStmt:
+    case NodeKind::ForStmt:
+    case NodeKind::CaseStmt:
+    case NodeKind::TypecaseStmt:
+    case NodeKind::TryExceptStmt:
+    case NodeKind::TryFinallyStmt:
+    case NodeKind::RaiseStmt:
+    case NodeKind::WithStmt:
+    case NodeKind::LockStmt:
+      break;
   }
+  return Fail(s, e, "not an expression");
 }
 
 bool Mismatch(State& s, TypeNode* target, Expr* e) {

@@ -256,4 +256,47 @@ TypeNode* OrdType(TypeNode* base) {
   return Check::IsPredef(base, Predef::Longint) ? base : Scope::Standard(Predef::Integer);
 }
 
+int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name) {
+  // BOOLEAN is no enumeration to the eye: BOOLEAN.x is no selection.
+  if (Check::IsPredef(t, Predef::Boolean)) {
+    int b = Check::BooleanElement(name);
+    return b >= 0 ? b : kNoEnumeration;
+  }
+  auto* e = dyn_cast<EnumType>(t);
+  if (e == nullptr) return kNoEnumeration;
+  int i = Check::MemberPosition(members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
+                                name);
+  return i < 0 ? kNoElement : i;
+}
+
+std::string NotImported(const Symbol* name) { return Check::Quoted(name) + " is not an imported interface"; }
+
+std::string NotDeclared(const Symbol* name, const Unit* intf) {
+  return Check::Quoted(name) + " is not declared in interface " + Check::Quoted(intf->name.sym);
+}
+
+std::string NotAnElement(const Symbol* name) { return Check::Quoted(name) + " is not an element of the enumeration"; }
+
+std::string NotAMethod(const Symbol* name, TypeNode* t) {
+  return Check::Quoted(name) + " is not a method of " + Check::DescribeNamed(t);
+}
+
+std::string NotAField(const Symbol* name) { return Check::Quoted(name) + " is not a field of the record"; }
+
+std::string NotSelectable(const Symbol* name, TypeNode* t) {
+  return Check::Quoted(name) + " can't be selected from " + Check::DescribeNamed(t);
+}
+
+std::string NotConstructible(TypeNode* t) {
+  return "a constructor needs an array, record or set type, found " + Check::DescribeNamed(t);
+}
+
+std::string TooManyValues(std::size_t fields) {
+  return "too many values for the record's " + std::to_string(fields) + (fields == 1 ? " field" : " fields");
+}
+
+std::string NotIndexable(TypeNode* t) { return "only an array can be indexed, found " + Check::DescribeNamed(t); }
+
+std::string BadIndex(TypeNode* t) { return "an index must be of the array's index type, found " + Check::DescribeNamed(t); }
+
 }  // namespace M3::Typer

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/Ast.h"
+#include "frontend/Check.h"
 #include "frontend/Scope.h"
 
 namespace M3::Typer {
@@ -102,5 +103,26 @@ std::string MinMaxMismatch(Scope::Builtin fn, TypeNode* x, TypeNode* y);
 
 // The type of ORD(x) for x of the ordinal base `base`.
 TypeNode* OrdType(TypeNode* base);
+
+// ---------------------------------- selections, constructors and indexes
+
+// T.x for the type T (unpacked): the value of the element x of BOOLEAN or
+// of an enumeration; kNoElement when T has no element x, kNoEnumeration
+// when T is neither.
+constexpr int kNoElement = -1;
+constexpr int kNoEnumeration = -2;
+int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name);
+
+// The errors of names, selections, constructors and indexes, worded once.
+std::string NotImported(const Symbol* name);
+std::string NotDeclared(const Symbol* name, const Unit* intf);
+std::string NotAnElement(const Symbol* name);
+std::string NotAMethod(const Symbol* name, TypeNode* t);
+std::string NotAField(const Symbol* name);
+std::string NotSelectable(const Symbol* name, TypeNode* t);
+std::string NotConstructible(TypeNode* t);
+std::string TooManyValues(std::size_t fields);
+std::string NotIndexable(TypeNode* t);
+std::string BadIndex(TypeNode* t);
 
 }  // namespace M3::Typer

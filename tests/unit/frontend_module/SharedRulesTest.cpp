@@ -12,7 +12,9 @@ namespace {
 
 using CheckSupport::Compile;
 
-const std::string kTypes = "TYPE Color = {Red, Green}; Hue = SET OF Color;\n";
+const std::string kTypes =
+    "TYPE Color = {Red, Green}; Hue = SET OF Color; Rec = RECORD a: INTEGER END; Arr = ARRAY [0 .. 2] OF INTEGER;\n"
+    "CONST A = Arr{1, 2, 3};\n";
 
 // The one error of a compilation, without its place.
 std::string OnlyError(const CheckSupport::Compiled& c) {
@@ -36,7 +38,7 @@ TEST_P(SharedRule, ReadsAlikeInConstantsAndModules) {
   EXPECT_EQ(OnlyError(*constant), m.message) << m.constant;
   std::string module =
       "MODULE M EXPORTS Main;\nIMPORT C;\n"
-      "VAR i: INTEGER; ch: CHAR; b: BOOLEAN; t: TEXT; r: REAL; k: C.Color; h: C.Hue;\n"
+      "VAR i: INTEGER; ch: CHAR; b: BOOLEAN; t: TEXT; r: REAL; k: C.Color; h: C.Hue; a: C.Arr;\n"
       "BEGIN\n  EVAL " + std::string(m.expression) + "\nEND M.\n";
   auto checked = Compile({{"C.i3", "INTERFACE C;\n" + kTypes + "END C.\n"}, {"M.m3", module}}, {"M.m3"});
   EXPECT_EQ(OnlyError(*checked), m.message) << m.expression;
@@ -67,6 +69,13 @@ const Misuse kMisuses[] = {
     {"MAX(1, 'a')", "MAX(i, ch)", "'MAX' needs two ordinals or two reals of one type, found INTEGER and CHAR"},
     {"ORD()", "ORD()", "'ORD' takes 1 argument, found 0"},
     {"FLOAT(1, REAL, REAL)", "FLOAT(i, REAL, REAL)", "'FLOAT' takes 1 or 2 arguments, found 3"},
+    {"Color.Blue", "C.Color.Blue", "'Blue' is not an element of the enumeration"},
+    {"BOOLEAN.Maybe", "BOOLEAN.Maybe", "'Maybe' can't be selected from BOOLEAN"},
+    {"INTEGER{1}", "INTEGER{1}", "a constructor needs an array, record or set type, found INTEGER"},
+    {"Rec{1, 2}", "C.Rec{1, 2}", "too many values for the record's 1 field"},
+    {"Rec{b := 1}", "C.Rec{b := 1}", "'b' is not a field of the record"},
+    {"A['a']", "a[ch]", "an index must be of the array's index type, found CHAR"},
+    {"Hue{}[0]", "h[0]", "only an array can be indexed, found a set type 'C.Hue'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, SharedRule, testing::ValuesIn(kMisuses));
