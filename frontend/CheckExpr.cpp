@@ -464,7 +464,7 @@ struct Call {
   void Initialize(TypeNode* object, bool isObject, RecordType* record);
 };
 
-std::string Named(Builtin fn) { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
+using Typer::Named;
 
 bool Call::Arity(Scope::Builtin fn) {
   std::string wrong = Typer::Arity(fn, Count());
@@ -892,7 +892,7 @@ bool OrdinalConstantFits(Ctx& c, Expr* e, TypeNode* to) {
   const ConstValue* v = ConstEval::Value(c.s, e, c.unit);
   if (v == nullptr || v->kind != ConstValue::Kind::Ordinal || (v->ord >= want.first && v->ord <= want.last))
     return true;
-  c.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " + Describe(to));
+  c.Error(e->pos, Typer::OutOfRange(v->ord, to));
   return false;
 }
 

@@ -584,8 +584,6 @@ struct Call {
   Unit* unit;
   Builtin fn;
 
-  std::string Name() const { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
-
   bool Arity() {
     std::string wrong = Typer::Arity(fn, c->args.size());
     if (wrong.empty()) return true;
@@ -601,7 +599,7 @@ struct Call {
   }
   Expr* Arg(std::size_t i) { return c->args[i].value; }
   const ConstValue* Val(std::size_t i) { return ConstEval::Value(s, Arg(i), unit); }
-  const ConstValue* Fail(const std::string& m) { return ConstEval::Fail(s, c, Name() + " " + m); }
+  const ConstValue* Fail(const std::string& m) { return ConstEval::Fail(s, c, Typer::Named(fn) + " " + m); }
 
   // A type argument, or the type of a value argument.
   bool TypeArg(std::size_t i, TypeNode** t) {
@@ -972,8 +970,7 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
                             !TypeRelations::Identical(s, want.base, have.base, nullptr))))
         return Mismatch(s, target, e);
       if (want.base != nullptr && (v->ord < want.first || v->ord > want.last)) {
-        s.diags.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " +
-                                  Check::Describe(target));
+        s.diags.Error(e->pos, Typer::OutOfRange(v->ord, target));
         return false;
       }
       return true;

@@ -176,9 +176,9 @@ Counts CountsOf(Scope::Builtin fn) {
   return {0, kAny};
 }
 
-std::string Named(Scope::Builtin fn) { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
-
 }  // namespace
+
+std::string Named(Scope::Builtin fn) { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
 
 std::string Arity(Scope::Builtin fn, std::size_t n) {
   auto [lo, hi] = CountsOf(fn);
@@ -257,7 +257,8 @@ TypeNode* OrdType(TypeNode* base) {
 }
 
 int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name) {
-  // BOOLEAN is no enumeration to the eye: BOOLEAN.x is no selection.
+  // BOOLEAN selects TRUE and FALSE; any other name is no selection from
+  // it, as from a type that has no elements.
   if (Check::IsPredef(t, Predef::Boolean)) {
     int b = Check::BooleanElement(name);
     return b >= 0 ? b : kNoEnumeration;
@@ -298,5 +299,9 @@ std::string TooManyValues(std::size_t fields) {
 std::string NotIndexable(TypeNode* t) { return "only an array can be indexed, found " + Check::DescribeNamed(t); }
 
 std::string BadIndex(TypeNode* t) { return "an index must be of the array's index type, found " + Check::DescribeNamed(t); }
+
+std::string OutOfRange(std::int64_t value, TypeNode* t) {
+  return "value " + std::to_string(value) + " is out of the range of " + Check::DescribeNamed(t);
+}
 
 }  // namespace M3::Typer

@@ -1,9 +1,10 @@
-// The rules of the operators, written once for the interface checker, the
-// module checker and constant folding. Each caller classifies the operands
-// in its own setting (a constant by its value and type, a module's
-// expression by its type as the module's revelations show it); the rules
-// here decide what an operator takes and yields, and word the error when
-// the operands don't fit. A constant's value then comes from ValueOps.
+// The rules of the operators, of the built-in functions' arguments and of
+// selections, written once for the interface checker, the module checker
+// and constant folding. Each caller classifies the operands in its own
+// setting (a constant by its value and type, a module's expression by its
+// type as the module's revelations show it); the rules here decide what an
+// operator takes and yields, and word the error when the operands don't
+// fit. A constant's value then comes from ValueOps.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,9 @@ Yields Unary(Op op, bool boolean, bool integer, bool real);
 std::string Mismatch(Op op, TypeNode* operand);
 
 // ------------------------------------------------------ built-in functions
+
+// "'ABS'", as messages name a built-in function.
+std::string Named(Scope::Builtin fn);
 
 // "'ORD' takes 1 argument, found 0" unless fn may take n arguments (empty
 // then). NEW takes a type and any number of values after it.
@@ -124,5 +128,9 @@ std::string NotConstructible(TypeNode* t);
 std::string TooManyValues(std::size_t fields);
 std::string NotIndexable(TypeNode* t);
 std::string BadIndex(TypeNode* t);
+
+// "value 11 is out of the range of a subrange 'C.Small'": an ordinal
+// constant given to an ordinal type it is no value of.
+std::string OutOfRange(std::int64_t value, TypeNode* t);
 
 }  // namespace M3::Typer
