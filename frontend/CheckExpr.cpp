@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Internal.h"
 #include "frontend/ConstEval.h"
 #include "frontend/ModuleContext.h"
-#include "base/Internal.h"
 #include "frontend/TypeRelations.h"
 #include "frontend/Typer.h"
 
