@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Internal.h"
 #include "frontend/ConstEval.h"
 #include "frontend/ModuleContext.h"
 #include "frontend/TypeRelations.h"
+#include "frontend/Typer.h"
 
 namespace M3::CheckModule {
 namespace {
@@ -157,7 +159,7 @@ Meaning DeclMeaning(Ctx& c, Decl* d, Pos pos) {
     m.proc = p;
     return m;
   }
-  auto* l = static_cast<LocalDecl*>(d);  // the last kind of declaration
+  auto* l = cast<LocalDecl>(d);  // the last kind of declaration
   return ValueOf(l->type, true, l->writable);
 }
 
@@ -186,18 +188,13 @@ Meaning Name(Ctx& c, NameExpr* n) {
 // ---------------------------------------------------------------- selection
 
 Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
-  auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
-  if (IsPredef(Check::Unpacked(t), Predef::Boolean) && Check::BooleanElement(d->field.sym) >= 0) {
+  int i = Typer::Element(c.members, Check::Unpacked(t), d->field.sym);
+  if (i >= 0) {
     d->selection = Selects::Element;
     return ValueOf(t);
   }
-  if (e != nullptr) {
-    auto nameAt = [&](std::size_t i) { return e->elements[i].sym; };
-    if (MemberIndex(c, e, e->elements.size(), nameAt, [](std::size_t i) { return i; }, d->field.sym) != kAbsent) {
-      d->selection = Selects::Element;
-      return ValueOf(t);
-    }
-    c.Error(d->field.pos, Quoted(d->field.sym) + " is not an element of the enumeration");
+  if (i == Typer::kNoElement) {
+    c.Error(d->field.pos, Typer::NotAnElement(d->field.sym));
     return {};
   }
   if (Check::IsObjectType(Concrete(c, t))) {
@@ -206,10 +203,10 @@ Meaning Element(Ctx& c, DotExpr* d, TypeNode* t) {
       d->selection = Selects::Method;
       return ValueOf(MethodProcedure(c, t, m.method));
     }
-    c.Error(d->field.pos, Quoted(d->field.sym) + " is not a method of " + Describe(t));
+    c.Error(d->field.pos, Typer::NotAMethod(d->field.sym, t));
     return {};
   }
-  c.Error(d->field.pos, Quoted(d->field.sym) + " can't be selected from " + Describe(t));
+  c.Error(d->field.pos, Typer::NotSelectable(d->field.sym, t));
   return {};
 }
 
@@ -229,7 +226,7 @@ Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
   if (auto* rec = dyn_cast<RecordType>(t)) {
     FieldGroup* g = RecordField(c, rec, d->field.sym);
     if (g == nullptr) {
-      c.Error(d->field.pos, Quoted(d->field.sym) + " is not a field of the record");
+      c.Error(d->field.pos, Typer::NotAField(d->field.sym));
       return {};
     }
     d->selection = Selects::Field;
@@ -251,7 +248,7 @@ Meaning Selected(Ctx& c, DotExpr* d, const Meaning& base) {
     c.Error(d->field.pos, Quoted(d->field.sym) + " is neither a field nor a method of " + Describe(base.type));
     return {};
   }
-  c.Error(d->field.pos, Quoted(d->field.sym) + " can't be selected from " + Describe(base.type));
+  c.Error(d->field.pos, Typer::NotSelectable(d->field.sym, base.type));
   return {};
 }
 
@@ -260,7 +257,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     // X.y with X unknown: most often an interface left out of the imports.
     if (Check::Find(c.s, c.unit, n->name.sym).kind == Scope::Binding::Kind::None) {
       if (c.s.undeclared.insert(n->name.sym).second)
-        c.Error(n->name.pos, Quoted(n->name.sym) + " is not an imported interface");
+        c.Error(n->name.pos, Typer::NotImported(n->name.sym));
       return {};
     }
   }
@@ -270,7 +267,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     case Kind::Interface: {
       Decl* decl = base.intf->scope.Find(d->field.sym);
       if (decl == nullptr) {
-        c.Error(d->field.pos, Quoted(d->field.sym) + " is not declared in interface " + Quoted(base.intf->name.sym));
+        c.Error(d->field.pos, Typer::NotDeclared(d->field.sym, base.intf));
         return {};
       }
       d->selection = Selects::Interface;
@@ -307,13 +304,13 @@ Meaning Index(Ctx& c, IndexExpr* x) {
     if (t == nullptr) continue;
     auto* a = dyn_cast<ArrayType>(t);
     if (a == nullptr) {
-      c.Error(x->pos, "only an array can be indexed, found " + Describe(t));
+      c.Error(x->pos, Typer::NotIndexable(t));
       t = nullptr;
       continue;
     }
     if (a->index == nullptr ? it != nullptr && !IsInteger(c, it)
                             : !Assignable(c, it, Check::Resolved(a->index)))
-      c.Error(i->pos, "an index must be of the array's index type, found " + Describe(it));
+      c.Error(i->pos, Typer::BadIndex(it));
     else if (a->index != nullptr)
       OrdinalConstantFits(c, i, Check::Resolved(a->index));
     t = Concrete(c, Check::Resolved(a->element));
@@ -337,82 +334,59 @@ Meaning Deref(Ctx& c, DerefExpr* d) {
 
 Meaning Unary(Ctx& c, UnaryExpr* u) {
   TypeNode* t = Value(c, u->operand);
-  if (u->op == Op::Not) {
-    if (t != nullptr && !IsBoolean(c, t)) c.Error(u->pos, "NOT needs a BOOLEAN operand, found " + Describe(t));
-    return ValueOf(Standard(Predef::Boolean));
+  if (t == nullptr) return ValueOf(u->op == Op::Not ? Standard(Predef::Boolean) : nullptr);
+  bool integer = IsInteger(c, t);
+  TypeNode* real = RealType(c, t);
+  switch (Typer::Unary(u->op, IsBoolean(c, t), integer, real != nullptr)) {
+    case Typer::Yields::Boolean: return ValueOf(Standard(Predef::Boolean));
+    case Typer::Yields::Integer: return ValueOf(Base(c, t));
+    case Typer::Yields::Real: return ValueOf(real);
+    case Typer::Yields::Error: break;
+    case Typer::Yields::Set:
+    case Typer::Yields::Text:
+    case Typer::Yields::Address:
+    case Typer::Yields::Difference: Internal::Fail("a unary operator yields a binary one's result");
   }
-  if (t == nullptr) return ValueOf(nullptr);
-  if (IsInteger(c, t)) return ValueOf(Base(c, t));
-  if (TypeNode* r = RealType(c, t)) return ValueOf(r);
-  c.Error(u->pos, std::string("unary '") + OpText(u->op) + "' needs a number, found " + Describe(t));
-  return ValueOf(nullptr);
+  c.Error(u->pos, Typer::Mismatch(u->op, t));
+  return ValueOf(u->op == Op::Not ? Standard(Predef::Boolean) : nullptr);
 }
 
 Meaning Binary(Ctx& c, BinaryExpr* b) {
   TypeNode* x = Value(c, b->lhs);
   TypeNode* y = Value(c, b->rhs);
   TypeNode* boolean = Standard(Predef::Boolean);
-  bool relation = b->op == Op::Eq || b->op == Op::Ne || b->op == Op::Lt || b->op == Op::Le ||
-                  b->op == Op::Gt || b->op == Op::Ge || b->op == Op::In || b->op == Op::Or || b->op == Op::And;
+  bool relation = Typer::IsBoolean(b->op);
   if (x == nullptr || y == nullptr) return ValueOf(relation ? boolean : nullptr);
-  auto fail = [&](const char* needs) {
-    c.Error(b->pos, std::string("'") + OpText(b->op) + "' needs " + needs + ", found " + Describe(x) + " and " +
-                        Describe(y));
-    return ValueOf(relation ? boolean : nullptr);
-  };
+  // Only what the operator looks at: assignability and subtyping cost more.
+  Typer::Pair ask = Typer::Asked(b->op);
   TypeNode* bx = Base(c, x);
   TypeNode* rx = RealType(c, x);
-  TypeNode* sx = SetBase(c, x, nullptr);
-  bool sameOrdinal = SameBase(c, bx, Base(c, y));
-  bool sameReal = rx != nullptr && rx == RealType(c, y);
-  bool sameSet = SameBase(c, sx, SetBase(c, y, nullptr));
-  bool integers = sameOrdinal && IsInteger(c, x);
-  bool addresses = IsUnsafeAddress(c, x) && IsUnsafeAddress(c, y);
-  bool offset = IsUnsafeAddress(c, x) && IsInteger(c, y);
-  switch (b->op) {
-    case Op::Or:
-    case Op::And:
-      if (!IsBoolean(c, x) || !IsBoolean(c, y)) return fail("BOOLEAN operands");
-      return ValueOf(boolean);
-    case Op::Eq:
-    case Op::Ne:
-      if (!Assignable(c, x, y) && !Assignable(c, y, x))
-        return fail("operands of one type");
-      return ValueOf(boolean);
-    case Op::Lt:
-    case Op::Le:
-    case Op::Gt:
-    case Op::Ge:
-      if (!sameOrdinal && !sameReal && !sameSet && !addresses) return fail("two ordinals, reals or sets of one type");
-      return ValueOf(boolean);
-    case Op::In:
-      if (!SameBase(c, bx, SetBase(c, y, nullptr))) return fail("an ordinal and a set of its type");
-      return ValueOf(boolean);
-    case Op::Add:
-    case Op::Sub:
-    case Op::Mul:
-      if (integers) return ValueOf(bx);
-      if (sameReal) return ValueOf(rx);
-      if (sameSet) return ValueOf(x);
-      if (offset && b->op != Op::Mul) return ValueOf(Standard(Predef::Address));
-      if (addresses && b->op == Op::Sub) return ValueOf(Standard(Predef::Integer));
-      return fail("two integers, reals or sets of one type");
-    case Op::Slash:
-      if (sameReal) return ValueOf(rx);
-      if (sameSet) return ValueOf(x);
-      return fail("two reals or sets of one type");
-    case Op::Div:
-    case Op::Mod:
-      if (integers) return ValueOf(bx);
-      return fail("two integers");
-    case Op::Concat:
-      if (!IsText(c, x) || !IsText(c, y)) return fail("two TEXTs");
-      return ValueOf(Standard(Predef::Text));
-    case Op::Not:
-    case Op::Plus:
-    case Op::Minus: break;
+  Typer::Pair p;
+  if (ask.booleans) p.booleans = IsBoolean(c, x) && IsBoolean(c, y);
+  p.ordinals = SameBase(c, bx, Base(c, y));
+  p.integers = p.ordinals && IsInteger(c, x);
+  p.reals = rx != nullptr && rx == RealType(c, y);
+  TypeNode* sy = SetBase(c, y, nullptr);
+  p.sets = SameBase(c, SetBase(c, x, nullptr), sy);
+  if (ask.texts) p.texts = IsText(c, x) && IsText(c, y);
+  if (ask.comparable) p.comparable = Assignable(c, x, y) || Assignable(c, y, x);
+  p.member = SameBase(c, bx, sy);
+  if (ask.addresses || ask.offset) {
+    p.addresses = IsUnsafeAddress(c, x) && IsUnsafeAddress(c, y);
+    p.offset = IsUnsafeAddress(c, x) && IsInteger(c, y);
   }
-  return ValueOf(nullptr);
+  switch (Typer::Binary(b->op, p)) {
+    case Typer::Yields::Boolean: return ValueOf(boolean);
+    case Typer::Yields::Integer: return ValueOf(bx);
+    case Typer::Yields::Real: return ValueOf(rx);
+    case Typer::Yields::Set: return ValueOf(x);
+    case Typer::Yields::Text: return ValueOf(Standard(Predef::Text));
+    case Typer::Yields::Address: return ValueOf(Standard(Predef::Address));
+    case Typer::Yields::Difference: return ValueOf(Standard(Predef::Integer));
+    case Typer::Yields::Error: break;
+  }
+  c.Error(b->pos, Typer::Mismatch(b->op, x, y));
+  return ValueOf(relation ? boolean : nullptr);
 }
 
 // ------------------------------------------------------------- constructors
@@ -447,11 +421,11 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
       FieldGroup* g = nullptr;
       if (e.name.sym != nullptr) {
         g = RecordField(c, rec, e.name.sym);
-        if (g == nullptr) c.Error(e.name.pos, Quoted(e.name.sym) + " is not a field of the record");
+        if (g == nullptr) c.Error(e.name.pos, Typer::NotAField(e.name.sym));
       } else if (next < fields.size()) {
         g = fields[next++];
       } else {
-        c.Error(e.value->pos, "too many values for the record");
+        c.Error(e.value->pos, Typer::TooManyValues(fields.size()));
       }
       TypeNode* v = Value(c, e.value);
       if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value);
@@ -460,7 +434,7 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
     TypeNode* element = Check::Resolved(arr->element);
     for (ConsElt& e : k->elts) ExpectAssignable(c, Value(c, e.value), element, e.value);
   } else {
-    c.Error(k->pos, "a constructor needs an array, record or set type, found " + Describe(t));
+    c.Error(k->pos, Typer::NotConstructible(t));
     return ValueOf(nullptr);
   }
   return ValueOf(t);
@@ -482,22 +456,42 @@ struct Call {
   void Bind(ProcedureType* sig, const std::string& what);
   void Actual(const TypeRelations::Formal& f, Expr* e);
   Meaning Builtin(Builtin fn);
-  bool Arity(Scope::Builtin fn, std::size_t lo, std::size_t hi);
+  bool Arity(Scope::Builtin fn);
+  bool Fits(Scope::Builtin fn, std::size_t i, TypeNode* t);
   bool NoNames(Scope::Builtin fn);
   TypeNode* TypeArg(std::size_t i, bool valueToo);
   Meaning New();
   void Initialize(TypeNode* object, bool isObject, RecordType* record);
 };
 
-std::string Named(Builtin fn) { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
+using Typer::Named;
 
-bool Call::Arity(Scope::Builtin fn, std::size_t lo, std::size_t hi) {
-  std::size_t n = Count();
-  if (n >= lo && n <= hi) return NoNames(fn);
-  std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
-  c.Error(call->pos, Named(fn) + " takes " + want + (hi == 1 ? " argument" : " arguments") + ", found " +
-                         std::to_string(n));
-  for (std::size_t i = 0; i < n; ++i) Denote(c, Arg(i));
+bool Call::Arity(Scope::Builtin fn) {
+  std::string wrong = Typer::Arity(fn, Count());
+  if (wrong.empty()) return NoNames(fn);
+  c.Error(call->pos, wrong);
+  for (std::size_t i = 0; i < Count(); ++i) Denote(c, Arg(i));
+  return false;
+}
+
+// What an argument of a built-in is, by its type as the module sees it.
+Typer::Argument Classified(Ctx& c, TypeNode* t) {
+  Typer::Argument a;
+  TypeNode* base = Base(c, t);
+  a.ordinal = base != nullptr;
+  a.integer = IsPredef(base, Predef::Integer) || IsPredef(base, Predef::Longint);
+  a.real = RealType(c, t) != nullptr;
+  a.array = isa<ArrayType>(Concrete(c, t));
+  return a;
+}
+
+// Reports at the argument unless argument i, of type t, fits fn; NIL t
+// (unknown, reported) fits.
+bool Call::Fits(Scope::Builtin fn, std::size_t i, TypeNode* t) {
+  if (t == nullptr) return true;
+  Typer::Needs needs = Typer::Lacks(fn, i, Classified(c, t));
+  if (needs == Typer::Needs::Nothing) return true;
+  c.Error(Arg(i)->pos, Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
   return false;
 }
 
@@ -644,8 +638,8 @@ Meaning Call::Check() {
 
 // NEW(T, ...): sizes of open dimensions, or fields (and methods) by name.
 Meaning Call::New() {
-  if (Count() == 0) {
-    c.Error(call->pos, "'NEW' takes a type and its initial values");
+  if (std::string wrong = Typer::Arity(Builtin::New, Count()); !wrong.empty()) {
+    c.Error(call->pos, wrong);
     return ValueOf(nullptr);
   }
   TypeNode* t = TypeArg(0, false);
@@ -694,7 +688,7 @@ void Call::Initialize(TypeNode* type, bool isObject, RecordType* record) {
     if (record != nullptr) {
       FieldGroup* g = RecordField(c, record, a.name.sym);
       if (g == nullptr)
-        c.Error(a.name.pos, Quoted(a.name.sym) + " is not a field of the record");
+        c.Error(a.name.pos, Typer::NotAField(a.name.sym));
       else
         ExpectAssignable(c, v, TypeRelations::GroupType(*g), a.value);
       continue;
@@ -716,7 +710,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
   switch (fn) {
     case Builtin::Inc:
     case Builtin::Dec: {
-      if (!Arity(fn, 1, 2)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       Meaning v = Denote(c, Arg(0));
       if (v.kind == Kind::Value && (!v.designator || !v.writable))
         c.Error(Arg(0)->pos, Named(fn) + " needs a writable designator");
@@ -738,15 +732,15 @@ Meaning Call::Builtin(Scope::Builtin fn) {
         return ValueOf(nullptr);
       }
       if (fn == Builtin::Dispose) {
-        if (Arity(fn, 1, 1)) Value(c, Arg(0));
+        if (Arity(fn)) Value(c, Arg(0));
         if (!statement) c.Error(call->pos, "'DISPOSE' is a statement; it has no value");
         return ValueOf(nullptr);
       }
       if (fn == Builtin::Adr) {
-        if (Arity(fn, 1, 1)) Denote(c, Arg(0));
+        if (Arity(fn)) Denote(c, Arg(0));
         break;
       }
-      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       Value(c, Arg(0));
       if (statement) break;
       return ValueOf(TypeArg(1, false));
@@ -760,96 +754,80 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::New: return New();
     case Builtin::First:
     case Builtin::Last: {
-      if (!Arity(fn, 1, 1)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       TypeNode* t = TypeArg(0, true);
-      TypeNode* u = Concrete(c, t);
-      if (t == nullptr) return ValueOf(nullptr);
-      if (auto* a = dyn_cast<ArrayType>(u)) return ValueOf(a->index == nullptr ? integer : Base(c, Check::Resolved(a->index)));
+      if (!Fits(fn, 0, t) || t == nullptr) return ValueOf(nullptr);
+      if (auto* a = dyn_cast<ArrayType>(Concrete(c, t)))
+        return ValueOf(a->index == nullptr ? integer : Base(c, Check::Resolved(a->index)));
       if (TypeNode* b = Base(c, t)) return ValueOf(b);
-      if (TypeNode* r = RealType(c, t)) return ValueOf(r);
-      c.Error(Arg(0)->pos, Named(fn) + " needs an ordinal, floating-point or array type, found " + Describe(t));
-      return ValueOf(nullptr);
+      return ValueOf(RealType(c, t));
     }
     case Builtin::Number: {
-      if (!Arity(fn, 1, 1)) return ValueOf(integer);
-      TypeNode* t = TypeArg(0, true);
-      if (t != nullptr && !isa<ArrayType>(Concrete(c, t)) && Base(c, t) == nullptr)
-        c.Error(Arg(0)->pos, "'NUMBER' needs an ordinal or array type, found " + Describe(t));
+      if (Arity(fn)) Fits(fn, 0, TypeArg(0, true));
       return ValueOf(integer);
     }
     case Builtin::Bitsize:
     case Builtin::Bytesize:
     case Builtin::Adrsize:
     case Builtin::Typecode:
-      if (Arity(fn, 1, 1)) TypeArg(0, true);
+      if (Arity(fn)) TypeArg(0, true);
       return ValueOf(integer);
     case Builtin::Ord: {
-      if (!Arity(fn, 1, 1)) return ValueOf(integer);
+      if (!Arity(fn)) return ValueOf(integer);
       TypeNode* t = Value(c, Arg(0));
-      if (t == nullptr) return ValueOf(integer);
-      TypeNode* b = Base(c, t);
-      if (b == nullptr) c.Error(Arg(0)->pos, "'ORD' needs an ordinal value, found " + Describe(t));
-      return ValueOf(IsPredef(b, Predef::Longint) ? b : integer);
+      if (t == nullptr || !Fits(fn, 0, t)) return ValueOf(integer);
+      return ValueOf(Typer::OrdType(Base(c, t)));
     }
     case Builtin::Val: {
-      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
-      TypeNode* v = Value(c, Arg(0));
-      if (v != nullptr && !IsInteger(c, v)) c.Error(Arg(0)->pos, "'VAL' needs an integer, found " + Describe(v));
+      if (!Arity(fn)) return ValueOf(nullptr);
+      Fits(fn, 0, Value(c, Arg(0)));
       TypeNode* t = TypeArg(1, false);
-      if (t != nullptr && Base(c, t) == nullptr) {
-        c.Error(Arg(1)->pos, "'VAL' needs an ordinal type, found " + Describe(t));
-        return ValueOf(nullptr);
-      }
+      if (!Fits(fn, 1, t)) return ValueOf(nullptr);
       return ValueOf(t);
     }
     case Builtin::Abs: {
-      if (!Arity(fn, 1, 1)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       TypeNode* t = Value(c, Arg(0));
-      if (t == nullptr) return ValueOf(nullptr);
-      if (IsInteger(c, t)) return ValueOf(Base(c, t));
-      if (TypeNode* r = RealType(c, t)) return ValueOf(r);
-      c.Error(Arg(0)->pos, "'ABS' needs a number, found " + Describe(t));
-      return ValueOf(nullptr);
+      if (t == nullptr || !Fits(fn, 0, t)) return ValueOf(nullptr);
+      return ValueOf(IsInteger(c, t) ? Base(c, t) : RealType(c, t));
     }
     case Builtin::Min:
     case Builtin::Max: {
-      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       TypeNode* x = Value(c, Arg(0));
       TypeNode* y = Value(c, Arg(1));
       if (x == nullptr || y == nullptr) return ValueOf(nullptr);
-      if (SameBase(c, Base(c, x), Base(c, y))) return ValueOf(Base(c, x));
-      if (RealType(c, x) != nullptr && RealType(c, x) == RealType(c, y)) return ValueOf(RealType(c, x));
-      c.Error(call->pos, Named(fn) + " needs two ordinals or two reals of one type, found " + Describe(x) +
-                             " and " + Describe(y));
-      return ValueOf(nullptr);
+      Typer::Pair p;
+      p.ordinals = SameBase(c, Base(c, x), Base(c, y));
+      p.reals = RealType(c, x) != nullptr && RealType(c, x) == RealType(c, y);
+      if (!Typer::MinMaxFit(p)) {
+        c.Error(call->pos, Typer::MinMaxMismatch(fn, x, y));
+        return ValueOf(nullptr);
+      }
+      return ValueOf(p.ordinals ? Base(c, x) : RealType(c, x));
     }
     case Builtin::Float: {
-      if (!Arity(fn, 1, 2)) return ValueOf(Standard(Predef::Real));
-      TypeNode* v = Value(c, Arg(0));
-      if (v != nullptr && !IsInteger(c, v) && RealType(c, v) == nullptr)
-        c.Error(Arg(0)->pos, "'FLOAT' needs a number, found " + Describe(v));
+      if (!Arity(fn)) return ValueOf(Standard(Predef::Real));
+      Fits(fn, 0, Value(c, Arg(0)));
       if (Count() == 1) return ValueOf(Standard(Predef::Real));
       TypeNode* t = TypeArg(1, false);
-      if (t != nullptr && RealType(c, t) == nullptr)
-        c.Error(Arg(1)->pos, "'FLOAT' needs a floating-point type, found " + Describe(t));
+      Fits(fn, 1, t);
       return ValueOf(RealType(c, t));
     }
     case Builtin::Floor:
     case Builtin::Ceiling:
     case Builtin::Round:
     case Builtin::Trunc: {
-      if (!Arity(fn, 1, 2)) return ValueOf(integer);
-      TypeNode* v = Value(c, Arg(0));
-      if (v != nullptr && RealType(c, v) == nullptr)
-        c.Error(Arg(0)->pos, Named(fn) + " needs a floating-point number, found " + Describe(v));
+      if (!Arity(fn)) return ValueOf(integer);
+      Fits(fn, 0, Value(c, Arg(0)));
       if (Count() == 1) return ValueOf(integer);
       TypeNode* t = TypeArg(1, false);
-      if (t != nullptr && !IsInteger(c, t)) c.Error(Arg(1)->pos, Named(fn) + " needs INTEGER or LONGINT");
+      Fits(fn, 1, t);
       return ValueOf(t);
     }
     case Builtin::Narrow:
     case Builtin::Istype: {
-      if (!Arity(fn, 2, 2)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       TypeNode* v = Value(c, Arg(0));
       TypeNode* t = TypeArg(1, false);
       if (v != nullptr && !Check::IsReference(Concrete(c, v)))
@@ -859,7 +837,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       return ValueOf(fn == Builtin::Istype ? Standard(Predef::Boolean) : t);
     }
     case Builtin::Subarray: {
-      if (!Arity(fn, 3, 3)) return ValueOf(nullptr);
+      if (!Arity(fn)) return ValueOf(nullptr);
       Meaning a = Denote(c, Arg(0));
       for (std::size_t i = 1; i < 3; ++i) {
         TypeNode* n = Value(c, Arg(i));
@@ -914,7 +892,7 @@ bool OrdinalConstantFits(Ctx& c, Expr* e, TypeNode* to) {
   const ConstValue* v = ConstEval::Value(c.s, e, c.unit);
   if (v == nullptr || v->kind != ConstValue::Kind::Ordinal || (v->ord >= want.first && v->ord <= want.last))
     return true;
-  c.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " + Describe(to));
+  c.Error(e->pos, Typer::OutOfRange(v->ord, to));
   return false;
 }
 
@@ -975,13 +953,13 @@ ExceptionDecl* ExceptionNamed(Ctx& c, const QualId& name) {
   if (name.intf.sym != nullptr) {
     Scope::Binding i = Check::Find(c.s, c.unit, name.intf.sym);
     if (i.kind != Scope::Binding::Kind::Interface) {
-      c.Error(name.intf.pos, Quoted(name.intf.sym) + " is not an imported interface");
+      c.Error(name.intf.pos, Typer::NotImported(name.intf.sym));
       return nullptr;
     }
     if (i.intf->mark == Check::kBroken) return nullptr;
     d = i.intf->scope.Find(name.item.sym);
     if (d == nullptr) {
-      c.Error(name.item.pos, Quoted(name.item.sym) + " is not declared in interface " + Quoted(i.intf->name.sym));
+      c.Error(name.item.pos, Typer::NotDeclared(name.item.sym, i.intf));
       return nullptr;
     }
   } else {

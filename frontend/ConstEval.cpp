@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "base/Compiler.h"
+#include "base/Internal.h"
 #include "frontend/Scope.h"
 #include "frontend/TypeRelations.h"
+#include "frontend/Typer.h"
 #include "frontend/ValueOps.h"
 #include "frontend/WordFold.h"
 
@@ -179,15 +181,11 @@ const ConstValue* Name(State& s, NameExpr* n, Unit* unit) {
 }
 
 const ConstValue* Element(State& s, DotExpr* d, TypeNode* t) {
-  auto* e = dyn_cast<EnumType>(Check::Unpacked(t));
-  if (int b = Check::BooleanElement(d->field.sym); b >= 0 && IsPredef(Check::Unpacked(t), Predef::Boolean))
-    return Bool(s, d, b == 1);
-  if (e == nullptr)
-    return Fail(s, d, Quoted(d->field.sym) + " can't be selected from " + Check::Describe(t));
-  int i = Check::MemberPosition(s.members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
-                      d->field.sym);
-  if (i < 0) return Fail(s, d, Quoted(d->field.sym) + " is not an element of the enumeration");
-  return Ord(s, d, i, e);
+  TypeNode* u = Check::Unpacked(t);
+  int i = Typer::Element(s.members, u, d->field.sym);
+  if (i == Typer::kNoEnumeration) return Fail(s, d, Typer::NotSelectable(d->field.sym, t));
+  if (i == Typer::kNoElement) return Fail(s, d, Typer::NotAnElement(d->field.sym));
+  return isa<EnumType>(u) ? Ord(s, d, i, u) : Bool(s, d, i == 1);
 }
 
 const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
@@ -199,7 +197,7 @@ const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
   int i = Check::MemberPosition(s.members, r, fields.size(), [&](std::size_t k) { return fields[k].name; },
                       d->field.sym);
   if (i < 0 || static_cast<std::size_t>(i) >= v->elements.size())
-    return Fail(s, d, Quoted(d->field.sym) + " is not a field of the record");
+    return Fail(s, d, Typer::NotAField(d->field.sym));
   d->type = fields[static_cast<std::size_t>(i)].group->derived;
   return v->elements[static_cast<std::size_t>(i)];
 }
@@ -210,7 +208,7 @@ const ConstValue* RecordField(State& s, DotExpr* d, const ConstValue* v) {
 const ConstValue* MethodValue(State& s, DotExpr* d, TypeNode* t) {
   Method* m = nullptr;
   if (!Check::HasMethod(s, Check::Resolved(t), d->field.sym, &m))
-    return Fail(s, d, Quoted(d->field.sym) + " is not a method of " + Check::Describe(t));
+    return Fail(s, d, Typer::NotAMethod(d->field.sym, t));
   if (m == nullptr)
     return Fail(s, d, Quoted(d->field.sym) + " lies beyond an opaque type; name it through the type that declares it");
   ConstValue* v = New(s, Kind::Procedure);
@@ -237,14 +235,13 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
       Scope::Binding b;
       b.decl = i.intf->scope.Find(d->field.sym);
       if (b.decl == nullptr)
-        return Fail(s, d, Quoted(d->field.sym) + " is not declared in interface " +
-                              Quoted(i.intf->name.sym));
+        return Fail(s, d, Typer::NotDeclared(d->field.sym, i.intf));
       b.kind = Scope::Binding::Kind::Decl;
       b.name = d->field.sym;
       return Bound(s, d, b, d->field.pos);
     }
     if (i.kind == Scope::Binding::Kind::None)
-      return Fail(s, n, Quoted(n->name.sym) + " is not an imported interface");
+      return Fail(s, n, Typer::NotImported(n->name.sym));
     // The name is looked up once: T.e and T.m are the common selections.
     TypeNode* t = nullptr;
     if (Check::BindsType(s, i, n->pos, &t)) return TypeMember(s, d, t);
@@ -262,19 +259,22 @@ const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
   const ConstValue* v = ConstEval::Value(s, u->operand, unit);
   if (v == nullptr) return nullptr;
   TypeNode* base = BaseOf(s, u->operand, v);
-  if (u->op == Op::Not) {
-    if (!IsPredef(base, Predef::Boolean))
-      return Fail(s, u, "NOT needs a BOOLEAN operand, found " + Check::Describe(u->operand->type));
-    return Bool(s, u, v->ord == 0);
+  switch (Typer::Unary(u->op, IsPredef(base, Predef::Boolean), IsIntegerBase(base), IsReal(v->kind))) {
+    case Typer::Yields::Boolean: return Bool(s, u, v->ord == 0);
+    case Typer::Yields::Real: return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
+    case Typer::Yields::Integer: {
+      if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
+      std::int64_t r = 0;
+      if (ValueOps::Negate(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, u);
+      return Ord(s, u, r, base);
+    }
+    case Typer::Yields::Error: break;
+    case Typer::Yields::Set:
+    case Typer::Yields::Text:
+    case Typer::Yields::Address:
+    case Typer::Yields::Difference: Internal::Fail("a unary operator yields a binary one's result");
   }
-  if (IsReal(v->kind)) return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
-  if (!IsIntegerBase(base))
-    return Fail(s, u, std::string("unary '") + OpText(u->op) + "' needs a number, found " +
-                          Check::Describe(u->operand->type));
-  if (u->op == Op::Plus) return Ord(s, u, v->ord, base);
-  std::int64_t r = 0;
-  if (ValueOps::Negate(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, u);
-  return Ord(s, u, r, base);
+  return Fail(s, u, Typer::Mismatch(u->op, u->operand->type));
 }
 
 // Integer arithmetic in 64 bits; INTEGER results are range-checked by Ord.
@@ -361,24 +361,14 @@ const ConstValue* Relation(State& s, BinaryExpr* b, const ConstValue* x, const C
   }
 }
 
-const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  auto* set = dyn_cast<SetType>(Check::Unpacked(b->rhs->type));
-  Range r;
-  if (y->kind != Kind::Set || set == nullptr || !Check::Ordinal(s, Check::Resolved(set->range), &r))
-    return Fail(s, b, "the right operand of IN must be a set, found " + Check::Describe(b->rhs->type));
-  if (!SameBase(s, BaseOf(s, b->lhs, x), r.base))
-    return Fail(s, b, "the left operand of IN must be an element of the set's type, found " +
-                          Check::DescribeNamed(b->lhs->type) + " for " +
-                          Check::DescribeNamed(b->rhs->type));
+// Whether the ordinal x is a member of the set y, whose elements are r.
+const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y, const Range& r) {
   std::int64_t i = x->ord - r.first;
   return Bool(s, b, i >= 0 && i < static_cast<std::int64_t>(y->members.size()) &&
                         y->members[static_cast<std::size_t>(i)]);
 }
 
 const ConstValue* Concat(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  if (x->kind != Kind::Text || y->kind != Kind::Text)
-    return Fail(s, b, "operands of '&' must be TEXT, found " + Check::Describe(b->lhs->type) +
-                          " and " + Check::Describe(b->rhs->type));
   if (x->length + y->length > kMaxText) return Fail(s, b, "text constant too long");
   ConstValue* r = New(s, Kind::Text);
   r->head = x;
@@ -388,67 +378,41 @@ const ConstValue* Concat(State& s, BinaryExpr* b, const ConstValue* x, const Con
   return r;
 }
 
-const ConstValue* Logic(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y) {
-  if (!IsPredef(BaseOf(s, b->lhs, x), Predef::Boolean) || !IsPredef(BaseOf(s, b->rhs, y), Predef::Boolean))
-    return Fail(s, b, std::string("operands of ") + OpText(b->op) + " must be BOOLEAN, found " +
-                          Check::Describe(b->lhs->type) + " and " + Check::Describe(b->rhs->type));
-  return Bool(s, b, b->op == Op::And ? (x->ord != 0 && y->ord != 0) : (x->ord != 0 || y->ord != 0));
-}
-
-// What an operator takes, for messages.
-const char* Wanted(Op op) {
-  switch (op) {
-    case Op::Eq:
-    case Op::Ne: return "values of one type";
-    case Op::Lt:
-    case Op::Le:
-    case Op::Gt:
-    case Op::Ge: return "ordinals, reals or sets of one type";
-    case Op::Div:
-    case Op::Mod: return "integers of one type";
-    case Op::Slash: return "reals or sets of one type";
-    default: return "numbers or sets of one type";
-  }
-}
-
 const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
   const ConstValue* x = ConstEval::Value(s, b->lhs, unit);
   const ConstValue* y = ConstEval::Value(s, b->rhs, unit);
   if (x == nullptr || y == nullptr) return nullptr;
-  switch (b->op) {
-    case Op::And:
-    case Op::Or: return Logic(s, b, x, y);
-    case Op::Concat: return Concat(s, b, x, y);
-    case Op::In: return Member(s, b, x, y);
-    default: break;
-  }
   Operand l = Classified(s, b->lhs, x);
-  bool same = SameClass(s, l, Classified(s, b->rhs, y));
-  bool ordered = x->kind == Kind::Ordinal || IsReal(x->kind) || x->kind == Kind::Set;
-  switch (b->op) {
-    case Op::Eq:
-    case Op::Ne:
-      if (same) return Relation(s, b, x, y);
-      break;
-    case Op::Lt:
-    case Op::Le:
-    case Op::Gt:
-    case Op::Ge:
-      if (same && ordered) return Relation(s, b, x, y);
-      break;
-    case Op::Div:
-    case Op::Mod:
-      if (same && IsIntegerBase(l.base)) return IntArith(s, b, x->ord, y->ord, l.base);
-      break;
-    default:  // + - * /
-      if (same && x->kind == Kind::Set) return SetArith(s, b, x, y);
-      if (same && IsReal(x->kind)) return RealArith(s, b, x->real, y->real, x->kind);
-      if (same && b->op != Op::Slash && IsIntegerBase(l.base)) return IntArith(s, b, x->ord, y->ord, l.base);
-      break;
+  Operand r = Classified(s, b->rhs, y);
+  Typer::Pair p;
+  p.booleans = IsPredef(l.base, Predef::Boolean) && IsPredef(r.base, Predef::Boolean);
+  p.ordinals = SameBase(s, l.base, r.base);
+  p.integers = p.ordinals && IsIntegerBase(l.base);
+  p.reals = x->kind == y->kind && IsReal(x->kind);
+  p.comparable = SameClass(s, l, r);
+  p.sets = x->kind == Kind::Set && y->kind == Kind::Set && p.comparable;
+  p.texts = x->kind == Kind::Text && y->kind == Kind::Text;
+  Range elements;
+  if (Typer::Asked(b->op).member) {
+    auto* set = dyn_cast<SetType>(Check::Unpacked(b->rhs->type));
+    p.member = y->kind == Kind::Set && set != nullptr &&
+               Check::Ordinal(s, Check::Resolved(set->range), &elements) && SameBase(s, l.base, elements.base);
   }
-  return Fail(s, b, std::string("operands of '") + OpText(b->op) + "' must be " + Wanted(b->op) +
-                        ", found " + Check::DescribeNamed(b->lhs->type) + " and " +
-                        Check::DescribeNamed(b->rhs->type));
+  switch (Typer::Binary(b->op, p)) {
+    case Typer::Yields::Boolean:
+      if (b->op == Op::And) return Bool(s, b, x->ord != 0 && y->ord != 0);
+      if (b->op == Op::Or) return Bool(s, b, x->ord != 0 || y->ord != 0);
+      if (b->op == Op::In) return Member(s, b, x, y, elements);
+      return Relation(s, b, x, y);
+    case Typer::Yields::Integer: return IntArith(s, b, x->ord, y->ord, l.base);
+    case Typer::Yields::Real: return RealArith(s, b, x->real, y->real, x->kind);
+    case Typer::Yields::Set: return SetArith(s, b, x, y);
+    case Typer::Yields::Text: return Concat(s, b, x, y);
+    case Typer::Yields::Error: break;
+    case Typer::Yields::Address:
+    case Typer::Yields::Difference: Internal::Fail("an address in a constant expression");
+  }
+  return Fail(s, b, Typer::Mismatch(b->op, b->lhs->type, b->rhs->type));
 }
 
 // ----------------------------------------------------------- constructors
@@ -502,14 +466,13 @@ const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* 
       int k = Check::MemberPosition(s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
                           elt.name.sym);
       if (k < 0) {
-        ok = Fail(s, elt.value, Quoted(elt.name.sym) + " is not a field of the record") != nullptr;
+        ok = Fail(s, elt.value, Typer::NotAField(elt.name.sym)) != nullptr;
         continue;
       }
       i = static_cast<std::size_t>(k);
     }
     if (i >= fields.size()) {
-      ok = Fail(s, elt.value, "too many values for the record's " + std::to_string(fields.size()) +
-                                  " fields") != nullptr;
+      ok = Fail(s, elt.value, Typer::TooManyValues(fields.size())) != nullptr;
       break;
     }
     if (given[i]) ok = Fail(s, elt.value, "field " + Quoted(fields[i].name) + " given twice") != nullptr;
@@ -577,7 +540,7 @@ const ConstValue* Constructor(State& s, ConstructorExpr* c, Unit* unit) {
   else if (auto* arr = dyn_cast<ArrayType>(t))
     v = ArrayCons(s, c, arr, unit);
   else
-    return Fail(s, c, "a constructor needs an array, record or set type, found " + Check::Describe(t));
+    return Fail(s, c, Typer::NotConstructible(t));
   c->type = resolved;
   return v;
 }
@@ -589,15 +552,14 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
     if (v == nullptr) return nullptr;
     auto* a = dyn_cast<ArrayType>(Check::Unpacked(type));
     if (v->kind != Kind::Array || a == nullptr)
-      return Fail(s, x, "only an array constant can be indexed, found " + Check::Describe(type));
+      return Fail(s, x, Typer::NotIndexable(type));
     const ConstValue* iv = ConstEval::Value(s, i, unit);
     if (iv == nullptr) return nullptr;
     Range r{nullptr, 0, static_cast<std::int64_t>(v->elements.size()) - 1};
     if (a->index != nullptr && !Check::Ordinal(s, Check::Resolved(a->index), &r)) return nullptr;
     if (iv->kind != Kind::Ordinal || (a->index != nullptr && !SameBase(s, BaseOf(s, i, iv), r.base)) ||
         (a->index == nullptr && !IsInteger(s, i, iv)))
-      return Fail(s, i, "an index must be of the array's index type, found " +
-                            Check::DescribeNamed(i->type));
+      return Fail(s, i, Typer::BadIndex(i->type));
     if (iv->ord < r.first || iv->ord > r.last) return Fail(s, i, "index out of the array's range");
     auto k = static_cast<std::size_t>(iv->ord - r.first);
     if (k >= v->elements.size() && !v->repeatLast) return Fail(s, i, "index out of the array's range");
@@ -610,25 +572,35 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
 
 // -------------------------------------------------------- built-in calls
 
+Kind RealKindOf(TypeNode* t, bool* ok) {
+  auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
+  *ok = p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
+  if (!*ok) return Kind::Real;
+  return p->which == Predef::Real ? Kind::Real : p->which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+}
+
 struct Call {
   State& s;
   CallExpr* c;
   Unit* unit;
   Builtin fn;
 
-  std::string Name() const { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
-
-  bool Arity(std::size_t lo, std::size_t hi) {
-    std::size_t n = c->args.size();
-    if (n >= lo && n <= hi) return true;
-    std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
-    s.diags.Error(c->pos, Name() + " takes " + want + (hi == 1 ? " argument" : " arguments") +
-                              ", found " + std::to_string(n));
+  bool Arity() {
+    std::string wrong = Typer::Arity(fn, c->args.size());
+    if (wrong.empty()) return true;
+    s.diags.Error(c->pos, wrong);
+    return false;
+  }
+  // Reports at the call unless argument i, a, of type t, fits fn.
+  bool Fits(std::size_t i, const Typer::Argument& a, TypeNode* t) {
+    Typer::Needs needs = Typer::Lacks(fn, i, a);
+    if (needs == Typer::Needs::Nothing) return true;
+    s.diags.Error(c->pos, Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
     return false;
   }
   Expr* Arg(std::size_t i) { return c->args[i].value; }
   const ConstValue* Val(std::size_t i) { return ConstEval::Value(s, Arg(i), unit); }
-  const ConstValue* Fail(const std::string& m) { return ConstEval::Fail(s, c, Name() + " " + m); }
+  const ConstValue* Fail(const std::string& m) { return ConstEval::Fail(s, c, Typer::Named(fn) + " " + m); }
 
   // A type argument, or the type of a value argument.
   bool TypeArg(std::size_t i, TypeNode** t) {
@@ -655,12 +627,34 @@ const ConstValue* RealBound(State& s, Expr* e, Predef which, bool first) {
   return Real(s, e, first ? -max : max, k);
 }
 
+// What an argument is, by its type (a constant's or the one named).
+Typer::Argument ArgumentOf(State& s, TypeNode* t) {
+  Typer::Argument a;
+  Range r;
+  bool ok = false;
+  a.ordinal = Check::Ordinal(s, t, &r);
+  a.integer = a.ordinal && IsIntegerBase(r.base);
+  RealKindOf(t, &ok);
+  a.real = ok;
+  a.array = isa<ArrayType>(Check::Unpacked(t));
+  return a;
+}
+
+// What an evaluated value argument is.
+Typer::Argument ArgumentOf(State& s, const Expr* e, const ConstValue* v) {
+  Typer::Argument a;
+  TypeNode* base = BaseOf(s, e, v);
+  a.ordinal = base != nullptr;
+  a.integer = IsIntegerBase(base);
+  a.real = IsReal(v->kind);
+  return a;
+}
+
 const ConstValue* Call::FirstLast() {
   TypeNode* t = nullptr;
-  if (!Arity(1, 1) || !TypeArg(0, &t)) return nullptr;
+  if (!Arity() || !TypeArg(0, &t) || !Fits(0, ArgumentOf(s, t), t)) return nullptr;
   bool first = fn == Builtin::First;
-  auto* a = dyn_cast<ArrayType>(Check::Unpacked(t));
-  if (a != nullptr) {
+  if (auto* a = dyn_cast<ArrayType>(Check::Unpacked(t))) {
     if (a->index == nullptr) return Fail("of an open array is not a constant");
     t = Check::Resolved(a->index);
   }
@@ -672,19 +666,19 @@ const ConstValue* Call::FirstLast() {
   auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
   if (p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended))
     return RealBound(s, c, p->which, first);
-  return Fail("needs an ordinal, array or floating-point type, found " + Check::Describe(t));
+  Fits(0, ArgumentOf(s, t), t);  // an array whose index is no ordinal
+  return nullptr;
 }
 
 const ConstValue* Call::Number() {
   TypeNode* t = nullptr;
-  if (!Arity(1, 1) || !TypeArg(0, &t)) return nullptr;
+  if (!Arity() || !TypeArg(0, &t) || !Fits(0, ArgumentOf(s, t), t)) return nullptr;
   if (auto* a = dyn_cast<ArrayType>(Check::Unpacked(t))) {
     if (a->index == nullptr) return Fail("of an open array is not a constant");
     t = Check::Resolved(a->index);
   }
   Range r;
-  if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal or array type, found " + Check::Describe(t));
-  if (r.base == nullptr) return nullptr;
+  if (!Fits(0, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r) || r.base == nullptr) return nullptr;
   std::int64_t n = 0;
   if (r.last >= r.first && (__builtin_sub_overflow(r.last, r.first, &n) || __builtin_add_overflow(n, 1, &n)))
     return Overflow(s, c);
@@ -694,67 +688,51 @@ const ConstValue* Call::Number() {
 const ConstValue* Call::Size() {
   TypeNode* t = nullptr;
   std::int64_t bits = 0;
-  if (!Arity(1, 1) || !TypeArg(0, &t) || !Check::BitSize(s, t, c->pos, &bits)) return nullptr;
+  if (!Arity() || !TypeArg(0, &t) || !Check::BitSize(s, t, c->pos, &bits)) return nullptr;
   std::int64_t n = fn == Builtin::Bitsize ? bits : (bits + 7) / 8;
   return Ord(s, c, n, Standard(Predef::Integer));
 }
 
 const ConstValue* Call::OrdVal() {
-  bool isVal = fn == Builtin::Val;
-  if (!Arity(isVal ? 2 : 1, isVal ? 2 : 1)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
-  if (v == nullptr) return nullptr;
-  if (!isVal) {
-    TypeNode* base = BaseOf(s, Arg(0), v);
-    if (base == nullptr) return Fail("needs an ordinal value, found " + Check::Describe(Arg(0)->type));
-    return Ord(s, c, v->ord, IsPredef(base, Predef::Longint) ? base : Standard(Predef::Integer));
-  }
-  if (!IsInteger(s, Arg(0), v)) return Fail("needs an integer, found " + Check::Describe(Arg(0)->type));
+  if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
+  if (fn == Builtin::Ord) return Ord(s, c, v->ord, Typer::OrdType(BaseOf(s, Arg(0), v)));
   TypeNode* t = nullptr;
   if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs an ordinal type as its second argument");
   Range r;
-  if (t == nullptr) return nullptr;
-  if (!Check::Ordinal(s, t, &r)) return Fail("needs an ordinal type, found " + Check::Describe(t));
+  if (t == nullptr || !Fits(1, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r)) return nullptr;
   if (r.base != nullptr && (v->ord < r.first || v->ord > r.last))
     return Fail("of " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
   return Ord(s, c, v->ord, t);
 }
 
 const ConstValue* Call::MinMax() {
-  if (!Arity(2, 2)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* x = Val(0);
   const ConstValue* y = Val(1);
   if (x == nullptr || y == nullptr) return nullptr;
-  Operand a = Classified(s, Arg(0), x);
-  if (!SameClass(s, a, Classified(s, Arg(1), y)) || (x->kind != Kind::Ordinal && !IsReal(x->kind)))
-    return Fail("needs two ordinals or two reals of one type, found " +
-                Check::DescribeNamed(Arg(0)->type) + " and " + Check::DescribeNamed(Arg(1)->type));
+  Typer::Pair p;
+  p.ordinals = SameBase(s, BaseOf(s, Arg(0), x), BaseOf(s, Arg(1), y));
+  p.reals = x->kind == y->kind && IsReal(x->kind);
+  if (!Typer::MinMaxFit(p)) return ConstEval::Fail(s, c, Typer::MinMaxMismatch(fn, Arg(0)->type, Arg(1)->type));
   bool takeX = (Compare(x, y) <= 0) == (fn == Builtin::Min);
   c->type = takeX ? Arg(0)->type : Arg(1)->type;
   return takeX ? x : y;
 }
 
 const ConstValue* Call::Abs() {
-  if (!Arity(1, 1)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
-  if (v == nullptr) return nullptr;
+  if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   if (IsReal(v->kind)) return Real(s, c, std::fabs(v->real), v->kind);
-  TypeNode* base = BaseOf(s, Arg(0), v);
-  if (!IsIntegerBase(base)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
   std::int64_t r = 0;
   if (ValueOps::Abs(v->ord, &r) != ValueOps::Fault::None) return Overflow(s, c);
-  return Ord(s, c, r, base);
-}
-
-Kind RealKindOf(TypeNode* t, bool* ok) {
-  auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
-  *ok = p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
-  if (!*ok) return Kind::Real;
-  return p->which == Predef::Real ? Kind::Real : p->which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+  return Ord(s, c, r, BaseOf(s, Arg(0), v));
 }
 
 const ConstValue* Call::Float() {
-  if (!Arity(1, 2)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
   if (v == nullptr) return nullptr;
   Kind kind = Kind::Real;
@@ -762,26 +740,24 @@ const ConstValue* Call::Float() {
     TypeNode* t = nullptr;
     bool ok = false;
     if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs a floating-point type as its second argument");
-    if (t == nullptr) return nullptr;
+    if (t == nullptr || !Fits(1, ArgumentOf(s, t), t)) return nullptr;
     kind = RealKindOf(t, &ok);
-    if (!ok) return Fail("needs a floating-point type, found " + Check::Describe(t));
   }
+  if (!Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   if (IsReal(v->kind)) return Real(s, c, v->real, kind);
-  if (!IsInteger(s, Arg(0), v)) return Fail("needs a number, found " + Check::Describe(Arg(0)->type));
   return Real(s, c, static_cast<double>(v->ord), kind);
 }
 
 const ConstValue* Call::ToInteger() {
-  if (!Arity(1, 2)) return nullptr;
+  if (!Arity()) return nullptr;
   const ConstValue* v = Val(0);
-  if (v == nullptr) return nullptr;
-  if (!IsReal(v->kind)) return Fail("needs a floating-point number, found " + Check::Describe(Arg(0)->type));
+  if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   TypeNode* type = Standard(Predef::Integer);
-  if (c->args.size() == 2) {
-    if (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
-        !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint)))
-      return Fail("needs INTEGER or LONGINT as its second argument");
-  }
+  // The second argument is INTEGER or LONGINT itself: a constant's type is
+  // a base, never a subrange.
+  if (c->args.size() == 2 && (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
+                              !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint))))
+    return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
   std::int64_t r = 0;
   if (ValueOps::ToInteger(fn, v->real, &r) != ValueOps::Fault::None) return Overflow(s, c);
   return Ord(s, c, r, type);
@@ -824,7 +800,7 @@ const ConstValue* Call::Eval() {
 ProcDecl* WordOperation(State& s, Expr* fn, Unit* unit, const Scope::Binding& named) {
   Decl* d = named.kind == Scope::Binding::Kind::Decl ? named.decl : nullptr;
   if (auto* dot = dyn_cast<DotExpr>(fn); dot != nullptr && isa<NameExpr>(dot->base)) {
-    Scope::Binding i = Check::Find(s, unit, static_cast<NameExpr*>(dot->base)->name.sym);
+    Scope::Binding i = Check::Find(s, unit, cast<NameExpr>(dot->base)->name.sym);
     if (i.kind == Scope::Binding::Kind::Interface && i.intf->mark != Check::kBroken)
       d = i.intf->scope.Find(dot->field.sym);
   }
@@ -890,37 +866,77 @@ const ConstValue* CallOf(State& s, CallExpr* c, Unit* unit) {
 const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
   switch (e->kind) {
     case NodeKind::IntLit: {
-      auto* lit = static_cast<IntLit*>(e);
+      auto* lit = cast<IntLit>(e);
       return Ord(s, e, lit->val, Standard(lit->wide ? Predef::Longint : Predef::Integer));
     }
     case NodeKind::RealLit: {
-      auto* r = static_cast<RealLit*>(e);
+      auto* r = cast<RealLit>(e);
       Kind k = r->realKind == RealKind::Real ? Kind::Real
                : r->realKind == RealKind::LongReal ? Kind::LongReal : Kind::Extended;
       return Real(s, e, r->val, k);
     }
     case NodeKind::CharLit: {
-      auto* lit = static_cast<CharLit*>(e);
+      auto* lit = cast<CharLit>(e);
       return Ord(s, e, lit->val, Standard(lit->wide ? Predef::Widechar : Predef::Char));
     }
     case NodeKind::TextLit: {
       ConstValue* v = New(s, Kind::Text);
-      v->chars = static_cast<TextLit*>(e)->val;  // in the arena already
+      v->chars = cast<TextLit>(e)->val;  // in the arena already
       v->length = v->chars.size();
       e->type = Standard(Predef::Text);
       return v;
     }
-    case NodeKind::NameExpr: return Name(s, static_cast<NameExpr*>(e), unit);
-    case NodeKind::DotExpr: return Dot(s, static_cast<DotExpr*>(e), unit);
-    case NodeKind::UnaryExpr: return Unary(s, static_cast<UnaryExpr*>(e), unit);
-    case NodeKind::BinaryExpr: return Binary(s, static_cast<BinaryExpr*>(e), unit);
-    case NodeKind::CallExpr: return CallOf(s, static_cast<CallExpr*>(e), unit);
-    case NodeKind::IndexExpr: return Index(s, static_cast<IndexExpr*>(e), unit);
-    case NodeKind::ConstructorExpr: return Constructor(s, static_cast<ConstructorExpr*>(e), unit);
+    case NodeKind::NameExpr: return Name(s, cast<NameExpr>(e), unit);
+    case NodeKind::DotExpr: return Dot(s, cast<DotExpr>(e), unit);
+    case NodeKind::UnaryExpr: return Unary(s, cast<UnaryExpr>(e), unit);
+    case NodeKind::BinaryExpr: return Binary(s, cast<BinaryExpr>(e), unit);
+    case NodeKind::CallExpr: return CallOf(s, cast<CallExpr>(e), unit);
+    case NodeKind::IndexExpr: return Index(s, cast<IndexExpr>(e), unit);
+    case NodeKind::ConstructorExpr: return Constructor(s, cast<ConstructorExpr>(e), unit);
     case NodeKind::DerefExpr: return Fail(s, e, "a dereference is not a constant expression");
     case NodeKind::TypeExpr: return Fail(s, e, "a type is not a constant expression");
-    default: return Fail(s, e, "not an expression");
+    case NodeKind::Unit:
+    case NodeKind::ConstDecl:
+    case NodeKind::TypeDecl:
+    case NodeKind::ExceptionDecl:
+    case NodeKind::VarDecl:
+    case NodeKind::ProcDecl:
+    case NodeKind::LocalDecl:
+    case NodeKind::Revelation:
+    case NodeKind::NamedType:
+    case NodeKind::PredefType:
+    case NodeKind::RootType:
+    case NodeKind::ArrayType:
+    case NodeKind::PackedType:
+    case NodeKind::EnumType:
+    case NodeKind::ObjectType:
+    case NodeKind::ProcedureType:
+    case NodeKind::RecordType:
+    case NodeKind::RefType:
+    case NodeKind::SetType:
+    case NodeKind::SubrangeType:
+    case NodeKind::OpaqueType:
+    case NodeKind::Block:
+    case NodeKind::AssignStmt:
+    case NodeKind::CallStmt:
+    case NodeKind::EvalStmt:
+    case NodeKind::IfStmt:
+    case NodeKind::WhileStmt:
+    case NodeKind::RepeatStmt:
+    case NodeKind::LoopStmt:
+    case NodeKind::ExitStmt:
+    case NodeKind::ReturnStmt:
+    case NodeKind::ForStmt:
+    case NodeKind::CaseStmt:
+    case NodeKind::TypecaseStmt:
+    case NodeKind::TryExceptStmt:
+    case NodeKind::TryFinallyStmt:
+    case NodeKind::RaiseStmt:
+    case NodeKind::WithStmt:
+    case NodeKind::LockStmt:
+      break;
   }
+  return Fail(s, e, "not an expression");
 }
 
 bool Mismatch(State& s, TypeNode* target, Expr* e) {
@@ -955,8 +971,7 @@ bool Assignable(State& s, TypeNode* target, Expr* e) {
                             !TypeRelations::Identical(s, want.base, have.base, nullptr))))
         return Mismatch(s, target, e);
       if (want.base != nullptr && (v->ord < want.first || v->ord > want.last)) {
-        s.diags.Error(e->pos, "value " + std::to_string(v->ord) + " is out of the range of " +
-                                  Check::Describe(target));
+        s.diags.Error(e->pos, Typer::OutOfRange(v->ord, target));
         return false;
       }
       return true;

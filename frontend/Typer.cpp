@@ -1,0 +1,307 @@
+#include "frontend/Typer.h"
+
+#include "base/Internal.h"
+#include "frontend/Check.h"
+
+namespace M3::Typer {
+
+bool IsBoolean(Op op) {
+  switch (op) {
+    case Op::Or:
+    case Op::And:
+    case Op::Not:
+    case Op::Eq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+    case Op::In: return true;
+    case Op::Add:
+    case Op::Sub:
+    case Op::Concat:
+    case Op::Mul:
+    case Op::Slash:
+    case Op::Div:
+    case Op::Mod:
+    case Op::Plus:
+    case Op::Minus: return false;
+  }
+  return false;
+}
+
+Yields Binary(Op op, const Pair& p) {
+  switch (op) {
+    case Op::Or:
+    case Op::And: return p.booleans ? Yields::Boolean : Yields::Error;
+    case Op::Eq:
+    case Op::Ne: return p.comparable ? Yields::Boolean : Yields::Error;
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: return p.ordinals || p.reals || p.sets || p.addresses ? Yields::Boolean : Yields::Error;
+    case Op::In: return p.member ? Yields::Boolean : Yields::Error;
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+      if (p.integers) return Yields::Integer;
+      if (p.reals) return Yields::Real;
+      if (p.sets) return Yields::Set;
+      if (p.offset && op != Op::Mul) return Yields::Address;
+      if (p.addresses && op == Op::Sub) return Yields::Difference;
+      return Yields::Error;
+    case Op::Slash:
+      if (p.reals) return Yields::Real;
+      return p.sets ? Yields::Set : Yields::Error;
+    case Op::Div:
+    case Op::Mod: return p.integers ? Yields::Integer : Yields::Error;
+    case Op::Concat: return p.texts ? Yields::Text : Yields::Error;
+    case Op::Not:
+    case Op::Plus:
+    case Op::Minus: break;  // unary
+  }
+  return Yields::Error;
+}
+
+Pair Asked(Op op) {
+  Pair p;
+  switch (op) {
+    case Op::Or:
+    case Op::And: p.booleans = true; break;
+    case Op::Eq:
+    case Op::Ne: p.comparable = true; break;
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: p.ordinals = p.reals = p.sets = p.addresses = true; break;
+    case Op::In: p.member = true; break;
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul: p.integers = p.reals = p.sets = p.offset = p.addresses = true; break;
+    case Op::Slash: p.reals = p.sets = true; break;
+    case Op::Div:
+    case Op::Mod: p.integers = true; break;
+    case Op::Concat: p.texts = true; break;
+    case Op::Not:
+    case Op::Plus:
+    case Op::Minus: break;
+  }
+  return p;
+}
+
+namespace {
+
+// What a binary operator takes, for messages.
+const char* Wanted(Op op) {
+  switch (op) {
+    case Op::Or:
+    case Op::And: return "BOOLEAN operands";
+    case Op::Eq:
+    case Op::Ne: return "operands of one type";
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge: return "two ordinals, reals or sets of one type";
+    case Op::In: return "an ordinal and a set of its type";
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul: return "two integers, reals or sets of one type";
+    case Op::Slash: return "two reals or sets of one type";
+    case Op::Div:
+    case Op::Mod: return "two integers";
+    case Op::Concat: return "two TEXTs";
+    case Op::Not: return "a BOOLEAN operand";
+    case Op::Plus:
+    case Op::Minus: return "a number";
+  }
+  return "other operands";
+}
+
+}  // namespace
+
+std::string Mismatch(Op op, TypeNode* x, TypeNode* y) {
+  return std::string("'") + OpText(op) + "' needs " + Wanted(op) + ", found " + Check::DescribeNamed(x) + " and " +
+         Check::DescribeNamed(y);
+}
+
+Yields Unary(Op op, bool boolean, bool integer, bool real) {
+  if (op == Op::Not) return boolean ? Yields::Boolean : Yields::Error;
+  if (integer) return Yields::Integer;
+  return real ? Yields::Real : Yields::Error;
+}
+
+std::string Mismatch(Op op, TypeNode* operand) {
+  std::string name = op == Op::Not ? "NOT" : std::string("unary '") + OpText(op) + "'";
+  return name + " needs " + Wanted(op) + ", found " + Check::DescribeNamed(operand);
+}
+
+namespace {
+
+struct Counts {
+  std::size_t lo, hi;
+};
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+Counts CountsOf(Scope::Builtin fn) {
+  using Scope::Builtin;
+  switch (fn) {
+    case Builtin::Abs:
+    case Builtin::Adr:
+    case Builtin::Adrsize:
+    case Builtin::Bitsize:
+    case Builtin::Bytesize:
+    case Builtin::Dispose:
+    case Builtin::First:
+    case Builtin::Last:
+    case Builtin::Number:
+    case Builtin::Ord:
+    case Builtin::Typecode: return {1, 1};
+    case Builtin::Ceiling:
+    case Builtin::Dec:
+    case Builtin::Float:
+    case Builtin::Floor:
+    case Builtin::Inc:
+    case Builtin::Round:
+    case Builtin::Trunc: return {1, 2};
+    case Builtin::Istype:
+    case Builtin::Loophole:
+    case Builtin::Max:
+    case Builtin::Min:
+    case Builtin::Narrow:
+    case Builtin::Val: return {2, 2};
+    case Builtin::Subarray: return {3, 3};
+    case Builtin::New: return {1, kAny};
+  }
+  return {0, kAny};
+}
+
+}  // namespace
+
+std::string Named(Scope::Builtin fn) { return std::string("'") + Scope::BuiltinName(fn) + "'"; }
+
+std::string Arity(Scope::Builtin fn, std::size_t n) {
+  auto [lo, hi] = CountsOf(fn);
+  if (n >= lo && n <= hi) return {};
+  if (hi == kAny) return Named(fn) + " takes a type and its initial values";
+  std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
+  return Named(fn) + " takes " + want + (hi == 1 ? " argument" : " arguments") + ", found " + std::to_string(n);
+}
+
+Needs Lacks(Scope::Builtin fn, std::size_t i, const Argument& a) {
+  using Scope::Builtin;
+  switch (fn) {
+    case Builtin::First:
+    case Builtin::Last: return a.ordinal || a.array || a.real ? Needs::Nothing : Needs::BoundedType;
+    case Builtin::Number: return a.ordinal || a.array ? Needs::Nothing : Needs::CountedType;
+    case Builtin::Ord: return a.ordinal ? Needs::Nothing : Needs::Ordinal;
+    case Builtin::Val:
+      if (i == 0) return a.integer ? Needs::Nothing : Needs::Integer;
+      return a.ordinal ? Needs::Nothing : Needs::OrdinalType;
+    case Builtin::Abs: return a.integer || a.real ? Needs::Nothing : Needs::Number;
+    case Builtin::Float:
+      if (i == 0) return a.integer || a.real ? Needs::Nothing : Needs::Number;
+      return a.real ? Needs::Nothing : Needs::RealType;
+    case Builtin::Floor:
+    case Builtin::Ceiling:
+    case Builtin::Round:
+    case Builtin::Trunc:
+      if (i == 0) return a.real ? Needs::Nothing : Needs::Real;
+      return a.integer ? Needs::Nothing : Needs::IntegerType;
+    case Builtin::Adr:
+    case Builtin::Adrsize:
+    case Builtin::Bitsize:
+    case Builtin::Bytesize:
+    case Builtin::Dec:
+    case Builtin::Dispose:
+    case Builtin::Inc:
+    case Builtin::Istype:
+    case Builtin::Loophole:
+    case Builtin::Max:
+    case Builtin::Min:
+    case Builtin::Narrow:
+    case Builtin::New:
+    case Builtin::Subarray:
+    case Builtin::Typecode: break;  // checked where they are allowed
+  }
+  return Needs::Nothing;
+}
+
+std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found) {
+  const char* want = "";
+  switch (needs) {
+    case Needs::Nothing: Internal::Fail("a mismatch of an argument that fits");
+    case Needs::Ordinal: want = "an ordinal value"; break;
+    case Needs::Integer: want = "an integer"; break;
+    case Needs::Number: want = "a number"; break;
+    case Needs::Real: want = "a floating-point number"; break;
+    case Needs::OrdinalType: want = "an ordinal type"; break;
+    case Needs::RealType: want = "a floating-point type"; break;
+    case Needs::IntegerType: return Named(fn) + " needs INTEGER or LONGINT as its second argument";
+    case Needs::BoundedType: want = "an ordinal, array or floating-point type"; break;
+    case Needs::CountedType: want = "an ordinal or array type"; break;
+  }
+  std::string message = Named(fn) + " needs " + want;
+  return found == nullptr ? message : message + ", found " + Check::DescribeNamed(found);
+}
+
+bool MinMaxFit(const Pair& p) { return p.ordinals || p.reals; }
+
+std::string MinMaxMismatch(Scope::Builtin fn, TypeNode* x, TypeNode* y) {
+  return Named(fn) + " needs two ordinals or two reals of one type, found " + Check::DescribeNamed(x) + " and " +
+         Check::DescribeNamed(y);
+}
+
+TypeNode* OrdType(TypeNode* base) {
+  return Check::IsPredef(base, Predef::Longint) ? base : Scope::Standard(Predef::Integer);
+}
+
+int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name) {
+  // BOOLEAN selects TRUE and FALSE; any other name is no selection from
+  // it, as from a type that has no elements.
+  if (Check::IsPredef(t, Predef::Boolean)) {
+    int b = Check::BooleanElement(name);
+    return b >= 0 ? b : kNoEnumeration;
+  }
+  auto* e = dyn_cast<EnumType>(t);
+  if (e == nullptr) return kNoEnumeration;
+  int i = Check::MemberPosition(members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
+                                name);
+  return i < 0 ? kNoElement : i;
+}
+
+std::string NotImported(const Symbol* name) { return Check::Quoted(name) + " is not an imported interface"; }
+
+std::string NotDeclared(const Symbol* name, const Unit* intf) {
+  return Check::Quoted(name) + " is not declared in interface " + Check::Quoted(intf->name.sym);
+}
+
+std::string NotAnElement(const Symbol* name) { return Check::Quoted(name) + " is not an element of the enumeration"; }
+
+std::string NotAMethod(const Symbol* name, TypeNode* t) {
+  return Check::Quoted(name) + " is not a method of " + Check::DescribeNamed(t);
+}
+
+std::string NotAField(const Symbol* name) { return Check::Quoted(name) + " is not a field of the record"; }
+
+std::string NotSelectable(const Symbol* name, TypeNode* t) {
+  return Check::Quoted(name) + " can't be selected from " + Check::DescribeNamed(t);
+}
+
+std::string NotConstructible(TypeNode* t) {
+  return "a constructor needs an array, record or set type, found " + Check::DescribeNamed(t);
+}
+
+std::string TooManyValues(std::size_t fields) {
+  return "too many values for the record's " + std::to_string(fields) + (fields == 1 ? " field" : " fields");
+}
+
+std::string NotIndexable(TypeNode* t) { return "only an array can be indexed, found " + Check::DescribeNamed(t); }
+
+std::string BadIndex(TypeNode* t) { return "an index must be of the array's index type, found " + Check::DescribeNamed(t); }
+
+std::string OutOfRange(std::int64_t value, TypeNode* t) {
+  return "value " + std::to_string(value) + " is out of the range of " + Check::DescribeNamed(t);
+}
+
+}  // namespace M3::Typer
