@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "driver/Main.h"
@@ -114,16 +115,44 @@ void CheckRoundTrip(const std::vector<std::string>& args, const std::string& mod
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string dir = (fs::temp_directory_path() / "durastub-fuzz-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) {
+// The folder is made here but entered only with the first input: a -jobs or
+// -fork parent runs none, so its fuzz-N.log files stay where it was started.
+// Findings are written there too (libFuzzer writes them relative to the
+// working directory): unless the command line says where, the prefix is the
+// starting folder. The folder goes at a normal exit; after a crash it keeps
+// the files of the input.
+static std::string privateDir;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  privateDir = (fs::temp_directory_path() / "durastub-fuzz-XXXXXX").string();
+  if (mkdtemp(privateDir.data()) == nullptr) {
     std::perror("durastub fuzz: private folder");
     std::exit(1);
   }
+  std::atexit([] {
+    std::error_code error;
+    fs::remove_all(privateDir, error);
+    if (error) std::cerr << "durastub fuzz: " << privateDir << ": " << error.message() << "\n";
+  });
+  for (int i = 1; i < *argc; ++i)
+    if (std::string_view((*argv)[i]).starts_with("-artifact_prefix=")) return 0;
+  static std::vector<char*> args;
+  static std::string prefix;
+  prefix = "-artifact_prefix=" + (fs::current_path() / "").string();
+  args.assign(*argv, *argv + *argc);
+  args.push_back(prefix.data());
+  args.push_back(nullptr);
+  *argv = args.data();
+  ++*argc;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool entered = chdir(privateDir.c_str()) == 0;
+  if (!entered) {
+    std::perror("durastub fuzz: private folder");
+    std::exit(1);
+  }
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string intf = InterfaceName(text);
   const std::vector<std::string> files = {intf + ".i3", "Stable" + intf + ".m3",
