@@ -127,7 +127,7 @@ std::optional<std::string> Closest(std::string_view name, const std::vector<std:
 
 // ---------------------------------------------------------- brand check
 
-void BrandTest(Type::Reference* r, bool& ok, std::ostream& err, const M3::Sources* sources) {
+void BrandTest(const Type::Reference* r, bool& ok, std::ostream& err, const M3::Sources* sources) {
   if (!r->branded || r->brand != nullptr) return;
   DurastubError::Warning(err, "Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true),
                          sources,
@@ -141,21 +141,21 @@ void BrandTest(Type::Reference* r, bool& ok, std::ostream& err, const M3::Source
 bool CheckFields(const std::vector<Type::Field*>& fields, std::ostream& err,
                  const M3::Sources* sources) {
   bool ok = true;
-  for (Type::Field* f : fields) ok = CheckBrands(f->type, err, sources) && ok;
+  for (const Type::Field* f : fields) ok = CheckBrands(f->type, err, sources) && ok;
   return ok;
 }
 
 // Every part is checked even after a failure, so every offender is reported.
-bool ComputeBrands(Type::T* t, std::ostream& err, const M3::Sources* sources) {
+bool ComputeBrands(const Type::T* t, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
   switch (t->kind) {
     case Type::Kind::Ref: {
-      auto* r = static_cast<Type::Ref*>(t);
+      auto* r = cast<Type::Ref>(t);
       BrandTest(r, ok, err, sources);
       return CheckBrands(r->target, err, sources) && ok;
     }
     case Type::Kind::Object: {
-      auto* o = static_cast<Type::Object*>(t);
+      auto* o = cast<Type::Object>(t);
       BrandTest(o, ok, err, sources);
       ok = CheckBrands(o->super, err, sources) && ok;
       ok = CheckFields(o->fields, err, sources) && ok;
@@ -163,16 +163,16 @@ bool ComputeBrands(Type::T* t, std::ostream& err, const M3::Sources* sources) {
       return ok;
     }
     case Type::Kind::Opaque: {
-      auto* o = static_cast<Type::Opaque*>(t);
+      auto* o = cast<Type::Opaque>(t);
       BrandTest(o, ok, err, sources);
       return CheckBrands(o->super, err, sources) && ok;
     }
-    case Type::Kind::Reference: BrandTest(static_cast<Type::Reference*>(t), ok, err, sources); return ok;
+    case Type::Kind::Reference: BrandTest(cast<Type::Reference>(t), ok, err, sources); return ok;
     case Type::Kind::Array:
-    case Type::Kind::OpenArray: return CheckBrands(static_cast<Type::Array*>(t)->element, err, sources);
-    case Type::Kind::Packed: return CheckBrands(static_cast<Type::Packed*>(t)->base, err, sources);
-    case Type::Kind::Record: return CheckFields(static_cast<Type::Record*>(t)->fields, err, sources);
-    case Type::Kind::Procedure: return CheckSigBrands(static_cast<Type::Procedure*>(t)->sig, err, sources);
+    case Type::Kind::OpenArray: return CheckBrands(cast<Type::Array>(t)->element, err, sources);
+    case Type::Kind::Packed: return CheckBrands(cast<Type::Packed>(t)->base, err, sources);
+    case Type::Kind::Record: return CheckFields(cast<Type::Record>(t)->fields, err, sources);
+    case Type::Kind::Procedure: return CheckSigBrands(cast<Type::Procedure>(t)->sig, err, sources);
     case Type::Kind::Char:
     case Type::Kind::UserDefined:
     case Type::Kind::Subrange:
@@ -462,7 +462,7 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
          names, err, logFormat, output, Places{&ctx.sources, decl->name.pos, &ctx});
 }
 
-void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
+void TypeDo(const Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
             const LogFormat::Request& logFormat, const Output& output, const Places& places) {
   while (auto* o = dyn_cast<Type::Opaque>(type)) type = o->super;
@@ -474,8 +474,8 @@ void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
                                                     " is declared here, not as an object type"});
   if (!CheckBrands(type, err, places.sources))
     DurastubError::Warning(err, "you should use explicitly branded type");
-  GenStableImpl(object, static_cast<Type::Object*>(type), implName, repName, names, err, logFormat,
-                output, places);
+  GenStableImpl(object, cast<Type::Object>(type), implName, repName, names, err, logFormat, output,
+                places);
 }
 
 // The module imports `others` and the representation module's interface,
@@ -524,18 +524,19 @@ bool CheckStableType(const Type::T* type) { return isa<Type::Object>(type); }
 
 // The memo is set before the parts are visited: a type met again during its
 // own check passes there, and its result still joins its first caller's.
-bool CheckBrands(Type::T* type, std::ostream& err, const M3::Sources* sources) {
-  // A predefined type has no brand to miss, and is shared by every run.
+bool CheckBrands(const Type::T* type, std::ostream& err, const M3::Sources* sources) {
+  // A predefined type has no brand to miss, and is a constant.
   if (type == nullptr || Type::Predefined(type)) return true;
   if (type->brandsChecked) return type->brandsOK;
-  type->brandsChecked = true;
-  type->brandsOK = ComputeBrands(type, err, sources);
-  return type->brandsOK;
+  const Type::T& memo = Type::Memo(type);
+  memo.brandsChecked = true;
+  memo.brandsOK = ComputeBrands(type, err, sources);
+  return memo.brandsOK;
 }
 
 bool CheckSigBrands(const Type::Signature& sig, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
-  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err, sources) && ok;
+  for (const Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err, sources) && ok;
   return CheckBrands(sig.result, err, sources) && ok;
 }
 

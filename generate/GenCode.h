@@ -94,7 +94,7 @@ struct Places {
   const M3::Context* context = nullptr;
 };
 
-void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
+void TypeDo(const Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
             const LogFormat::Request& logFormat = {}, const Output& output = {},
             const Places& places = {});
@@ -110,7 +110,7 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
 // Warns on err once per branded reference type without a brand text
 // reachable from type; TRUE when there is none.
 // Each warning is followed by a note at the type, located in sources.
-bool CheckBrands(Type::T* type, std::ostream& err, const M3::Sources* sources = nullptr);
+bool CheckBrands(const Type::T* type, std::ostream& err, const M3::Sources* sources = nullptr);
 bool CheckSigBrands(const Type::Signature& sig, std::ostream& err,
                     const M3::Sources* sources = nullptr);
 

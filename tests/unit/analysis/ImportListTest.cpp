@@ -119,7 +119,7 @@ Type::UserDefined* EnumIn(const char* intf) {
   return e;
 }
 
-Type::Subrange* SubrangeOf(Type::Ordinal* base) {
+Type::Subrange* SubrangeOf(const Type::Ordinal* base) {
   auto* s = Anon<Type::Subrange>();
   s->base = base;
   s->min = TestHeap::New<Value::Ordinal>(0);
@@ -151,7 +151,7 @@ TEST(ImportList, EveryInterfaceTheModuleNamesIsImported) {
   withDefault->fields[0]->default_ = holderValue;
   struct Case {
     const char* what;
-    Type::T* formal;
+    const Type::T* formal;
     std::string fromType;  // what the set of FromType adds after Obj
     std::string written;   // what AddWritten adds after the driver's names
   };
