@@ -24,6 +24,10 @@ struct Table : FRefRefTbl::Default {
   // in every signature.
   Atom::T A(const M3::Symbol* sym) {
     if (const Atom::T* known = symbolAtoms.Find(sym)) return *known;
+    return EnterAtom(sym);
+  }
+  // Out of line: the look-up above is inlined where names are converted.
+  [[gnu::noinline]] Atom::T EnterAtom(const M3::Symbol* sym) {
     const Atom::T atom = atoms.FromText(sym->text);
     symbolAtoms.Enter(sym, atom);
     return atom;
