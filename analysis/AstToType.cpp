@@ -12,17 +12,25 @@
 namespace AstToType {
 namespace {
 
-// One conversion: the nodes converted so far, the revelations it sees and
-// the arena that owns what it makes.
+// One conversion: the nodes converted so far with the types it made for
+// them (the predefined ones, constants, stay out), the revelations it sees
+// and the arena that owns what it makes.
 struct Table : FRefRefTbl::Default {
   Table(Arena& a, Atom::Table& at, const M3::RevelationView& v, int w)
       : arena(a), atoms(at), view(v), wordSize(w) {}
   Atom::T A(std::string_view text) { return atoms.FromText(text); }
-  // A symbol's atom is made once for the run: `atoms` is the table of the
-  // context whose symbols the tree holds.
+  // A symbol's atom is looked up in `atoms`, the table of the context whose
+  // symbols the tree holds, once per conversion: the same few names recur
+  // in every signature.
   Atom::T A(const M3::Symbol* sym) {
-    if (sym->atom == nullptr) sym->atom = atoms.FromText(sym->text);
-    return sym->atom;
+    if (const Atom::T* known = symbolAtoms.Find(sym)) return *known;
+    return EnterAtom(sym);
+  }
+  // Out of line: the look-up above is inlined where names are converted.
+  [[gnu::noinline]] Atom::T EnterAtom(const M3::Symbol* sym) {
+    const Atom::T atom = atoms.FromText(sym->text);
+    symbolAtoms.Enter(sym, atom);
+    return atom;
   }
   template <class C, class... Args>
   C* New(Args&&... args) {
@@ -30,16 +38,17 @@ struct Table : FRefRefTbl::Default {
   }
   Arena& arena;
   Atom::Table& atoms;
+  AddressMap<M3::Symbol, Atom::T> symbolAtoms;
   const M3::RevelationView& view;
   int wordSize;  // the bits of the target's INTEGER
 };
 
-Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
+const Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node);
 
 Atom::T UnitAtom(Table& tbl, const M3::TypeNode* node) { return tbl.A(node->unit->name.sym); }
 
 // The model's object for a standard type.
-Type::T* Predefined(M3::Predef which) {
+const Type::T* Predefined(M3::Predef which) {
   switch (which) {
     case M3::Predef::Integer: return Type::integer;
     case M3::Predef::Cardinal: return Type::cardinal;
@@ -61,28 +70,29 @@ Type::T* Predefined(M3::Predef which) {
   Internal::Fail("the conversion met a standard type of unknown kind");
 }
 
-// Seeding the standard nodes makes CHAR, BOOLEAN, CARDINAL, TEXT and MUTEX,
-// whose nodes are of general kinds, convert to the one predefined object.
-void InitAstTable(Table& tbl) {
-  using M3::Predef;
-  for (Predef p : {Predef::Integer, Predef::Real, Predef::LongReal, Predef::Extended, Predef::Null,
-                   Predef::Refany, Predef::Address, Predef::Root, Predef::UntracedRoot,
-                   Predef::Char, Predef::Text, Predef::Cardinal, Predef::Boolean, Predef::Mutex,
-                   Predef::Longint, Predef::Widechar})
-    tbl.Put(M3::StandardType(p), Predefined(p));
-}
-
-void AddToTable(Table& tbl, M3::TypeNode* node, Type::T* t) {
+// Enters t, which this conversion made (or NIL), as node's type; a type
+// first met where a declaration names it takes the declaration's position
+// and name. Returns t.
+template <class C>
+C* AddToTable(Table& tbl, M3::TypeNode* node, C* t) {
   tbl.Put(node, t);
-  if (t == nullptr) return;
-  if (t->pos.at == 0 && !Type::Predefined(t)) t->pos = node->pos;
-  if (t->name != nullptr) return;
+  if (t == nullptr) return t;
+  if (t->pos.at == 0) t->pos = node->pos;
+  if (t->name != nullptr) return t;
   const M3::Symbol* sym = node->props.Find<M3::Symbol>();
-  if (sym == nullptr) return;
-  t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(tbl, node), tbl.A(sym)});
+  if (sym != nullptr) t->name = tbl.New<Type::Qid>(Type::Qid{UnitAtom(tbl, node), tbl.A(sym)});
+  return t;
 }
 
-Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
+// The type this conversion made for node, which it has converted; NIL when
+// that is a predefined type or none.
+Type::T* Made(const Table& tbl, const M3::TypeNode* node) {
+  Type::T* t = nullptr;
+  tbl.Get(node, t);
+  return t;
+}
+
+const Type::T* ProcessM3Type(Table& tbl, M3::TypeNode* expr) {
   if (expr == nullptr) return nullptr;
   return ProcessTypeSpec(tbl, M3::ResolveType(expr));
 }
@@ -100,17 +110,17 @@ std::int64_t ConstOrd(const M3::Expr* e, const char* what) {
 // NIL when the part has no model type (LONGINT and WIDECHAR have none as
 // ordinals: their subranges, sets and arrays over them); any other
 // non-ordinal is a broken tree.
-Type::Ordinal* OrdinalPart(Type::T* t, const char* what) {
+const Type::Ordinal* OrdinalPart(const Type::T* t, const char* what) {
   if (t == nullptr || isa<Type::Wide>(t)) return nullptr;
-  auto* ord = dyn_cast<Type::Ordinal>(t);
+  const auto* ord = dyn_cast<Type::Ordinal>(t);
   if (ord == nullptr)
     Internal::Fail(std::string("the ") + what + " is not an ordinal type");
   return ord;
 }
 
-Type::Reference* ReferencePart(Type::T* t, const char* what) {
+const Type::Reference* ReferencePart(const Type::T* t, const char* what) {
   if (t == nullptr) return nullptr;
-  auto* ref = dyn_cast<Type::Reference>(t);
+  const auto* ref = dyn_cast<Type::Reference>(t);
   if (ref == nullptr)
     Internal::Fail(std::string("the ") + what + " is not a reference type");
   return ref;
@@ -119,31 +129,32 @@ Type::Reference* ReferencePart(Type::T* t, const char* what) {
 // ------------------------------------------------------------ constants
 
 // The type of the i-th element of an array or record constant.
-Type::T* ElementType(Type::T* type, std::size_t i) {
-  if (auto* a = dyn_cast<Type::Array>(type)) return a->element;
-  auto* r = dyn_cast<Type::Record>(type);
+const Type::T* ElementType(const Type::T* type, std::size_t i) {
+  if (const auto* a = dyn_cast<Type::Array>(type)) return a->element;
+  const auto* r = dyn_cast<Type::Record>(type);
   return r != nullptr && i < r->fields.size() ? r->fields[i]->type : nullptr;
 }
 
 // The number of values of an array's index type, or -1 when not known.
-long IndexCount(Type::T* arrayType) {
-  auto* a = dyn_cast<Type::Array>(arrayType);
+long IndexCount(const Type::T* arrayType) {
+  const auto* a = dyn_cast<Type::Array>(arrayType);
   if (a == nullptr || a->index == nullptr) return -1;
-  if (auto* s = dyn_cast<Type::Subrange>(a->index)) {
+  if (const auto* s = dyn_cast<Type::Subrange>(a->index)) {
     long n = 0;
     if (__builtin_sub_overflow(s->max->ord, s->min->ord, &n) || n == std::numeric_limits<long>::max()) return -1;
     return n + 1;
   }
-  if (auto* u = dyn_cast<Type::UserDefined>(a->index)) return static_cast<long>(u->elements.size());
+  if (const auto* u = dyn_cast<Type::UserDefined>(a->index))
+    return static_cast<long>(u->elements.size());
   return 256;  // CHAR
 }
 
-Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type);
+Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, const Type::T* type);
 
 // An array constructor ending in ".." repeats its last element up to the
 // index count. NIL when an element has no value of the model.
 template <class V>
-Value::T* ProcessElements(Table& tbl, const M3::ConstValue* v, Type::T* type) {
+Value::T* ProcessElements(Table& tbl, const M3::ConstValue* v, const Type::T* type) {
   auto* result = tbl.New<V>();
   for (std::size_t i = 0; i < v->elements.size(); ++i) {
     Value::T* e = ProcessConst(tbl, v->elements[i], ElementType(type, i));
@@ -158,7 +169,7 @@ Value::T* ProcessElements(Table& tbl, const M3::ConstValue* v, Type::T* type) {
   return result;
 }
 
-Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type) {
+Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, const Type::T* type) {
   if (v == nullptr) return nullptr;
   using K = M3::ConstValue::Kind;
   switch (v->kind) {
@@ -181,14 +192,14 @@ Value::T* ProcessConst(Table& tbl, const M3::ConstValue* v, Type::T* type) {
 }
 
 // A field default; `type` is the field's converted type.
-Value::T* ProcessExp(Table& tbl, const M3::Expr* e, Type::T* type) {
+Value::T* ProcessExp(Table& tbl, const M3::Expr* e, const Type::T* type) {
   return ProcessConst(tbl, e->value, type);
 }
 
 // ------------------------------------------------- members of types
 
 // A group gives its type, or only a default whose type the front end derived.
-Type::T* GroupType(Table& tbl, const M3::FieldGroup& group) {
+const Type::T* GroupType(Table& tbl, const M3::FieldGroup& group) {
   if (group.type != nullptr) return ProcessM3Type(tbl, group.type);
   return ProcessTypeSpec(tbl, group.derived);
 }
@@ -299,7 +310,7 @@ void SetBrand(Table& tbl, Type::Reference* r, const M3::Brand& brand) {
 }
 
 // Entered before its referent, so recursive declarations close on it.
-Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
+Type::Ref* ProcessRef(Table& tbl, M3::RefType* node) {
   auto* r = tbl.New<Type::Ref>();
   r->traced = !node->untraced;
   SetBrand(tbl, r, node->brand);
@@ -308,7 +319,7 @@ Type::T* ProcessRef(Table& tbl, M3::RefType* node) {
   return r;
 }
 
-Type::T* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand) {
+Type::Object* ProcessObject(Table& tbl, M3::ObjectType* node, const M3::Brand& brand) {
   auto* o = tbl.New<Type::Object>();
   AddToTable(tbl, node, o);
   SetBrand(tbl, o, brand);
@@ -333,24 +344,27 @@ Atom::T RevealingUnit(Table& tbl, const M3::OpaqueType* node, const M3::TypeNode
 }
 
 // A visible full revelation gives the concrete object itself, which then
-// records the interface that reveals it. The best partial revelation, when
-// it is one, is recorded on the supertype it gives, unless that is shared
-// by every run or already records one.
-Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
+// records the interface that reveals it (a predefined type, a constant,
+// records none). The best partial revelation, when it is one, is recorded
+// on the supertype it gives, unless that is predefined or already records
+// one.
+const Type::T* ProcessOpaque(Table& tbl, M3::OpaqueType* node) {
   if (M3::TypeNode* concrete = M3::FullRevelation(tbl.view, node)) {
-    Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
-    if (r != nullptr) {
-      const Atom::T unit = RevealingUnit(tbl, node, concrete, true);
-      r->revIntf = unit != nullptr ? unit : UnitAtom(tbl, concrete);
-    }
-    return r;
+    const Type::Reference* r = ReferencePart(ProcessTypeSpec(tbl, concrete), "revealed type");
+    if (r == nullptr || Type::Predefined(r)) return r;
+    auto* made = cast<Type::Reference>(Made(tbl, concrete));
+    const Atom::T unit = RevealingUnit(tbl, node, concrete, true);
+    made->revIntf = unit != nullptr ? unit : UnitAtom(tbl, concrete);
+    return AddToTable(tbl, node, made);
   }
   auto* o = tbl.New<Type::Opaque>();
   M3::TypeNode* best = M3::OpaqueSuper(tbl.view, node);
   o->super = ReferencePart(ProcessTypeSpec(tbl, best), "supertype");
-  if (o->super != nullptr && !Type::Predefined(o->super) && o->super->revIntf == nullptr)
-    o->super->revIntf = RevealingUnit(tbl, node, best, false);
-  return o;
+  if (o->super != nullptr && !Type::Predefined(o->super)) {
+    auto* super = cast<Type::Reference>(Made(tbl, best));
+    if (super->revIntf == nullptr) super->revIntf = RevealingUnit(tbl, node, best, false);
+  }
+  return AddToTable(tbl, node, o);
 }
 
 Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
@@ -361,11 +375,11 @@ Type::T* ProcessArray(Table& tbl, M3::ArrayType* node) {
     ref->traced = true;
     ref->target = open;
     open->refArray = ref;
-    auto* inner = dyn_cast<Type::OpenArray>(open->element);
+    const auto* inner = dyn_cast<Type::OpenArray>(open->element);
     open->openDimensions = inner == nullptr ? 1 : inner->openDimensions + 1;
     return open;
   }
-  Type::Ordinal* index = OrdinalPart(ProcessM3Type(tbl, node->index), "array index");
+  const Type::Ordinal* index = OrdinalPart(ProcessM3Type(tbl, node->index), "array index");
   if (index == nullptr) return nullptr;
   auto* a = tbl.New<Type::Array>();
   a->index = index;
@@ -383,7 +397,7 @@ bool IntegerBased(const Type::Ordinal* t) {
 }
 
 Type::T* ProcessSubrange(Table& tbl, M3::SubrangeType* node) {
-  Type::Ordinal* base = OrdinalPart(ProcessM3Type(tbl, node->base), "subrange base");
+  const Type::Ordinal* base = OrdinalPart(ProcessM3Type(tbl, node->base), "subrange base");
   if (base == nullptr) return nullptr;
   auto* s = tbl.New<Type::Subrange>();
   s->base = base;
@@ -404,7 +418,7 @@ Type::T* ProcessEnum(Table& tbl, M3::EnumType* node) {
 }
 
 Type::T* ProcessSet(Table& tbl, M3::SetType* node) {
-  Type::Ordinal* range = OrdinalPart(ProcessM3Type(tbl, node->range), "set range");
+  const Type::Ordinal* range = OrdinalPart(ProcessM3Type(tbl, node->range), "set range");
   if (range == nullptr) return nullptr;
   auto* s = tbl.New<Type::Set>();
   s->range = range;
@@ -426,18 +440,23 @@ Type::T* ProcessRecord(Table& tbl, M3::RecordType* node) {
 
 // The central type switch over every kind of node: the front end hands over
 // resolved type nodes only, so a name or any other node is a broken tree.
-Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
+// What the conversion makes goes into its table; a reference, object or
+// procedure type goes in before its parts.
+const Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
   using K = M3::NodeKind;
   switch (node->kind) {
     case K::PredefType: return Predefined(cast<M3::PredefType>(node)->which);
     case K::RootType:
       return cast<M3::RootType>(node)->untraced ? Type::untracedRoot : Type::root;
-    case K::PackedType: return ProcessPacked(tbl, cast<M3::PackedType>(node));
-    case K::ArrayType: return ProcessArray(tbl, cast<M3::ArrayType>(node));
-    case K::EnumType: return ProcessEnum(tbl, cast<M3::EnumType>(node));
-    case K::SetType: return ProcessSet(tbl, cast<M3::SetType>(node));
-    case K::SubrangeType: return ProcessSubrange(tbl, cast<M3::SubrangeType>(node));
-    case K::RecordType: return ProcessRecord(tbl, cast<M3::RecordType>(node));
+    case K::PackedType:
+      return AddToTable(tbl, node, ProcessPacked(tbl, cast<M3::PackedType>(node)));
+    case K::ArrayType: return AddToTable(tbl, node, ProcessArray(tbl, cast<M3::ArrayType>(node)));
+    case K::EnumType: return AddToTable(tbl, node, ProcessEnum(tbl, cast<M3::EnumType>(node)));
+    case K::SetType: return AddToTable(tbl, node, ProcessSet(tbl, cast<M3::SetType>(node)));
+    case K::SubrangeType:
+      return AddToTable(tbl, node, ProcessSubrange(tbl, cast<M3::SubrangeType>(node)));
+    case K::RecordType:
+      return AddToTable(tbl, node, ProcessRecord(tbl, cast<M3::RecordType>(node)));
     case K::RefType: return ProcessRef(tbl, cast<M3::RefType>(node));
     case K::ObjectType: {
       auto* o = cast<M3::ObjectType>(node);
@@ -490,24 +509,23 @@ Type::T* ConvertNode(Table& tbl, M3::TypeNode* node) {
   Internal::Fail("the conversion met a node that is not a type");
 }
 
-Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
+// The standard types, met most often, skip the table.
+const Type::T* ProcessTypeSpec(Table& tbl, M3::TypeNode* node) {
   if (node == nullptr) return nullptr;
+  if (const auto* p = dyn_cast<M3::PredefType>(node)) return Predefined(p->which);
   Type::T* known = nullptr;
   if (tbl.Get(node, known)) return known;
-  Type::T* t = ConvertNode(tbl, node);
-  AddToTable(tbl, node, t);
-  return t;
+  return ConvertNode(tbl, node);
 }
 
 }  // namespace
 
-Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
-                 M3::TypeNode* expr) {
+const Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
+                       M3::TypeNode* expr) {
   // Without the names every type would convert as anonymous.
   if (!ctx.typesNamed)
     Internal::Fail("the conversion was given a context that TypeNames::Preprocess never named");
   Table tbl(arena, ctx.atoms, view, ctx.wordSize);
-  InitAstTable(tbl);
   return ProcessM3Type(tbl, expr);
 }
 

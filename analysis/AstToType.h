@@ -13,7 +13,7 @@ namespace AstToType {
 // atoms of ctx's table. One conversion table per call. The context must have
 // been through TypeNames::Preprocess; INTEGER has ctx.wordSize bits (32 or
 // 64) on the target.
-Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
-                 M3::TypeNode* expr);
+const Type::T* Convert(Arena& arena, M3::Context& ctx, const M3::RevelationView& view,
+                       M3::TypeNode* expr);
 
 }  // namespace AstToType

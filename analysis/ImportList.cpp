@@ -6,7 +6,6 @@ namespace ImportList {
 namespace {
 
 void ImportFromType(T& set, const Type::T* t);
-void ImportRefsFromType(T& set, const Type::T* t);
 
 void AddNameIntf(T& set, const Type::T* t) {
   if (t->name != nullptr && t->name->intf != Type::emptyAtom) Add(set, t->name->intf);
@@ -41,11 +40,6 @@ void ImportFromSig(T& set, const Type::Signature& sig) {
   ImportFromType(set, sig.result);
   if (!sig.raises) return;
   for (const Type::Exception* e : *sig.raises) Add(set, e->qid->intf);
-}
-
-void ImportRefsFromSig(T& set, const Type::Signature& sig) {
-  for (const Type::Formal* f : sig.formals) ImportRefsFromType(set, f->type);
-  ImportRefsFromType(set, sig.result);
 }
 
 // A named type counts by its interface; only anonymous types are looked into.
@@ -85,36 +79,32 @@ void ImportFromType(T& set, const Type::T* t) {
   }
 }
 
-// Looks into records, arrays and packed types, named or not, for named
-// references that cannot be REFANY and for fixed arrays' index types.
-void ImportRefsFromType(T& set, const Type::T* t) {
-  if (t == nullptr) return;
-  switch (t->kind) {
-    case Type::Kind::Char:
-    case Type::Kind::UserDefined:
-    case Type::Kind::Subrange:
-    case Type::Kind::Real:
-    case Type::Kind::LongReal:
-    case Type::Kind::Extended:
-    case Type::Kind::Wide:
-    case Type::Kind::Set:
-    case Type::Kind::Procedure: return;
-    case Type::Kind::Reference:
-    case Type::Kind::Object:
-    case Type::Kind::Ref:
-    case Type::Kind::Opaque:
-      if (!Type::MayBeRefAny(t) && Type::NamedType(t)) ImportFromType(set, t);
+// What a value's plan reaches through records, arrays and packed types,
+// named or not: named references that cannot be REFANY, and fixed arrays'
+// index types.
+void ImportRefsFromPlan(T& set, const MarshalPlan::Node* plan) {
+  switch (plan->kind) {
+    case MarshalPlan::Kind::Integer:
+    case MarshalPlan::Kind::Cardinal:
+    case MarshalPlan::Kind::Boolean:
+    case MarshalPlan::Kind::Char:
+    case MarshalPlan::Kind::Real:
+    case MarshalPlan::Kind::Longreal:
+    case MarshalPlan::Kind::Extended:
+    case MarshalPlan::Kind::Enumeration:
+    case MarshalPlan::Kind::CharCode:
+    case MarshalPlan::Kind::Set:
+    case MarshalPlan::Kind::Refused: return;
+    case MarshalPlan::Kind::Ref:
+      if (!Type::MayBeRefAny(plan->type) && Type::NamedType(plan->type))
+        ImportFromType(set, plan->type);
       return;
-    case Type::Kind::Array:
-    case Type::Kind::OpenArray: {
-      const auto* a = cast<Type::Array>(t);
-      ImportFromType(set, a->index);
-      return ImportRefsFromType(set, a->element);
-    }
-    case Type::Kind::Packed: return ImportRefsFromType(set, cast<Type::Packed>(t)->base);
-    case Type::Kind::Record:
-      for (const Type::Field* f : cast<Type::Record>(t)->fields)
-        ImportRefsFromType(set, f->type);
+    case MarshalPlan::Kind::Array:
+      ImportFromType(set, plan->over);
+      return ImportRefsFromPlan(set, plan->parts[1]);
+    case MarshalPlan::Kind::OpenArray: return ImportRefsFromPlan(set, plan->parts[0]);
+    case MarshalPlan::Kind::Record:
+      for (const MarshalPlan::Node* field : plan->parts) ImportRefsFromPlan(set, field);
       return;
   }
 }
@@ -281,9 +271,15 @@ T FromType(const Type::Object* t, const MethodList& methods) {
   T set;
   AddNameIntf(set, t);
   ImportRevelations(set, t);
+  MarshalPlan::T store;
+  std::vector<const MarshalPlan::Node*> scratch;
   for (const MethodEntry& m : methods) {
     ImportFromSig(set, m.sig);
-    ImportRefsFromSig(set, m.sig);
+    for (const MarshalPlan::Node* plan : MarshalPlan::FormalPlans(m, store, scratch))
+      ImportRefsFromPlan(set, plan);
+    // A predefined result names no interface; it is not planned for that.
+    if (m.sig.result != nullptr && !Type::Predefined(m.sig.result))
+      ImportRefsFromPlan(set, store.Of(m.sig.result));
   }
   for (const Type::T* c = t; isa<Type::Object>(c); c = cast<Type::Object>(c)->super) {
     const auto* o = cast<Type::Object>(c);

@@ -50,9 +50,9 @@ C* Named(C* t, const char* item) {
 }
 
 struct Kinds {
-  Type::T* color;
-  Type::T* ints;
-  Type::T* pair;
+  const Type::T* color;
+  const Type::T* ints;
+  const Type::T* pair;
 };
 
 Kinds MakeKinds() {
@@ -68,13 +68,13 @@ Kinds MakeKinds() {
   for (const char* f : {"a", "b"}) {
     auto* field = New<Type::Field>();
     field->name = A(f);
-    field->type = f[0] == 'a' ? static_cast<Type::T*>(Type::integer) : Type::text;
+    field->type = f[0] == 'a' ? static_cast<const Type::T*>(Type::integer) : Type::text;
     pair->fields.push_back(field);
   }
   return {color, ints, pair};
 }
 
-Type::Formal* Formal(const std::string& name, Type::T* type) {
+Type::Formal* Formal(const std::string& name, const Type::T* type) {
   auto* f = New<Type::Formal>();
   f->name = A(name);
   f->type = type;

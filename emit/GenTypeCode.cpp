@@ -51,11 +51,20 @@ std::string ToText(const Type::T* t, bool byName) {
   return Type::ToText(t, byName, kCode);
 }
 
+namespace {
+
+// Out of line, so that the look-up above it stays small enough to inline.
+[[gnu::noinline]] std::string_view MakeCodeText(const Type::T* t) {
+  return Type::Memo(t).codeText.emplace(GenTypeCode::ToText(t, true));
+}
+
+}  // namespace
+
 std::string_view CodeText(const Type::T* t) {
   if (t == nullptr) return {};
   // A predefined type is written by its name.
   if (Type::Predefined(t)) return Atom::ToText(t->name->item);
-  if (!t->codeText) t->codeText = GenTypeCode::ToText(t, true);
+  if (!t->codeText) return MakeCodeText(t);
   return *t->codeText;
 }
 

@@ -14,15 +14,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/Atom.h"
 #include "base/Pages.h"
 #include "frontend/Token.h"
 
 namespace M3 {
 
 // Made by the table alone, where it stays: its text may be a view of its
-// own head.
-struct Symbol {
+// own head. A cache line each: symbols 64 bytes apart are found by a shift,
+// and the tables keyed by their addresses probe less than at 56 (measured).
+struct alignas(64) Symbol {
   Symbol() = default;
   Symbol(const Symbol&) = delete;
   Symbol& operator=(const Symbol&) = delete;
@@ -42,9 +42,6 @@ struct Symbol {
   // In the table's storage: the head itself for a text of up to sixteen
   // bytes, so that a new word is not copied again.
   std::string_view text;
-  // The text's atom in the context's table, made the first time the type
-  // model asks for it.
-  mutable Atom::T atom = nullptr;
   // The name's entry in the name table that claimed it (see NameTable): the
   // table and its node, NIL when no live table claims it. A look-up there
   // touches the symbol, which follows the source, instead of a hashed slot.

@@ -127,7 +127,7 @@ std::optional<std::string> Closest(std::string_view name, const std::vector<std:
 
 // ---------------------------------------------------------- brand check
 
-void BrandTest(Type::Reference* r, bool& ok, std::ostream& err, const M3::Sources* sources) {
+void BrandTest(const Type::Reference* r, bool& ok, std::ostream& err, const M3::Sources* sources) {
   if (!r->branded || r->brand != nullptr) return;
   DurastubError::Warning(err, "Branded type with no explicit brand -- " + GenTypeCode::ToText(r, true),
                          sources,
@@ -141,12 +141,12 @@ void BrandTest(Type::Reference* r, bool& ok, std::ostream& err, const M3::Source
 bool CheckFields(const std::vector<Type::Field*>& fields, std::ostream& err,
                  const M3::Sources* sources) {
   bool ok = true;
-  for (Type::Field* f : fields) ok = CheckBrands(f->type, err, sources) && ok;
+  for (const Type::Field* f : fields) ok = CheckBrands(f->type, err, sources) && ok;
   return ok;
 }
 
 // Every part is checked even after a failure, so every offender is reported.
-bool ComputeBrands(Type::T* t, std::ostream& err, const M3::Sources* sources) {
+bool ComputeBrands(const Type::T* t, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
   switch (t->kind) {
     case Type::Kind::Ref: {
@@ -464,7 +464,7 @@ void Do(M3::Context& ctx, const Type::Qid& object, const std::string& firstInter
          err, run);
 }
 
-void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
+void TypeDo(const Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
             const Extras& extras) {
   const Places& places = extras.places;
@@ -526,18 +526,19 @@ bool CheckStableType(const Type::T* type) { return isa<Type::Object>(type); }
 
 // The memo is set before the parts are visited: a type met again during its
 // own check passes there, and its result still joins its first caller's.
-bool CheckBrands(Type::T* type, std::ostream& err, const M3::Sources* sources) {
-  // A predefined type has no brand to miss, and is shared by every run.
+bool CheckBrands(const Type::T* type, std::ostream& err, const M3::Sources* sources) {
+  // A predefined type has no brand to miss, and is a constant.
   if (type == nullptr || Type::Predefined(type)) return true;
   if (type->brandsChecked) return type->brandsOK;
-  type->brandsChecked = true;
-  type->brandsOK = ComputeBrands(type, err, sources);
-  return type->brandsOK;
+  const Type::T& memo = Type::Memo(type);
+  memo.brandsChecked = true;
+  memo.brandsOK = ComputeBrands(type, err, sources);
+  return memo.brandsOK;
 }
 
 bool CheckSigBrands(const Type::Signature& sig, std::ostream& err, const M3::Sources* sources) {
   bool ok = true;
-  for (Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err, sources) && ok;
+  for (const Type::Formal* f : sig.formals) ok = CheckBrands(f->type, err, sources) && ok;
   return CheckBrands(sig.result, err, sources) && ok;
 }
 

@@ -102,7 +102,7 @@ class MethodNames {
 // the place of its first character (none: the messages have no place).
 void ParsePragma(std::string_view text, MethodNames& names, M3::Pos at = {});
 
-void TypeDo(Type::T* type, const Type::Qid& object, const std::string& implName,
+void TypeDo(const Type::T* type, const Type::Qid& object, const std::string& implName,
             const std::string& repName, const MethodNames& names, std::ostream& err,
             const Extras& extras = {});
 bool CheckStableType(const Type::T* type);
@@ -117,7 +117,7 @@ void CheckNames(const Type::Qid& object, const std::string& implName, const std:
 // Warns on err once per branded reference type without a brand text
 // reachable from type; TRUE when there is none.
 // Each warning is followed by a note at the type, located in sources.
-bool CheckBrands(Type::T* type, std::ostream& err, const M3::Sources* sources = nullptr);
+bool CheckBrands(const Type::T* type, std::ostream& err, const M3::Sources* sources = nullptr);
 bool CheckSigBrands(const Type::Signature& sig, std::ostream& err,
                     const M3::Sources* sources = nullptr);
 

@@ -11,9 +11,8 @@ namespace Type {
 
 namespace {
 
-// The sixteen predefined types, built together on first use and never
-// changed afterwards (the brand check leaves them alone). Later members
-// refer to earlier ones.
+// The sixteen predefined types, built together on first use into one
+// constant object. Later members refer to earlier ones.
 struct Predefineds {
   template <class C>
   struct Named : C {
@@ -62,32 +61,37 @@ struct Predefineds {
   }
 };
 
-Predefineds& Std() {
-  static Predefineds types;
+const Predefineds& Std() {
+  static const Predefineds types;
   return types;
 }
 
 }  // namespace
 
 const Atom::T emptyAtom = Atom::Constant("");
-Subrange* const integer = &Std().integer;
-Subrange* const cardinal = &Std().cardinal;
-UserDefined* const boolean = &Std().boolean;
-Char* const char_ = &Std().char_;
-Real* const real = &Std().real;
-LongReal* const longreal = &Std().longreal;
-Extended* const extended = &Std().extended;
-Wide* const longint = &Std().longint;
-Wide* const widechar = &Std().widechar;
-Reference* const refany = &Std().refany;
-Reference* const address = &Std().address;
-Object* const root = &Std().root;
-Object* const untracedRoot = &Std().untracedRoot;
-Reference* const null = &Std().null;
-Opaque* const text = &Std().text;
-Opaque* const mutex = &Std().mutex;
+const Subrange* const integer = &Std().integer;
+const Subrange* const cardinal = &Std().cardinal;
+const UserDefined* const boolean = &Std().boolean;
+const Char* const char_ = &Std().char_;
+const Real* const real = &Std().real;
+const LongReal* const longreal = &Std().longreal;
+const Extended* const extended = &Std().extended;
+const Wide* const longint = &Std().longint;
+const Wide* const widechar = &Std().widechar;
+const Reference* const refany = &Std().refany;
+const Reference* const address = &Std().address;
+const Object* const root = &Std().root;
+const Object* const untracedRoot = &Std().untracedRoot;
+const Reference* const null = &Std().null;
+const Opaque* const text = &Std().text;
+const Opaque* const mutex = &Std().mutex;
 
 bool Predefined(const T* t) { return t->name != nullptr && t->name->intf == emptyAtom; }
+
+const T& Memo(const T* t) {
+  if (t == nullptr || Predefined(t)) Internal::Fail("Type.Memo met a predefined type or NIL");
+  return *t;
+}
 
 bool NamedType(const T* t) {
   if (t == nullptr) Internal::Fail("Type.NamedType met NIL");
@@ -172,10 +176,10 @@ bool EndsInSignature(const T* t) {
   while (t != nullptr && t->name == nullptr) {
     switch (t->kind) {
       case Kind::Procedure: return true;
-      case Kind::Ref: t = static_cast<const Ref*>(t)->target; break;
+      case Kind::Ref: t = cast<Ref>(t)->target; break;
       case Kind::Array:
-      case Kind::OpenArray: t = static_cast<const Array*>(t)->element; break;
-      case Kind::Packed: t = static_cast<const Packed*>(t)->base; break;
+      case Kind::OpenArray: t = cast<Array>(t)->element; break;
+      case Kind::Packed: t = cast<Packed>(t)->base; break;
       case Kind::Char:
       case Kind::UserDefined:
       case Kind::Subrange:
@@ -196,10 +200,9 @@ bool EndsInSignature(const T* t) {
 std::string MethodDefaultText(const MethodDefault* d) {
   if (d == nullptr) return "";
   switch (d->kind) {
-    case MethodDefaultKind::Proc:
-      return ":= " + QidToText(static_cast<const MethodDefault1*>(d)->qid);
+    case MethodDefaultKind::Proc: return ":= " + QidToText(cast<MethodDefault1>(d)->qid);
     case MethodDefaultKind::ObjectMethod: {
-      const auto* d2 = static_cast<const MethodDefault2*>(d);
+      const auto* d2 = cast<MethodDefault2>(d);
       return ":= " + ToText(d2->obType, true) + "." + Atom::ToText(d2->method);
     }
   }
@@ -257,10 +260,8 @@ std::string Spelled(const T* t, const TextStyle& style) {
     case Kind::Char:
       return "CHAR";
     case Kind::UserDefined:
-      return "{" +
-             TextJoin::Join(static_cast<const UserDefined*>(t)->elements, ", ", Atom::ToText) + "}";
-    case Kind::Subrange:
-      return SubrangeText(static_cast<const Subrange*>(t), style);
+      return "{" + TextJoin::Join(cast<UserDefined>(t)->elements, ", ", Atom::ToText) + "}";
+    case Kind::Subrange: return SubrangeText(cast<Subrange>(t), style);
     case Kind::Real:
       return "REAL";
     case Kind::LongReal:
@@ -271,26 +272,20 @@ std::string Spelled(const T* t, const TextStyle& style) {
       return t == longint ? "LONGINT" : "WIDECHAR";
     case Kind::Reference:
       Internal(style, "a plain reference type");
-    case Kind::Object:
-      return ObjectText(static_cast<const Object*>(t), style);
-    case Kind::Ref:
-      return RefText(static_cast<const Ref*>(t), style);
+    case Kind::Object: return ObjectText(cast<Object>(t), style);
+    case Kind::Ref: return RefText(cast<Ref>(t), style);
     case Kind::Opaque:
       return "***Error*** Opaque type only printed by name: supertype " +
-             ToText(static_cast<const Opaque*>(t)->super, true, style);
+             ToText(cast<Opaque>(t)->super, true, style);
     case Kind::Array:
-    case Kind::OpenArray:
-      return ArrayText(static_cast<const Array*>(t), style);
+    case Kind::OpenArray: return ArrayText(cast<Array>(t), style);
     case Kind::Packed: {
-      const auto* p = static_cast<const Packed*>(t);
+      const auto* p = cast<Packed>(t);
       return "BITS " + std::to_string(p->size) + " FOR " + ToText(p->base, true, style);
     }
-    case Kind::Record:
-      return "RECORD " + FieldsToText(static_cast<const Record*>(t)->fields, style) + " END";
-    case Kind::Set:
-      return "SET OF " + ToText(static_cast<const Set*>(t)->range, true, style);
-    case Kind::Procedure:
-      return "PROCEDURE" + style.signature(static_cast<const Procedure*>(t)->sig);
+    case Kind::Record: return "RECORD " + FieldsToText(cast<Record>(t)->fields, style) + " END";
+    case Kind::Set: return "SET OF " + ToText(cast<Set>(t)->range, true, style);
+    case Kind::Procedure: return "PROCEDURE" + style.signature(cast<Procedure>(t)->sig);
   }
   Internal(style, "a type of unknown class");
 }

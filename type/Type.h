@@ -65,12 +65,14 @@ struct Qid {
 
 struct T {
   const Kind kind;
-  Qid* name = nullptr;
-  bool brandsChecked = false;
-  bool brandsOK = true;
-  // The text by name as the module spells it, once emission first asks for
-  // it (GenTypeCode::CodeText); types do not change by then. Never set in
-  // the predefined types, which every run shares.
+  const Qid* name = nullptr;
+  // Memos of the stages that read the model, which they fill in through
+  // Memo(t): the brand check's verdict, and the text by name as the module
+  // spells it once emission first asks for it (GenTypeCode::CodeText; types
+  // do not change by then). A predefined type is a constant object shared by
+  // every run, so its memos stay as they start.
+  mutable bool brandsChecked = false;
+  mutable bool brandsOK = true;
   mutable std::optional<std::string> codeText;
   M3::Pos pos;  // for the analysis' messages
 
@@ -87,7 +89,7 @@ enum class Mode : std::uint8_t { Value, Var, Readonly };
 
 struct Signature {
   std::vector<Formal*> formals;                  // empty for no parameters
-  T* result = nullptr;                           // NIL: proper procedure
+  const T* result = nullptr;                     // NIL: proper procedure
   std::optional<std::vector<Exception*>> raises;  // absent: RAISES ANY
   // A formal or the result has a type the model has no class for (a
   // subrange, set or index type of LONGINT or WIDECHAR); its type then reads
@@ -122,7 +124,7 @@ struct UserDefined : Enumeration {
 };
 
 struct Subrange : Ordinal {
-  Ordinal* base = nullptr;
+  const Ordinal* base = nullptr;
   Value::Ordinal* min = nullptr;
   Value::Ordinal* max = nullptr;
   // Whether min is FIRST(INTEGER) and max LAST(INTEGER) of the run's
@@ -165,7 +167,7 @@ struct Reference : T {
 };
 
 struct Object : Reference {
-  Reference* super = nullptr;
+  const Reference* super = nullptr;
   std::vector<Field*> fields;
   std::vector<Method*> methods;
   Object() : Reference(Kind::Object) {}
@@ -173,20 +175,20 @@ struct Object : Reference {
 };
 
 struct Ref : Reference {
-  T* target = nullptr;
+  const T* target = nullptr;
   Ref() : Reference(Kind::Ref) {}
   DURASTUB_RANGE(Ref, Ref)
 };
 
 struct Opaque : Reference {
-  Reference* super = nullptr;
+  const Reference* super = nullptr;
   Opaque() : Reference(Kind::Opaque) {}
   DURASTUB_RANGE(Opaque, Opaque)
 };
 
 struct Array : T {
-  Ordinal* index = nullptr;
-  T* element = nullptr;
+  const Ordinal* index = nullptr;
+  const T* element = nullptr;
   Array() : T(Kind::Array) {}
   DURASTUB_RANGE(Array, OpenArray)
  protected:
@@ -202,7 +204,7 @@ struct OpenArray : Array {
 
 struct Packed : T {
   std::int32_t size = 0;
-  T* base = nullptr;
+  const T* base = nullptr;
   Packed() : T(Kind::Packed) {}
   DURASTUB_RANGE(Packed, Packed)
 };
@@ -214,7 +216,7 @@ struct Record : T {
 };
 
 struct Set : T {
-  Ordinal* range = nullptr;
+  const Ordinal* range = nullptr;
   Set() : T(Kind::Set) {}
   DURASTUB_RANGE(Set, Set)
 };
@@ -229,7 +231,7 @@ struct Procedure : T {
 
 struct Field {
   Atom::T name = nullptr;
-  T* type = nullptr;
+  const T* type = nullptr;
   Value::T* default_ = nullptr;  // NIL: none declared
 };
 
@@ -251,7 +253,7 @@ struct MethodDefault1 : MethodDefault {
 
 // A default given as obType.method.
 struct MethodDefault2 : MethodDefault {
-  Object* obType = nullptr;
+  const Object* obType = nullptr;
   Atom::T method = nullptr;
   MethodDefault2() : MethodDefault(MethodDefaultKind::ObjectMethod) {}
   static bool classof(const MethodDefault* d) {
@@ -271,38 +273,42 @@ struct Formal {
   bool outOnly = false;
   Atom::T name = nullptr;
   M3::Pos pos;  // of the name in its declaration
-  T* type = nullptr;
+  const T* type = nullptr;
   Value::T* default_ = nullptr;  // the conversion never records one
 };
 
 struct Exception {
   Qid* qid = nullptr;
-  T* arg = nullptr;  // NIL: takes no argument
+  const T* arg = nullptr;  // NIL: takes no argument
 };
 
 // The atom of the empty text, the interface of the predefined names.
 extern const Atom::T emptyAtom;
 
-// The predefined types: one object each for the process, never changed.
-extern Subrange* const integer;
-extern Subrange* const cardinal;
-extern UserDefined* const boolean;
-extern Char* const char_;
-extern Real* const real;
-extern LongReal* const longreal;
-extern Extended* const extended;
-extern Wide* const longint;
-extern Wide* const widechar;
-extern Reference* const refany;
-extern Reference* const address;
-extern Object* const root;
-extern Object* const untracedRoot;
-extern Reference* const null;
-extern Opaque* const text;
-extern Opaque* const mutex;
+// The predefined types: one constant object each for the process.
+extern const Subrange* const integer;
+extern const Subrange* const cardinal;
+extern const UserDefined* const boolean;
+extern const Char* const char_;
+extern const Real* const real;
+extern const LongReal* const longreal;
+extern const Extended* const extended;
+extern const Wide* const longint;
+extern const Wide* const widechar;
+extern const Reference* const refany;
+extern const Reference* const address;
+extern const Object* const root;
+extern const Object* const untracedRoot;
+extern const Reference* const null;
+extern const Opaque* const text;
+extern const Opaque* const mutex;
 
 // One of the predefined types (its name has the empty interface).
 bool Predefined(const T* t);
+
+// t, for writing its memo fields; an internal error for a predefined type,
+// a constant object whose memos are never written.
+const T& Memo(const T* t);
 
 bool NamedType(const T* t);
 bool MayBeRefAny(const T* t);

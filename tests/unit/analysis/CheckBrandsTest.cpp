@@ -12,7 +12,7 @@ using namespace Fixtures;
 const std::string kPrefix = "durastub (warning): Branded type with no explicit brand -- ";
 
 // Runs the check; returns the warnings it wrote.
-std::string Check(Type::T* t, bool& ok) {
+std::string Check(const Type::T* t, bool& ok) {
   std::ostringstream err;
   ok = GenCode::CheckBrands(t, err);
   return err.str();

@@ -24,7 +24,7 @@ const std::vector<Type::Field*>& FieldsOf(const Type::T* t) {
   return none;
 }
 
-Type::T* FieldType(const Type::T* t, std::size_t i) {
+const Type::T* FieldType(const Type::T* t, std::size_t i) {
   const auto& fields = FieldsOf(t);
   return i < fields.size() ? fields[i]->type : nullptr;
 }
@@ -42,11 +42,11 @@ TEST(Conversion, StandardTypesAreThePredefinedObjects) {
       " e: EXTENDED; a: REFANY; d: ADDRESS; o: ROOT; u: UNTRACED ROOT; z: NULL; t: TEXT;"
       " m: MUTEX END;");
   ASSERT_TRUE(src.Ok()) << src.Errors();
-  Type::T* t = src.Convert("I", "T");
-  const std::vector<Type::T*> expected = {
-      Type::integer, Type::cardinal, Type::boolean, Type::char_,   Type::real,
-      Type::longreal, Type::extended, Type::refany, Type::address, Type::root,
-      Type::untracedRoot, Type::null, Type::text, Type::mutex};
+  const Type::T* t = src.Convert("I", "T");
+  const std::vector<const Type::T*> expected = {
+      Type::integer,      Type::cardinal, Type::boolean, Type::char_,   Type::real,
+      Type::longreal,     Type::extended, Type::refany,  Type::address, Type::root,
+      Type::untracedRoot, Type::null,     Type::text,    Type::mutex};
   ASSERT_EQ(FieldsOf(t).size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(FieldType(t, i), expected[i]) << "field " << Atom::ToText(FieldsOf(t)[i]->name);
@@ -61,7 +61,7 @@ TEST(Conversion, NamesComeFromDeclarationsAndAliasesKeepThem) {
   for (const char* n : {"T", "E", "S", "P", "R"})
     EXPECT_EQ(NameOf(src.Convert("I", n)), std::string("I.") + n);
   EXPECT_EQ(NameOf(src.Convert("I", "U")), "I.T");
-  Type::T* q = src.Convert("I", "Q");
+  const Type::T* q = src.Convert("I", "Q");
   EXPECT_EQ(NameOf(FieldType(q, 0)), "(anonymous)");
   EXPECT_EQ(FieldType(q, 1), FieldType(q, 2)) << "one object for a type used twice";
   EXPECT_NE(src.Convert("I", "T"), src.Convert("I", "T")) << "each conversion has its own table";
@@ -84,12 +84,12 @@ TEST(Conversion, NamesAreTheRunsAtoms) {
   Interface src("TYPE T = RECORD early, late: INTEGER; TRUE: BOOLEAN END; U = RECORD late: T END;");
   ASSERT_TRUE(src.Ok()) << src.Errors();
   const Atom::T early = src.Atom("early");
-  Type::T* t = src.Convert("I", "T");
+  const Type::T* t = src.Convert("I", "T");
   ASSERT_EQ(FieldsOf(t).size(), 3u);
   EXPECT_EQ(FieldsOf(t)[0]->name, early);
   EXPECT_EQ(FieldsOf(t)[1]->name, src.Atom("late"));
   EXPECT_EQ(FieldsOf(t)[2]->name, Type::boolean->elements[1]);
-  Type::T* u = src.Convert("I", "U");
+  const Type::T* u = src.Convert("I", "U");
   ASSERT_EQ(FieldsOf(u).size(), 1u);
   EXPECT_EQ(FieldsOf(u)[0]->name, FieldsOf(t)[1]->name);
   EXPECT_EQ(u->name->intf, t->name->intf);
@@ -106,7 +106,7 @@ TEST(Conversion, ManyTypesKeepTheirObjects) {
   decls += " END;";
   Interface src(decls);
   ASSERT_TRUE(src.Ok()) << src.Errors();
-  Type::T* t = src.Convert("I", "T");
+  const Type::T* t = src.Convert("I", "T");
   ASSERT_EQ(FieldsOf(t).size(), 600u);
   for (std::size_t i = 0; i < 300; ++i) {
     EXPECT_EQ(FieldType(t, i), FieldType(t, i + 300)) << i;
@@ -142,7 +142,7 @@ TEST(Conversion, ProcedureTypesThatNameThemselvesCloseOnTheObject) {
   ASSERT_EQ(p->sig.formals.size(), 1u);
   EXPECT_EQ(p->sig.formals[0]->type, p);
   EXPECT_EQ(p->sig.result, p);
-  Type::T* r = src.Convert("I", "R");
+  const Type::T* r = src.Convert("I", "R");
   auto* f = dyn_cast<Type::Procedure>(FieldType(r, 0));
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(f->sig.formals.size(), 1u);
@@ -168,7 +168,7 @@ TEST(Conversion, ArraysOneObjectPerDimension) {
   EXPECT_EQ(open->openDimensions, 2);
   EXPECT_EQ(openInner->openDimensions, 1);
   EXPECT_EQ(openInner->element, Type::char_);
-  for (Type::OpenArray* o : {open, openInner}) {
+  for (const Type::OpenArray* o : {open, openInner}) {
     EXPECT_EQ(o->index, nullptr);
     ASSERT_NE(o->refArray, nullptr);
     EXPECT_EQ(o->refArray->target, o);
@@ -184,7 +184,7 @@ TEST(Conversion, SubrangesPackedTypesAndBrands) {
       " p: BITS 8 FOR [0 .. 255]; b: BRANDED REF INTEGER; n: BRANDED \"nb\" REF INTEGER;"
       " u: UNTRACED REF INTEGER END;");
   ASSERT_TRUE(src.Ok()) << src.Errors();
-  Type::T* t = src.Convert("I", "T");
+  const Type::T* t = src.Convert("I", "T");
   struct Bounds {
     std::size_t field;
     const Type::T* base;
@@ -235,7 +235,7 @@ TEST(Conversion, SubrangeBoundsFollowTheWordSize) {
                          std::pair{64, Expected{INT64_MAX, INT64_MIN, true, false, false}}}) {
     Snippet src({{"I", text}}, "I", bits);
     ASSERT_TRUE(src.Ok()) << src.Errors();
-    Type::T* t = src.Convert("I", "T");
+    const Type::T* t = src.Convert("I", "T");
     auto* a = dyn_cast<Type::Subrange>(FieldType(t, 0));
     auto* b = dyn_cast<Type::Subrange>(FieldType(t, 1));
     auto* c = dyn_cast<Type::Subrange>(FieldType(t, 2));
@@ -290,7 +290,7 @@ TEST(Conversion, SignaturesWithModesResultsAndRaises) {
   auto* empty = dyn_cast<Type::Procedure>(src.Convert("I", "Empty"));
   ASSERT_TRUE(any && none && empty);
   EXPECT_FALSE(any->sig.raises.has_value());
-  for (Type::Procedure* q : {none, empty}) {
+  for (const Type::Procedure* q : {none, empty}) {
     ASSERT_TRUE(q->sig.raises.has_value());
     EXPECT_TRUE(q->sig.raises->empty());
     EXPECT_TRUE(q->sig.formals.empty());
@@ -327,10 +327,11 @@ TEST(Conversion, AMethodAsADefaultTypesTheField) {
   ASSERT_TRUE(src.Ok()) << src.Errors();
   auto* t = dyn_cast<Type::Object>(src.Convert("I", "T"));
   ASSERT_NE(t, nullptr);
-  auto* f = dyn_cast<Type::Procedure>(FieldType(t, 0));
+  const auto* f = dyn_cast<Type::Procedure>(FieldType(t, 0));
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(t->methods.size(), 1u);
-  for (const Type::Signature* sig : {&f->sig, &t->methods[0]->sig}) {
+  const Type::Method* m = t->methods[0];
+  for (const Type::Signature* sig : {&f->sig, &m->sig}) {
     ASSERT_EQ(sig->formals.size(), 1u);
     EXPECT_EQ(Atom::ToText(sig->formals[0]->name), "x");
     EXPECT_EQ(sig->formals[0]->type, Type::integer);
@@ -401,6 +402,28 @@ TEST(Conversion, OpaqueTypesWithAndWithoutAVisibleRevelation) {
   EXPECT_EQ(object->revIntf, revealed.Atom("R"));
   EXPECT_TRUE(object->branded);
   EXPECT_EQ(FieldsOf(object).size(), 1u);
+}
+
+// A revelation may give a predefined type, which is then the opaque type's
+// model; no revealing interface is recorded in that constant, which outlives
+// the run whose atoms name interfaces.
+TEST(Conversion, ARevelationOfAPredefinedTypeRecordsNothingInIt) {
+  Interface src(
+      "TYPE U <: REFANY; V <: ROOT; W <: ROOT; T = RECORD u: U; v: V; w: W END;\n"
+      "REVEAL U = REFANY; V = ROOT; W <: MUTEX;");
+  ASSERT_TRUE(src.Ok()) << src.Errors();
+  const Type::T* t = src.Convert("I", "T");
+  EXPECT_EQ(FieldType(t, 0), Type::refany);
+  EXPECT_EQ(FieldType(t, 1), Type::root);
+  const auto* w = dyn_cast<Type::Opaque>(FieldType(t, 2));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->super, Type::mutex);
+  for (const Type::Reference* r :
+       std::initializer_list<const Type::Reference*>{Type::refany, Type::root, Type::mutex}) {
+    SCOPED_TRACE(Type::ToText(r, true));
+    EXPECT_EQ(r->revIntf, nullptr);
+    EXPECT_EQ(r->pos.at, 0u);
+  }
 }
 
 }  // namespace

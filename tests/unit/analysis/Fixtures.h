@@ -24,10 +24,11 @@ C* Named(C* t, const std::string& intf, const std::string& item) {
   return t;
 }
 
-inline Type::Signature Sig(std::initializer_list<Type::T*> formalTypes, Type::T* result = nullptr) {
+inline Type::Signature Sig(std::initializer_list<const Type::T*> formalTypes,
+                           const Type::T* result = nullptr) {
   Type::Signature sig;
   int i = 0;
-  for (Type::T* t : formalTypes) {
+  for (const Type::T* t : formalTypes) {
     auto* f = TestHeap::New<Type::Formal>();
     f->name = A("p" + std::to_string(i++));
     f->type = t;
@@ -45,14 +46,14 @@ inline Type::Method* Meth(const std::string& name, Type::Signature sig = Sig({})
   return m;
 }
 
-inline Type::Object* Obj(Type::Reference* super, std::vector<Type::Method*> methods = {}) {
+inline Type::Object* Obj(const Type::Reference* super, std::vector<Type::Method*> methods = {}) {
   auto* o = TestHeap::New<Type::Object>();
   o->super = super;
   o->methods = std::move(methods);
   return o;
 }
 
-inline Type::Field* Fld(const std::string& name, Type::T* type) {
+inline Type::Field* Fld(const std::string& name, const Type::T* type) {
   auto* f = TestHeap::New<Type::Field>();
   f->name = A(name);
   f->type = type;
@@ -65,7 +66,7 @@ inline Type::Record* Rec(std::vector<Type::Field*> fields) {
   return r;
 }
 
-inline Type::Ref* RefTo(Type::T* target, bool branded = false, const char* brand = nullptr) {
+inline Type::Ref* RefTo(const Type::T* target, bool branded = false, const char* brand = nullptr) {
   auto* r = TestHeap::New<Type::Ref>();
   r->traced = true;
   r->target = target;

@@ -45,6 +45,37 @@ TEST(ImportList, NamedRecordIsLookedIntoForNamedReferencesThatCannotBeRefany) {
   EXPECT_EQ(Imports(ObjT(), {Sig({r})}), "Obj, Intf2, Intf3, Intf8");
 }
 
+// Inside a named formal or result type, the named references are found
+// through records, packed fields and every dimension of an open array; one
+// that may be REFANY adds nothing.
+TEST(ImportList, NamedReferencesInsideNamedTypesAreFoundAtEveryLevel) {
+  Type::Ref* p = Named(RefTo(Named(Rec({}), "Target", "R")), "Ptr", "P");
+  auto* packed = TestHeap::New<Type::Packed>();
+  packed->size = 32;
+  packed->base = p;
+  auto* inner = TestHeap::New<Type::OpenArray>();
+  inner->element = Rec({Fld("p", p)});
+  auto* outer = TestHeap::New<Type::OpenArray>();
+  outer->element = inner;
+  outer->openDimensions = 2;
+  auto* anyLike = Named(TestHeap::New<Type::Opaque>(), "Any", "T");
+  anyLike->super = Type::refany;
+  struct Case {
+    const char* what;
+    Type::Signature sig;
+    const char* imports;
+  };
+  const std::vector<Case> cases = {
+      {"a packed field", Sig({Named(Rec({Fld("b", packed)}), "Rec", "R")}), "Obj, Rec, Ptr"},
+      {"two open dimensions down", Sig({Named(Rec({Fld("m", outer)}), "Mat", "R")}),
+       "Obj, Mat, Ptr"},
+      {"the result", Sig({}, Named(Rec({Fld("p", p)}), "Res", "R")), "Obj, Res, Ptr"},
+      {"an opaque type that may be REFANY", Sig({Named(Rec({Fld("o", anyLike)}), "Rec", "R")}),
+       "Obj, Rec"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Imports(ObjT(), {c.sig}), c.imports) << c.what;
+}
+
 TEST(ImportList, AnonymousReferenceIsLookedIntoANamedOneIsNot) {
   Type::Record* x = Named(Rec({}), "Intf5", "X");
   Type::Ref* p = Named(RefTo(x), "Intf6", "P");
@@ -119,7 +150,7 @@ Type::UserDefined* EnumIn(const char* intf) {
   return e;
 }
 
-Type::Subrange* SubrangeOf(Type::Ordinal* base) {
+Type::Subrange* SubrangeOf(const Type::Ordinal* base) {
   auto* s = Anon<Type::Subrange>();
   s->base = base;
   s->min = TestHeap::New<Value::Ordinal>(0);
@@ -151,7 +182,7 @@ TEST(ImportList, EveryInterfaceTheModuleNamesIsImported) {
   withDefault->fields[0]->default_ = holderValue;
   struct Case {
     const char* what;
-    Type::T* formal;
+    const Type::T* formal;
     std::string fromType;  // what the set of FromType adds after Obj
     std::string written;   // what AddWritten adds after the driver's names
   };

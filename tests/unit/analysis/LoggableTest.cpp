@@ -22,7 +22,8 @@ const std::string kBrand =
 
 // The message of CheckArguments for one method m whose formals p0, p1, ...
 // have the given types and whose result is `result`; empty when accepted.
-std::string ErrorOf(std::initializer_list<Type::T*> formals, Type::T* result = nullptr) {
+std::string ErrorOf(std::initializer_list<const Type::T*> formals,
+                    const Type::T* result = nullptr) {
   ImportList::MethodList methods = {{A("ok"), Sig({Type::integer})}, {A("m"), Sig(formals, result)}};
   try {
     Loggable::CheckArguments(methods);
@@ -38,33 +39,33 @@ Type::Procedure* Proc() {
   return p;
 }
 
-Type::Ref* Untraced(Type::T* target) {
+Type::Ref* Untraced(const Type::T* target) {
   Type::Ref* r = RefTo(target);
   r->traced = false;
   return r;
 }
 
 template <class C>
-C* Below(Type::Reference* super) {
+C* Below(const Type::Reference* super) {
   auto* c = TestHeap::New<C>();
   c->super = super;
   return c;
 }
 
-Type::Array* ArrayOf(Type::T* element, Type::T* index = Type::boolean) {
+Type::Array* ArrayOf(const Type::T* element, const Type::T* index = Type::boolean) {
   auto* a = TestHeap::New<Type::Array>();
-  a->index = static_cast<Type::Ordinal*>(index);
+  a->index = cast<Type::Ordinal>(index);
   a->element = element;
   return a;
 }
 
-Type::OpenArray* OpenOf(Type::T* element) {
+Type::OpenArray* OpenOf(const Type::T* element) {
   auto* a = TestHeap::New<Type::OpenArray>();
   a->element = element;
   return a;
 }
 
-Type::Packed* Bits(Type::T* base) {
+Type::Packed* Bits(const Type::T* base) {
   auto* p = TestHeap::New<Type::Packed>();
   p->size = 32;
   p->base = base;
@@ -73,7 +74,7 @@ Type::Packed* Bits(Type::T* base) {
 
 struct Case {
   const char* what;
-  Type::T* type;
+  const Type::T* type;
   const std::string* refusal;  // NIL: logged
 };
 
@@ -175,7 +176,7 @@ TEST(Loggable, AnonymousBrandedTypesInSignaturesAreRefused) {
 // levels of such records, with or without a brand at the bottom.
 TEST(Loggable, SharedAnonymousTypesAreWalkedOnce) {
   for (bool branded : {false, true}) {
-    Type::T* t = RefTo(Type::integer, branded);
+    const Type::T* t = RefTo(Type::integer, branded);
     for (int level = 0; level < 64; ++level) t = Rec({Fld("a", t), Fld("b", t)});
     EXPECT_EQ(ErrorOf({}, t), branded ? kBrand + "\n  in method m, result" : "");
   }

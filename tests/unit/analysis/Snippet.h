@@ -46,7 +46,7 @@ class Snippet {
 
   // Converts unit.name with the revelations seen from the first unit; the
   // model lives as long as the snippet.
-  Type::T* Convert(const std::string& unit, const std::string& name) {
+  const Type::T* Convert(const std::string& unit, const std::string& name) {
     M3::TypeDecl* d = Decl(unit, name);
     if (d == nullptr) return nullptr;
     return AstToType::Convert(types_, ctx_, M3::RevelationView(first_), d->type);

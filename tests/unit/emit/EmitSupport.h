@@ -47,7 +47,7 @@ inline ImportList::MethodEntry Entry(const char* name, Type::Signature sig) {
 
 inline Type::Signature NoArgs() { return Sig({}, nullptr, NoRaises()); }
 
-inline Type::OpenArray* OpenOf(Type::T* element, int dimensions) {
+inline Type::OpenArray* OpenOf(const Type::T* element, int dimensions) {
   auto* a = OpenArrayOf(element);
   a->openDimensions = dimensions;
   a->refArray = RefTo(a);
@@ -56,10 +56,10 @@ inline Type::OpenArray* OpenOf(Type::T* element, int dimensions) {
 
 // Open arrays of k dimensions as the conversion builds them: each level is an
 // open array of the next.
-inline Type::OpenArray* Open(Type::T* element, int k) {
-  Type::T* t = element;
-  for (int d = 1; d <= k; ++d) t = OpenOf(t, d);
-  return static_cast<Type::OpenArray*>(t);
+inline Type::OpenArray* Open(const Type::T* element, int k) {
+  Type::OpenArray* a = OpenOf(element, 1);
+  for (int d = 2; d <= k; ++d) a = OpenOf(a, d);
+  return a;
 }
 
 // The whole module as the driver writes it.

@@ -25,7 +25,7 @@ LogFormat::T FormatOf(const std::string& source) {
   GenCode::MethodNames names;
   for (const M3::Pragma& p : src.Ctx().FindInterface("I")->pragmas)
     if (p.firstWord == "STABLE") GenCode::ParsePragma(p.rest, names);
-  Type::T* t = src.Convert("I", "T");
+  const Type::T* t = src.Convert("I", "T");
   while (auto* o = dyn_cast<Type::Opaque>(t)) t = o->super;
   auto* object = dyn_cast<Type::Object>(t);
   EXPECT_NE(object, nullptr);

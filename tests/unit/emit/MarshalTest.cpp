@@ -15,7 +15,7 @@ namespace {
 
 struct MarshalCase {
   const char* what;
-  std::function<Type::T*()> type;  // built after start-up
+  std::function<const Type::T*()> type;  // built after start-up
   std::string write;
   std::string read;
   // How an interface declares the type, when its type text would not do.
@@ -45,7 +45,7 @@ const char* const kNamedTypes =
 
 // Both forms in the module generated for a method m(x: the type).
 TEST_P(MarshalTypedVal, InAModuleChecks) {
-  Type::T* type = GetParam().type();
+  const Type::T* type = GetParam().type();
   // INTEGER and CARDINAL are subranges of INTEGER in the model.
   const auto* s = dyn_cast<Type::Subrange>(type);
   if (s != nullptr && s->base != Type::integer && isa<Type::Subrange>(s->base))
@@ -71,7 +71,7 @@ Type::Object* NamedObject() {
   return o;
 }
 
-Type::Packed* Bits(std::int32_t size, Type::T* base) {
+Type::Packed* Bits(std::int32_t size, const Type::T* base) {
   auto* p = TestHeap::New<Type::Packed>();
   p->size = size;
   p->base = base;

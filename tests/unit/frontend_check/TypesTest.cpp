@@ -31,6 +31,26 @@ TEST(Types, AliasesResolveToTheConstructorAndStandardTypesAreShared) {
   EXPECT_NE(other->ctx.get(), c->ctx.get());
 }
 
+// The standard nodes are shared by every compile in the process, so a check
+// must leave them as the program made them: unmarked, of no unit, unnamed.
+TEST(Types, ACompileLeavesTheStandardNodesAsTheyWere) {
+  auto c = Compile({{"A.i3",
+                     "INTERFACE A;\nTYPE I = INTEGER; C = CARDINAL; B = BOOLEAN; H = CHAR;\n"
+                     "F = REAL; L = LONGREAL; E = EXTENDED; Y = REFANY; D = ADDRESS; R = ROOT;\n"
+                     "U = UNTRACED ROOT; N = NULL; X = TEXT; M = MUTEX; W = LONGINT;\n"
+                     "Z = WIDECHAR; O = OBJECT a: INTEGER := 1 + 2; t: TEXT := \"x\" END;\n"
+                     "CONST K = FIRST(INTEGER); Q = 1.0 + 2.0; T = TRUE;\nEND A.\n"}},
+                   {"A"});
+  ASSERT_EQ(c->status, 0) << c->messages;
+  for (int p = 0; p <= static_cast<int>(M3::Predef::Widechar); ++p) {
+    const M3::TypeNode* t = M3::StandardType(static_cast<M3::Predef>(p));
+    SCOPED_TRACE(p);
+    EXPECT_EQ(t->mark, 0);
+    EXPECT_EQ(t->unit, nullptr);
+    EXPECT_EQ(t->props.Find<M3::Symbol>(), nullptr);
+  }
+}
+
 TEST(Types, DerivedTypesSubrangeBasesAndRaises) {
   auto c = Compile({{"A.i3",
                      "INTERFACE A;\nTYPE Color = {Red, Green, Blue};\n"

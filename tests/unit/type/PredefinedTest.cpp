@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TypeFixtures.h"
+#include "tests/support/InternalError.h"
 #include "../analysis/Snippet.h"
 #include "generate/GenCode.h"
 #include "emit/GenTypeCode.h"
@@ -92,7 +93,7 @@ TEST_F(PredefinedTest, ContentsAndSharedObjects) {
   EXPECT_EQ(Type::text->super, Type::root);
   EXPECT_EQ(Type::mutex->super, Type::root);
   for (const Type::Reference* r :
-       {Type::refany, Type::address, Type::null, static_cast<Type::Reference*>(Type::text)}) {
+       {Type::refany, Type::address, Type::null, static_cast<const Type::Reference*>(Type::text)}) {
     EXPECT_FALSE(r->branded);
     EXPECT_EQ(r->brand, nullptr);
     EXPECT_EQ(r->revIntf, nullptr);
@@ -121,6 +122,30 @@ TEST_F(PredefinedTest, TheBrandCheckAndTheTextMemoLeaveThemUnmarked) {
   }
   EXPECT_FALSE(Type::Predefined(r));
   EXPECT_EQ(err.str(), "");
+}
+
+// The predefined objects are constants: a field of one cannot be assigned
+// through the pointers the model exports, and a memo write that reached
+// one would be refused before it happened.
+template <class P>
+concept Assignable = requires(P p) {
+  p->traced = true;
+};
+static_assert(Assignable<Type::Reference*>);
+static_assert(!Assignable<decltype(Type::refany)>);
+static_assert(!Assignable<decltype(Type::text)>);
+
+TEST_F(PredefinedTest, AMemoWriteCannotReachOne) {
+  for (const Type::T* t :
+       {static_cast<const Type::T*>(Type::integer), static_cast<const Type::T*>(Type::boolean),
+        static_cast<const Type::T*>(Type::root), static_cast<const Type::T*>(Type::text)}) {
+    SCOPED_TRACE(Type::ToText(t, true));
+    EXPECT_EQ(TestSupport::InternalReport([t] { Type::Memo(t).brandsChecked = true; }),
+              std::string(Internal::kLabel) + "Type.Memo met a predefined type or NIL");
+    EXPECT_FALSE(t->brandsChecked);
+  }
+  Type::Ref* r = RefTo(Type::integer);
+  EXPECT_EQ(&Type::Memo(r), r);
 }
 
 TEST_F(PredefinedTest, ClassTestsAcceptSubclasses) {
@@ -163,7 +188,7 @@ TEST_F(PredefinedTest, NamedTypeOfFreshTypesIsFalse) {
 }
 
 TEST_F(PredefinedTest, MayBeRefAnyFollowsOpaqueSupertypes) {
-  auto opaque = [](Type::Reference* super) {
+  auto opaque = [](const Type::Reference* super) {
     auto* o = TestHeap::New<Type::Opaque>();
     o->super = super;
     return o;

@@ -36,7 +36,7 @@ inline Type::UserDefined* Enum(std::initializer_list<const char*> elements) {
   return e;
 }
 
-inline Type::Subrange* Range(Type::Ordinal* base, std::int32_t lo, std::int32_t hi) {
+inline Type::Subrange* Range(const Type::Ordinal* base, std::int32_t lo, std::int32_t hi) {
   auto* s = TestHeap::New<Type::Subrange>();
   s->base = base;
   s->min = Ord(lo);
@@ -47,33 +47,33 @@ inline Type::Subrange* Range(Type::Ordinal* base, std::int32_t lo, std::int32_t 
   return s;
 }
 
-inline Type::Array* ArrayOf(Type::Ordinal* index, Type::T* element) {
+inline Type::Array* ArrayOf(const Type::Ordinal* index, const Type::T* element) {
   auto* a = TestHeap::New<Type::Array>();
   a->index = index;
   a->element = element;
   return a;
 }
 
-inline Type::OpenArray* OpenArrayOf(Type::T* element) {
+inline Type::OpenArray* OpenArrayOf(const Type::T* element) {
   auto* a = TestHeap::New<Type::OpenArray>();
   a->element = element;
   return a;
 }
 
-inline Type::Ref* RefTo(Type::T* target, bool traced = true) {
+inline Type::Ref* RefTo(const Type::T* target, bool traced = true) {
   auto* r = TestHeap::New<Type::Ref>();
   r->traced = traced;
   r->target = target;
   return r;
 }
 
-inline Type::Set* SetOf(Type::Ordinal* range) {
+inline Type::Set* SetOf(const Type::Ordinal* range) {
   auto* s = TestHeap::New<Type::Set>();
   s->range = range;
   return s;
 }
 
-inline Type::Field* Field(const char* name, Type::T* type, Value::T* default_ = nullptr) {
+inline Type::Field* Field(const char* name, const Type::T* type, Value::T* default_ = nullptr) {
   return TestHeap::New<Type::Field>(Type::Field{A(name), type, default_});
 }
 
@@ -83,7 +83,7 @@ inline Type::Record* RecordOf(std::initializer_list<Type::Field*> fields) {
   return r;
 }
 
-inline Type::Formal* Formal(Type::Mode mode, const char* name, Type::T* type) {
+inline Type::Formal* Formal(Type::Mode mode, const char* name, const Type::T* type) {
   auto* f = TestHeap::New<Type::Formal>();
   f->mode = mode;
   f->name = A(name);
@@ -99,7 +99,7 @@ inline Type::Exception* Exc(const char* intf, const char* item) {
 
 inline std::vector<Type::Exception*> NoRaises() { return {}; }
 
-inline Type::Signature Sig(std::vector<Type::Formal*> formals, Type::T* result,
+inline Type::Signature Sig(std::vector<Type::Formal*> formals, const Type::T* result,
                            std::optional<std::vector<Type::Exception*>> raises) {
   Type::Signature sig;
   sig.formals = std::move(formals);
@@ -108,7 +108,7 @@ inline Type::Signature Sig(std::vector<Type::Formal*> formals, Type::T* result,
   return sig;
 }
 
-inline Type::Procedure* Proc(std::vector<Type::Formal*> formals, Type::T* result,
+inline Type::Procedure* Proc(std::vector<Type::Formal*> formals, const Type::T* result,
                              std::optional<std::vector<Type::Exception*>> raises) {
   auto* p = TestHeap::New<Type::Procedure>();
   p->sig = Sig(std::move(formals), result, std::move(raises));
