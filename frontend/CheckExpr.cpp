@@ -491,7 +491,8 @@ bool Call::Fits(Scope::Builtin fn, std::size_t i, TypeNode* t) {
   if (t == nullptr) return true;
   Typer::Needs needs = Typer::Lacks(fn, i, Classified(c, t));
   if (needs == Typer::Needs::Nothing) return true;
-  c.Error(Arg(i)->pos, Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
+  c.Error(Arg(i)->pos,
+          Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
   return false;
 }
 

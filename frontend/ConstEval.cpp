@@ -234,14 +234,12 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
       if (i.intf->mark == Check::kBroken) return nullptr;
       Scope::Binding b;
       b.decl = i.intf->scope.Find(d->field.sym);
-      if (b.decl == nullptr)
-        return Fail(s, d, Typer::NotDeclared(d->field.sym, i.intf));
+      if (b.decl == nullptr) return Fail(s, d, Typer::NotDeclared(d->field.sym, i.intf));
       b.kind = Scope::Binding::Kind::Decl;
       b.name = d->field.sym;
       return Bound(s, d, b, d->field.pos);
     }
-    if (i.kind == Scope::Binding::Kind::None)
-      return Fail(s, n, Typer::NotImported(n->name.sym));
+    if (i.kind == Scope::Binding::Kind::None) return Fail(s, n, Typer::NotImported(n->name.sym));
     // The name is looked up once: T.e and T.m are the common selections.
     TypeNode* t = nullptr;
     if (Check::BindsType(s, i, n->pos, &t)) return TypeMember(s, d, t);
@@ -259,7 +257,8 @@ const ConstValue* Unary(State& s, UnaryExpr* u, Unit* unit) {
   const ConstValue* v = ConstEval::Value(s, u->operand, unit);
   if (v == nullptr) return nullptr;
   TypeNode* base = BaseOf(s, u->operand, v);
-  switch (Typer::Unary(u->op, IsPredef(base, Predef::Boolean), IsIntegerBase(base), IsReal(v->kind))) {
+  switch (
+      Typer::Unary(u->op, IsPredef(base, Predef::Boolean), IsIntegerBase(base), IsReal(v->kind))) {
     case Typer::Yields::Boolean: return Bool(s, u, v->ord == 0);
     case Typer::Yields::Real: return Real(s, u, u->op == Op::Minus ? -v->real : v->real, v->kind);
     case Typer::Yields::Integer: {
@@ -362,7 +361,8 @@ const ConstValue* Relation(State& s, BinaryExpr* b, const ConstValue* x, const C
 }
 
 // Whether the ordinal x is a member of the set y, whose elements are r.
-const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y, const Range& r) {
+const ConstValue* Member(State& s, BinaryExpr* b, const ConstValue* x, const ConstValue* y,
+                         const Range& r) {
   std::int64_t i = x->ord - r.first;
   return Bool(s, b, i >= 0 && i < static_cast<std::int64_t>(y->members.size()) &&
                         y->members[static_cast<std::size_t>(i)]);
@@ -396,7 +396,8 @@ const ConstValue* Binary(State& s, BinaryExpr* b, Unit* unit) {
   if (Typer::Asked(b->op).member) {
     auto* set = dyn_cast<SetType>(Check::Unpacked(b->rhs->type));
     p.member = y->kind == Kind::Set && set != nullptr &&
-               Check::Ordinal(s, Check::Resolved(set->range), &elements) && SameBase(s, l.base, elements.base);
+               Check::Ordinal(s, Check::Resolved(set->range), &elements) &&
+               SameBase(s, l.base, elements.base);
   }
   switch (Typer::Binary(b->op, p)) {
     case Typer::Yields::Boolean:
@@ -551,8 +552,7 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
   for (Expr* i : x->indexes) {
     if (v == nullptr) return nullptr;
     auto* a = dyn_cast<ArrayType>(Check::Unpacked(type));
-    if (v->kind != Kind::Array || a == nullptr)
-      return Fail(s, x, Typer::NotIndexable(type));
+    if (v->kind != Kind::Array || a == nullptr) return Fail(s, x, Typer::NotIndexable(type));
     const ConstValue* iv = ConstEval::Value(s, i, unit);
     if (iv == nullptr) return nullptr;
     Range r{nullptr, 0, static_cast<std::int64_t>(v->elements.size()) - 1};
@@ -574,9 +574,12 @@ const ConstValue* Index(State& s, IndexExpr* x, Unit* unit) {
 
 Kind RealKindOf(TypeNode* t, bool* ok) {
   auto* p = dyn_cast<PredefType>(Check::Unpacked(t));
-  *ok = p != nullptr && (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
+  *ok = p != nullptr &&
+        (p->which == Predef::Real || p->which == Predef::LongReal || p->which == Predef::Extended);
   if (!*ok) return Kind::Real;
-  return p->which == Predef::Real ? Kind::Real : p->which == Predef::LongReal ? Kind::LongReal : Kind::Extended;
+  return p->which == Predef::Real       ? Kind::Real
+         : p->which == Predef::LongReal ? Kind::LongReal
+                                        : Kind::Extended;
 }
 
 struct Call {
@@ -595,12 +598,15 @@ struct Call {
   bool Fits(std::size_t i, const Typer::Argument& a, TypeNode* t) {
     Typer::Needs needs = Typer::Lacks(fn, i, a);
     if (needs == Typer::Needs::Nothing) return true;
-    s.diags.Error(c->pos, Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
+    s.diags.Error(c->pos,
+                  Typer::Mismatch(fn, needs, needs == Typer::Needs::IntegerType ? nullptr : t));
     return false;
   }
   Expr* Arg(std::size_t i) { return c->args[i].value; }
   const ConstValue* Val(std::size_t i) { return ConstEval::Value(s, Arg(i), unit); }
-  const ConstValue* Fail(const std::string& m) { return ConstEval::Fail(s, c, Typer::Named(fn) + " " + m); }
+  const ConstValue* Fail(const std::string& m) {
+    return ConstEval::Fail(s, c, Typer::Named(fn) + " " + m);
+  }
 
   // A type argument, or the type of a value argument.
   bool TypeArg(std::size_t i, TypeNode** t) {
@@ -678,7 +684,8 @@ const ConstValue* Call::Number() {
     t = Check::Resolved(a->index);
   }
   Range r;
-  if (!Fits(0, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r) || r.base == nullptr) return nullptr;
+  if (!Fits(0, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r) || r.base == nullptr)
+    return nullptr;
   std::int64_t n = 0;
   if (r.last >= r.first && (__builtin_sub_overflow(r.last, r.first, &n) || __builtin_add_overflow(n, 1, &n)))
     return Overflow(s, c);
@@ -715,7 +722,8 @@ const ConstValue* Call::MinMax() {
   Typer::Pair p;
   p.ordinals = SameBase(s, BaseOf(s, Arg(0), x), BaseOf(s, Arg(1), y));
   p.reals = x->kind == y->kind && IsReal(x->kind);
-  if (!Typer::MinMaxFit(p)) return ConstEval::Fail(s, c, Typer::MinMaxMismatch(fn, Arg(0)->type, Arg(1)->type));
+  if (!Typer::MinMaxFit(p))
+    return ConstEval::Fail(s, c, Typer::MinMaxMismatch(fn, Arg(0)->type, Arg(1)->type));
   bool takeX = (Compare(x, y) <= 0) == (fn == Builtin::Min);
   c->type = takeX ? Arg(0)->type : Arg(1)->type;
   return takeX ? x : y;
@@ -755,8 +763,9 @@ const ConstValue* Call::ToInteger() {
   TypeNode* type = Standard(Predef::Integer);
   // The second argument is INTEGER or LONGINT itself: a constant's type is
   // a base, never a subrange.
-  if (c->args.size() == 2 && (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
-                              !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint))))
+  if (c->args.size() == 2 &&
+      (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
+       !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint))))
     return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
   std::int64_t r = 0;
   if (ValueOps::ToInteger(fn, v->real, &r) != ValueOps::Fault::None) return Overflow(s, c);
@@ -933,8 +942,7 @@ const ConstValue* Eval(State& s, Expr* e, Unit* unit) {
     case NodeKind::TryFinallyStmt:
     case NodeKind::RaiseStmt:
     case NodeKind::WithStmt:
-    case NodeKind::LockStmt:
-      break;
+    case NodeKind::LockStmt: break;
   }
   return Fail(s, e, "not an expression");
 }

@@ -39,7 +39,8 @@ Yields Binary(Op op, const Pair& p) {
     case Op::Lt:
     case Op::Le:
     case Op::Gt:
-    case Op::Ge: return p.ordinals || p.reals || p.sets || p.addresses ? Yields::Boolean : Yields::Error;
+    case Op::Ge:
+      return p.ordinals || p.reals || p.sets || p.addresses ? Yields::Boolean : Yields::Error;
     case Op::In: return p.member ? Yields::Boolean : Yields::Error;
     case Op::Add:
     case Op::Sub:
@@ -120,8 +121,8 @@ const char* Wanted(Op op) {
 }  // namespace
 
 std::string Mismatch(Op op, TypeNode* x, TypeNode* y) {
-  return std::string("'") + OpText(op) + "' needs " + Wanted(op) + ", found " + Check::DescribeNamed(x) + " and " +
-         Check::DescribeNamed(y);
+  return std::string("'") + OpText(op) + "' needs " + Wanted(op) + ", found " +
+         Check::DescribeNamed(x) + " and " + Check::DescribeNamed(y);
 }
 
 Yields Unary(Op op, bool boolean, bool integer, bool real) {
@@ -184,8 +185,10 @@ std::string Arity(Scope::Builtin fn, std::size_t n) {
   auto [lo, hi] = CountsOf(fn);
   if (n >= lo && n <= hi) return {};
   if (hi == kAny) return Named(fn) + " takes a type and its initial values";
-  std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
-  return Named(fn) + " takes " + want + (hi == 1 ? " argument" : " arguments") + ", found " + std::to_string(n);
+  std::string want =
+      lo == hi ? std::to_string(lo) : std::to_string(lo) + " or " + std::to_string(hi);
+  return Named(fn) + " takes " + want + (hi == 1 ? " argument" : " arguments") + ", found " +
+         std::to_string(n);
 }
 
 Needs Lacks(Scope::Builtin fn, std::size_t i, const Argument& a) {
@@ -248,8 +251,8 @@ std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found) {
 bool MinMaxFit(const Pair& p) { return p.ordinals || p.reals; }
 
 std::string MinMaxMismatch(Scope::Builtin fn, TypeNode* x, TypeNode* y) {
-  return Named(fn) + " needs two ordinals or two reals of one type, found " + Check::DescribeNamed(x) + " and " +
-         Check::DescribeNamed(y);
+  return Named(fn) + " needs two ordinals or two reals of one type, found " +
+         Check::DescribeNamed(x) + " and " + Check::DescribeNamed(y);
 }
 
 TypeNode* OrdType(TypeNode* base) {
@@ -265,24 +268,30 @@ int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name) {
   }
   auto* e = dyn_cast<EnumType>(t);
   if (e == nullptr) return kNoEnumeration;
-  int i = Check::MemberPosition(members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; },
-                                name);
+  int i = Check::MemberPosition(
+      members, e, e->elements.size(), [&](std::size_t k) { return e->elements[k].sym; }, name);
   return i < 0 ? kNoElement : i;
 }
 
-std::string NotImported(const Symbol* name) { return Check::Quoted(name) + " is not an imported interface"; }
+std::string NotImported(const Symbol* name) {
+  return Check::Quoted(name) + " is not an imported interface";
+}
 
 std::string NotDeclared(const Symbol* name, const Unit* intf) {
   return Check::Quoted(name) + " is not declared in interface " + Check::Quoted(intf->name.sym);
 }
 
-std::string NotAnElement(const Symbol* name) { return Check::Quoted(name) + " is not an element of the enumeration"; }
+std::string NotAnElement(const Symbol* name) {
+  return Check::Quoted(name) + " is not an element of the enumeration";
+}
 
 std::string NotAMethod(const Symbol* name, TypeNode* t) {
   return Check::Quoted(name) + " is not a method of " + Check::DescribeNamed(t);
 }
 
-std::string NotAField(const Symbol* name) { return Check::Quoted(name) + " is not a field of the record"; }
+std::string NotAField(const Symbol* name) {
+  return Check::Quoted(name) + " is not a field of the record";
+}
 
 std::string NotSelectable(const Symbol* name, TypeNode* t) {
   return Check::Quoted(name) + " can't be selected from " + Check::DescribeNamed(t);
@@ -293,12 +302,17 @@ std::string NotConstructible(TypeNode* t) {
 }
 
 std::string TooManyValues(std::size_t fields) {
-  return "too many values for the record's " + std::to_string(fields) + (fields == 1 ? " field" : " fields");
+  return "too many values for the record's " + std::to_string(fields) +
+         (fields == 1 ? " field" : " fields");
 }
 
-std::string NotIndexable(TypeNode* t) { return "only an array can be indexed, found " + Check::DescribeNamed(t); }
+std::string NotIndexable(TypeNode* t) {
+  return "only an array can be indexed, found " + Check::DescribeNamed(t);
+}
 
-std::string BadIndex(TypeNode* t) { return "an index must be of the array's index type, found " + Check::DescribeNamed(t); }
+std::string BadIndex(TypeNode* t) {
+  return "an index must be of the array's index type, found " + Check::DescribeNamed(t);
+}
 
 std::string OutOfRange(std::int64_t value, TypeNode* t) {
   return "value " + std::to_string(value) + " is out of the range of " + Check::DescribeNamed(t);

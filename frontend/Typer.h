@@ -82,16 +82,16 @@ struct Argument {
 
 // What a built-in function needs of an argument, for messages.
 enum class Needs : std::uint8_t {
-  Nothing,       // the argument fits
-  Ordinal,       // an ordinal value
-  Integer,       // an integer value
-  Number,        // an integer or a real value
-  Real,          // a floating-point value
-  OrdinalType,   // an ordinal type
-  RealType,      // a floating-point type
-  IntegerType,   // INTEGER or LONGINT
-  BoundedType,   // FIRST, LAST: an ordinal, array or floating-point type
-  CountedType,   // NUMBER: an ordinal or array type
+  Nothing,      // the argument fits
+  Ordinal,      // an ordinal value
+  Integer,      // an integer value
+  Number,       // an integer or a real value
+  Real,         // a floating-point value
+  OrdinalType,  // an ordinal type
+  RealType,     // a floating-point type
+  IntegerType,  // INTEGER or LONGINT
+  BoundedType,  // FIRST, LAST: an ordinal, array or floating-point type
+  CountedType,  // NUMBER: an ordinal or array type
 };
 
 // What the i-th argument (from 0) of fn needs that a lacks, or Nothing.

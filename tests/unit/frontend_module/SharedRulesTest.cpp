@@ -13,7 +13,8 @@ namespace {
 using CheckSupport::Compile;
 
 const std::string kTypes =
-    "TYPE Color = {Red, Green}; Hue = SET OF Color; Rec = RECORD a: INTEGER END; Arr = ARRAY [0 .. 2] OF INTEGER;\n"
+    "TYPE Color = {Red, Green}; Hue = SET OF Color; Rec = RECORD a: INTEGER END; Arr = ARRAY [0 .. "
+    "2] OF INTEGER;\n"
     "CONST A = Arr{1, 2, 3};\n";
 
 // The one error of a compilation, without its place.
@@ -34,26 +35,32 @@ class SharedRule : public testing::TestWithParam<Misuse> {};
 
 TEST_P(SharedRule, ReadsAlikeInConstantsAndModules) {
   const Misuse& m = GetParam();
-  auto constant = Compile({{"C.i3", "INTERFACE C;\n" + kTypes + "CONST X = " + m.constant + ";\nEND C.\n"}}, {"C"});
+  auto constant = Compile(
+      {{"C.i3", "INTERFACE C;\n" + kTypes + "CONST X = " + m.constant + ";\nEND C.\n"}}, {"C"});
   EXPECT_EQ(OnlyError(*constant), m.message) << m.constant;
   std::string module =
       "MODULE M EXPORTS Main;\nIMPORT C;\n"
       "VAR i: INTEGER; ch: CHAR; b: BOOLEAN; t: TEXT; r: REAL; k: C.Color; h: C.Hue; a: C.Arr;\n"
-      "BEGIN\n  EVAL " + std::string(m.expression) + "\nEND M.\n";
-  auto checked = Compile({{"C.i3", "INTERFACE C;\n" + kTypes + "END C.\n"}, {"M.m3", module}}, {"M.m3"});
+      "BEGIN\n  EVAL " +
+      std::string(m.expression) + "\nEND M.\n";
+  auto checked =
+      Compile({{"C.i3", "INTERFACE C;\n" + kTypes + "END C.\n"}, {"M.m3", module}}, {"M.m3"});
   EXPECT_EQ(OnlyError(*checked), m.message) << m.expression;
 }
 
 const Misuse kMisuses[] = {
-    {"1 + 'a'", "i + ch", "'+' needs two integers, reals or sets of one type, found INTEGER and CHAR"},
+    {"1 + 'a'", "i + ch",
+     "'+' needs two integers, reals or sets of one type, found INTEGER and CHAR"},
     {"1.0 / 2", "r / i", "'/' needs two reals or sets of one type, found REAL and INTEGER"},
     {"1.0 DIV 2.0", "r DIV r", "'DIV' needs two integers, found REAL and REAL"},
     {"TRUE AND 1", "b AND i", "'AND' needs BOOLEAN operands, found BOOLEAN and INTEGER"},
     {"\"x\" & 3", "t & i", "'&' needs two TEXTs, found TEXT and INTEGER"},
     {"1 = 'a'", "i = ch", "'=' needs operands of one type, found INTEGER and CHAR"},
-    {"Color.Red < 1", "k < i", "'<' needs two ordinals, reals or sets of one type, found an enumeration 'C.Color' and "
-                               "INTEGER"},
-    {"'a' IN Hue{}", "ch IN h", "'IN' needs an ordinal and a set of its type, found CHAR and a set type 'C.Hue'"},
+    {"Color.Red < 1", "k < i",
+     "'<' needs two ordinals, reals or sets of one type, found an enumeration 'C.Color' and "
+     "INTEGER"},
+    {"'a' IN Hue{}", "ch IN h",
+     "'IN' needs an ordinal and a set of its type, found CHAR and a set type 'C.Hue'"},
     {"NOT 3", "NOT i", "NOT needs a BOOLEAN operand, found INTEGER"},
     {"-TRUE", "-b", "unary '-' needs a number, found BOOLEAN"},
     {"ABS('a')", "ABS(ch)", "'ABS' needs a number, found CHAR"},
@@ -61,12 +68,16 @@ const Misuse kMisuses[] = {
     {"VAL(1.0, Color)", "VAL(r, C.Color)", "'VAL' needs an integer, found REAL"},
     {"VAL(1, REAL)", "VAL(i, REAL)", "'VAL' needs an ordinal type, found REAL"},
     {"FLOAT(TRUE)", "FLOAT(b)", "'FLOAT' needs a number, found BOOLEAN"},
-    {"FLOAT(1, INTEGER)", "FLOAT(i, INTEGER)", "'FLOAT' needs a floating-point type, found INTEGER"},
+    {"FLOAT(1, INTEGER)", "FLOAT(i, INTEGER)",
+     "'FLOAT' needs a floating-point type, found INTEGER"},
     {"FLOOR(1)", "FLOOR(i)", "'FLOOR' needs a floating-point number, found INTEGER"},
-    {"ROUND(1.0, CHAR)", "ROUND(r, CHAR)", "'ROUND' needs INTEGER or LONGINT as its second argument"},
-    {"FIRST(TEXT)", "FIRST(t)", "'FIRST' needs an ordinal, array or floating-point type, found TEXT"},
+    {"ROUND(1.0, CHAR)", "ROUND(r, CHAR)",
+     "'ROUND' needs INTEGER or LONGINT as its second argument"},
+    {"FIRST(TEXT)", "FIRST(t)",
+     "'FIRST' needs an ordinal, array or floating-point type, found TEXT"},
     {"NUMBER(REAL)", "NUMBER(r)", "'NUMBER' needs an ordinal or array type, found REAL"},
-    {"MAX(1, 'a')", "MAX(i, ch)", "'MAX' needs two ordinals or two reals of one type, found INTEGER and CHAR"},
+    {"MAX(1, 'a')", "MAX(i, ch)",
+     "'MAX' needs two ordinals or two reals of one type, found INTEGER and CHAR"},
     {"ORD()", "ORD()", "'ORD' takes 1 argument, found 0"},
     {"FLOAT(1, REAL, REAL)", "FLOAT(i, REAL, REAL)", "'FLOAT' takes 1 or 2 arguments, found 3"},
     {"Color.Blue", "C.Color.Blue", "'Blue' is not an element of the enumeration"},
