@@ -357,7 +357,10 @@ bool IsPredeclaredOpaque(const TypeNode* t) {
 bool IsBranded(TypeNode* t) {
   if (auto* r = dyn_cast<RefType>(t)) return r->brand.present;
   if (auto* o = dyn_cast<ObjectType>(t)) return o->brand.present;
-  return true;  // a predeclared or opaque type: its own revelation is branded
+  // TEXT and MUTEX are opaque, revealed branded; REFANY, ROOT, ADDRESS and
+  // NULL are no brand of their own.
+  if (isa<PredefType>(t)) return IsPredeclaredOpaque(t);
+  return true;  // an opaque type: its own full revelation is branded
 }
 
 }  // namespace

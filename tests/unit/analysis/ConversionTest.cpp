@@ -410,16 +410,16 @@ TEST(Conversion, OpaqueTypesWithAndWithoutAVisibleRevelation) {
 TEST(Conversion, ARevelationOfAPredefinedTypeRecordsNothingInIt) {
   Interface src(
       "TYPE U <: REFANY; V <: ROOT; W <: ROOT; T = RECORD u: U; v: V; w: W END;\n"
-      "REVEAL U = REFANY; V = ROOT; W <: MUTEX;");
+      "REVEAL U = TEXT; V = MUTEX; W <: MUTEX;");
   ASSERT_TRUE(src.Ok()) << src.Errors();
   const Type::T* t = src.Convert("I", "T");
-  EXPECT_EQ(FieldType(t, 0), Type::refany);
-  EXPECT_EQ(FieldType(t, 1), Type::root);
+  EXPECT_EQ(FieldType(t, 0), Type::text);
+  EXPECT_EQ(FieldType(t, 1), Type::mutex);
   const auto* w = dyn_cast<Type::Opaque>(FieldType(t, 2));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->super, Type::mutex);
   for (const Type::Reference* r :
-       std::initializer_list<const Type::Reference*>{Type::refany, Type::root, Type::mutex}) {
+       std::initializer_list<const Type::Reference*>{Type::text, Type::mutex, Type::root}) {
     SCOPED_TRACE(Type::ToText(r, true));
     EXPECT_EQ(r->revIntf, nullptr);
     EXPECT_EQ(r->pos.at, 0u);

@@ -72,6 +72,34 @@ TEST(Revelations, Checks) {
   EXPECT_NE(c->messages.find("A.i3:4:5: note: first revealed here"), std::string::npos) << c->messages;
 }
 
+// A full revelation gives a brand of its own; a predeclared reference type
+// has none, an opaque type's own full revelation has one.
+TEST(Revelations, AFullRevelationNeedsABrand) {
+  struct Case {
+    const char* type;
+    bool branded;
+  };
+  for (const Case& k : std::initializer_list<Case>{{"REFANY", false},
+                                                   {"ROOT", false},
+                                                   {"NULL", false},
+                                                   {"REF INTEGER", false},
+                                                   {"OBJECT END", false},
+                                                   {"BRANDED REF INTEGER", true},
+                                                   {"BRANDED OBJECT END", true},
+                                                   {"I.V", true},
+                                                   {"TEXT", true}}) {
+    SCOPED_TRACE(k.type);
+    auto c = Compile(
+        {{"I.i3", "INTERFACE I;\nTYPE U <: REFANY; V <: ROOT;\nEND I.\n"},
+         {"A.i3", std::string("INTERFACE A;\nIMPORT I;\nREVEAL I.U = ") + k.type + ";\nEND A.\n"}},
+        {"A"});
+    if (k.branded)
+      ExpectErrors(*c, {});
+    else
+      ExpectErrors(*c, {"A.i3:3:14: the type of a full revelation must be branded"});
+  }
+}
+
 TEST(Revelations, RevealedObjectTypesServeAsSupertypes) {
   auto c = Compile({{"A.i3",
                      "INTERFACE A;\nTYPE T <: REFANY;\nS = T OBJECT END;\nV <: REFANY;\nW = V OBJECT END;\n"
