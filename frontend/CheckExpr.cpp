@@ -409,26 +409,33 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
       if (e.upper != nullptr) ExpectAssignable(c, Value(c, e.upper), range, e.upper);
     }
   } else if (auto* rec = dyn_cast<RecordType>(u)) {
-    std::vector<FieldGroup*> fields;
-    std::vector<const Symbol*> names;
-    for (FieldGroup& g : rec->fields)
-      for (const Ident& id : g.names) {
-        fields.push_back(&g);
-        names.push_back(id.sym);
+    std::vector<Typer::Field> fields = Typer::Fields(rec);
+    // A name's group, found through the record's index, then the name's
+    // place within the group.
+    std::vector<std::size_t> first;
+    std::size_t count = 0;
+    for (FieldGroup& g : rec->fields) {
+      first.push_back(count);
+      count += g.names.size();
+    }
+    auto find = [&](const Symbol* name) {
+      FieldGroup* g = RecordField(c, rec, name);
+      if (g == nullptr) return -1;
+      std::size_t i = first[static_cast<std::size_t>(g - rec->fields.begin())];
+      for (const Ident& id : g->names) {
+        if (id.sym == name) return static_cast<int>(i);
+        ++i;
       }
-    std::size_t next = 0;
-    for (ConsElt& e : k->elts) {
-      FieldGroup* g = nullptr;
-      if (e.name.sym != nullptr) {
-        g = RecordField(c, rec, e.name.sym);
-        if (g == nullptr) c.Error(e.name.pos, Typer::NotAField(e.name.sym));
-      } else if (next < fields.size()) {
-        g = fields[next++];
-      } else {
-        c.Error(e.value->pos, Typer::TooManyValues(fields.size()));
-      }
-      TypeNode* v = Value(c, e.value);
-      if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value);
+      return -1;
+    };
+    Typer::Binding binding = Typer::BindRecord(
+        k, fields, find, [&](Pos at, const std::string& message) { c.Error(at, message); });
+    for (std::size_t e = 0; e < k->elts.size(); ++e) {
+      Expr* value = k->elts[e].value;
+      TypeNode* v = Value(c, value);
+      std::size_t i = binding.field[e];
+      if (i != Typer::kUnbound)
+        ExpectAssignable(c, v, TypeRelations::GroupType(*fields[i].group), value);
     }
   } else if (auto* arr = dyn_cast<ArrayType>(u)) {
     TypeNode* element = Check::Resolved(arr->element);

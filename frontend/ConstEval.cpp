@@ -118,17 +118,8 @@ bool IsIntegerBase(const TypeNode* base) {
 
 bool IsInteger(State& s, const Expr* e, const ConstValue* v) { return IsIntegerBase(BaseOf(s, e, v)); }
 
-// The fields of a record in order, each with its group.
-struct Field {
-  const Symbol* name;
-  FieldGroup* group;
-};
-std::vector<Field> Fields(RecordType* r) {
-  std::vector<Field> fields;
-  for (FieldGroup& g : r->fields)
-    for (const Ident& id : g.names) fields.push_back({id.sym, &g});
-  return fields;
-}
+using Typer::Field;
+using Typer::Fields;
 
 const ConstValue* Eval(State& s, Expr* e, Unit* unit);
 
@@ -456,42 +447,31 @@ const ConstValue* SetCons(State& s, ConstructorExpr* c, SetType* t, Unit* unit) 
 
 const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* unit) {
   std::vector<Field> fields = Fields(t);
+  Typer::Binding binding = Typer::BindRecord(
+      c, fields,
+      [&](const Symbol* name) {
+        return Check::MemberPosition(
+            s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; }, name);
+      },
+      [&](Pos at, const std::string& message) { s.diags.Error(at, message); });
+  if (!binding.ok) return nullptr;
   ConstValue* v = New(s, Kind::Record);
   std::vector<const ConstValue*> elements(fields.size());
-  std::vector<bool> given(fields.size(), false);
   bool ok = true;
-  std::size_t next = 0;
-  for (ConsElt& elt : c->elts) {
-    std::size_t i = next++;
-    if (elt.name.sym != nullptr) {
-      int k = Check::MemberPosition(s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
-                          elt.name.sym);
-      if (k < 0) {
-        ok = Fail(s, elt.value, Typer::NotAField(elt.name.sym)) != nullptr;
-        continue;
-      }
-      i = static_cast<std::size_t>(k);
-    }
-    if (i >= fields.size()) {
-      ok = Fail(s, elt.value, Typer::TooManyValues(fields.size())) != nullptr;
-      break;
-    }
-    if (given[i]) ok = Fail(s, elt.value, "field " + Quoted(fields[i].name) + " given twice") != nullptr;
-    given[i] = true;
-    const ConstValue* e = ConstEval::Value(s, elt.value, unit);
-    if (e == nullptr || (fields[i].group->derived != nullptr &&
-                         !Assignable(s, fields[i].group->derived, elt.value))) {
+  for (std::size_t e = 0; e < c->elts.size(); ++e) {
+    Expr* value = c->elts[e].value;
+    std::size_t i = binding.field[e];
+    const ConstValue* x = ConstEval::Value(s, value, unit);
+    if (x == nullptr ||
+        (fields[i].group->derived != nullptr && !Assignable(s, fields[i].group->derived, value))) {
       ok = false;
       continue;
     }
-    elements[i] = e;
+    elements[i] = x;
   }
   for (std::size_t i = 0; i < fields.size() && ok; ++i) {
-    if (given[i]) continue;
-    Expr* dflt = fields[i].group->dflt;
-    if (dflt == nullptr)
-      return Fail(s, c, "no value for field " + Quoted(fields[i].name));
-    elements[i] = ConstEval::Value(s, dflt, t->unit);
+    if (elements[i] != nullptr) continue;
+    elements[i] = ConstEval::Value(s, fields[i].group->dflt, t->unit);
     ok = elements[i] != nullptr;
   }
   if (!ok) return nullptr;

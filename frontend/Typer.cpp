@@ -306,6 +306,63 @@ std::string TooManyValues(std::size_t fields) {
          (fields == 1 ? " field" : " fields");
 }
 
+std::vector<Field> Fields(RecordType* r) {
+  std::vector<Field> fields;
+  for (FieldGroup& g : r->fields)
+    for (const Ident& id : g.names) fields.push_back({id.sym, &g});
+  return fields;
+}
+
+Binding BindRecord(const ConstructorExpr* k, const std::vector<Field>& fields,
+                   const std::function<int(const Symbol*)>& find,
+                   const std::function<void(Pos, const std::string&)>& error) {
+  Binding b;
+  b.field.assign(k->elts.size(), kUnbound);
+  std::vector<bool> given(fields.size(), false);
+  auto fail = [&](Pos at, const std::string& message) {
+    error(at, message);
+    b.ok = false;
+  };
+  std::size_t next = 0;
+  bool named = false;
+  bool tooMany = false;
+  for (std::size_t e = 0; e < k->elts.size(); ++e) {
+    const ConsElt& elt = k->elts[e];
+    std::size_t i = 0;
+    if (elt.name.sym != nullptr) {
+      named = true;
+      int found = find(elt.name.sym);
+      if (found < 0) {
+        fail(elt.name.pos, NotAField(elt.name.sym));
+        continue;
+      }
+      i = static_cast<std::size_t>(found);
+    } else if (named) {
+      fail(elt.value->pos, "a value by position can't follow one by name");
+      continue;
+    } else if (next >= fields.size()) {
+      // Told once: every further value is as many too many.
+      if (!tooMany) fail(elt.value->pos, TooManyValues(fields.size()));
+      tooMany = true;
+      continue;
+    } else {
+      i = next++;
+    }
+    if (given[i]) {
+      fail(elt.value->pos, "field " + Check::Quoted(fields[i].name) + " given twice");
+      continue;
+    }
+    given[i] = true;
+    b.field[e] = i;
+  }
+  // A missing field is only told when the values themselves bind: after an
+  // unknown name it would likely be the field that was meant.
+  for (std::size_t i = 0; i < fields.size() && b.ok; ++i)
+    if (!given[i] && fields[i].group->dflt == nullptr)
+      fail(k->pos, "no value for field " + Check::Quoted(fields[i].name));
+  return b;
+}
+
 std::string NotIndexable(TypeNode* t) {
   return "only an array can be indexed, found " + Check::DescribeNamed(t);
 }
