@@ -257,7 +257,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     // X.y with X unknown: most often an interface left out of the imports.
     if (Check::Find(c.s, c.unit, n->name.sym).kind == Scope::Binding::Kind::None) {
       if (c.s.undeclared.insert(n->name.sym).second)
-        c.Error(n->name.pos, Typer::NotImported(n->name.sym));
+        c.Error(n->name.pos, Scope::NotImported(n->name.sym));
       return {};
     }
   }
@@ -267,7 +267,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     case Kind::Interface: {
       Decl* decl = base.intf->scope.Find(d->field.sym);
       if (decl == nullptr) {
-        c.Error(d->field.pos, Typer::NotDeclared(d->field.sym, base.intf));
+        c.Error(d->field.pos, Scope::NotDeclared(d->field.sym, base.intf->name.sym));
         return {};
       }
       d->selection = Selects::Interface;
@@ -961,13 +961,13 @@ ExceptionDecl* ExceptionNamed(Ctx& c, const QualId& name) {
   if (name.intf.sym != nullptr) {
     Scope::Binding i = Check::Find(c.s, c.unit, name.intf.sym);
     if (i.kind != Scope::Binding::Kind::Interface) {
-      c.Error(name.intf.pos, Typer::NotImported(name.intf.sym));
+      c.Error(name.intf.pos, Scope::NotImported(name.intf.sym));
       return nullptr;
     }
     if (i.intf->mark == Check::kBroken) return nullptr;
     d = i.intf->scope.Find(name.item.sym);
     if (d == nullptr) {
-      c.Error(name.item.pos, Typer::NotDeclared(name.item.sym, i.intf));
+      c.Error(name.item.pos, Scope::NotDeclared(name.item.sym, i.intf->name.sym));
       return nullptr;
     }
   } else {

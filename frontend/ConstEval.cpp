@@ -225,12 +225,12 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
       if (i.intf->mark == Check::kBroken) return nullptr;
       Scope::Binding b;
       b.decl = i.intf->scope.Find(d->field.sym);
-      if (b.decl == nullptr) return Fail(s, d, Typer::NotDeclared(d->field.sym, i.intf));
+      if (b.decl == nullptr) return Fail(s, d, Scope::NotDeclared(d->field.sym, i.intf->name.sym));
       b.kind = Scope::Binding::Kind::Decl;
       b.name = d->field.sym;
       return Bound(s, d, b, d->field.pos);
     }
-    if (i.kind == Scope::Binding::Kind::None) return Fail(s, n, Typer::NotImported(n->name.sym));
+    if (i.kind == Scope::Binding::Kind::None) return Fail(s, n, Scope::NotImported(n->name.sym));
     // The name is looked up once: T.e and T.m are the common selections.
     TypeNode* t = nullptr;
     if (Check::BindsType(s, i, n->pos, &t)) return TypeMember(s, d, t);

@@ -273,14 +273,6 @@ int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name) {
   return i < 0 ? kNoElement : i;
 }
 
-std::string NotImported(const Symbol* name) {
-  return Check::Quoted(name) + " is not an imported interface";
-}
-
-std::string NotDeclared(const Symbol* name, const Unit* intf) {
-  return Check::Quoted(name) + " is not declared in interface " + Check::Quoted(intf->name.sym);
-}
-
 std::string NotAnElement(const Symbol* name) {
   return Check::Quoted(name) + " is not an element of the enumeration";
 }

@@ -144,9 +144,7 @@ Binding BindRecord(const ConstructorExpr* k, const std::vector<Field>& fields,
                    const std::function<int(const Symbol*)>& find,
                    const std::function<void(Pos, const std::string&)>& error);
 
-// The errors of names, selections, constructors and indexes, worded once.
-std::string NotImported(const Symbol* name);
-std::string NotDeclared(const Symbol* name, const Unit* intf);
+// The errors of selections, constructors and indexes, worded once.
 std::string NotAnElement(const Symbol* name);
 std::string NotAMethod(const Symbol* name, TypeNode* t);
 std::string NotAField(const Symbol* name);
