@@ -466,7 +466,7 @@ struct Call {
   bool Arity(Scope::Builtin fn);
   bool Fits(Scope::Builtin fn, std::size_t i, TypeNode* t);
   bool NoNames(Scope::Builtin fn);
-  TypeNode* TypeArg(std::size_t i, bool valueToo);
+  TypeNode* TypeArg(Scope::Builtin fn, std::size_t i, bool valueToo);
   Meaning New();
   void Initialize(TypeNode* object, bool isObject, RecordType* record);
 };
@@ -514,12 +514,11 @@ bool Call::NoNames(Scope::Builtin fn) {
 }
 
 // A type, or (valueToo) the type of a value; NIL after an error.
-TypeNode* Call::TypeArg(std::size_t i, bool valueToo) {
+TypeNode* Call::TypeArg(Scope::Builtin fn, std::size_t i, bool valueToo) {
   Meaning m = Denote(c, Arg(i));
   if (m.kind == Kind::Type) return m.type;
   if (m.kind == Kind::Value && valueToo) return m.type;
-  if (m.kind != Kind::None)
-    c.Error(Arg(i)->pos, std::string("expected a type") + (valueToo ? " or a value" : "") + ", found " + KindWord(m));
+  if (m.kind != Kind::None) c.Error(Arg(i)->pos, Typer::NotAType(fn, i, valueToo, KindWord(m)));
   return nullptr;
 }
 
@@ -650,7 +649,7 @@ Meaning Call::New() {
     c.Error(call->pos, wrong);
     return ValueOf(nullptr);
   }
-  TypeNode* t = TypeArg(0, false);
+  TypeNode* t = TypeArg(Builtin::New, 0, false);
   TypeNode* u = Concrete(c, t);
   if (t == nullptr) {
     for (std::size_t i = 1; i < Count(); ++i) Denote(c, Arg(i));
@@ -751,7 +750,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       if (!Arity(fn)) return ValueOf(nullptr);
       Value(c, Arg(0));
       if (statement) break;
-      return ValueOf(TypeArg(1, false));
+      return ValueOf(TypeArg(fn, 1, false));
     default: break;
   }
   if (statement) {
@@ -763,7 +762,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::First:
     case Builtin::Last: {
       if (!Arity(fn)) return ValueOf(nullptr);
-      TypeNode* t = TypeArg(0, true);
+      TypeNode* t = TypeArg(fn, 0, true);
       if (!Fits(fn, 0, t) || t == nullptr) return ValueOf(nullptr);
       if (auto* a = dyn_cast<ArrayType>(Concrete(c, t)))
         return ValueOf(a->index == nullptr ? integer : Base(c, Check::Resolved(a->index)));
@@ -771,14 +770,14 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       return ValueOf(RealType(c, t));
     }
     case Builtin::Number: {
-      if (Arity(fn)) Fits(fn, 0, TypeArg(0, true));
+      if (Arity(fn)) Fits(fn, 0, TypeArg(fn, 0, true));
       return ValueOf(integer);
     }
     case Builtin::Bitsize:
     case Builtin::Bytesize:
     case Builtin::Adrsize:
     case Builtin::Typecode:
-      if (Arity(fn)) TypeArg(0, true);
+      if (Arity(fn)) TypeArg(fn, 0, true);
       return ValueOf(integer);
     case Builtin::Ord: {
       if (!Arity(fn)) return ValueOf(integer);
@@ -789,7 +788,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::Val: {
       if (!Arity(fn)) return ValueOf(nullptr);
       Fits(fn, 0, Value(c, Arg(0)));
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       if (!Fits(fn, 1, t)) return ValueOf(nullptr);
       return ValueOf(t);
     }
@@ -818,7 +817,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       if (!Arity(fn)) return ValueOf(Standard(Predef::Real));
       Fits(fn, 0, Value(c, Arg(0)));
       if (Count() == 1) return ValueOf(Standard(Predef::Real));
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       Fits(fn, 1, t);
       return ValueOf(RealType(c, t));
     }
@@ -829,7 +828,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       if (!Arity(fn)) return ValueOf(integer);
       Fits(fn, 0, Value(c, Arg(0)));
       if (Count() == 1) return ValueOf(integer);
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       Fits(fn, 1, t);
       return ValueOf(t);
     }
@@ -837,7 +836,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::Istype: {
       if (!Arity(fn)) return ValueOf(nullptr);
       TypeNode* v = Value(c, Arg(0));
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       if (v != nullptr && !Check::IsReference(Concrete(c, v)))
         c.Error(Arg(0)->pos, Named(fn) + " needs a reference, found " + Describe(v));
       else if (v != nullptr && t != nullptr && !TypeRelations::Subtype(c.s, t, v, &c.visible))

@@ -588,6 +588,14 @@ struct Call {
     return ConstEval::Fail(s, c, Typer::Named(fn) + " " + m);
   }
 
+  // Argument i, which has to name a type, as *t (NIL after an error in
+  // it); false, once reported, when it is a value.
+  bool NamedType(std::size_t i, TypeNode** t) {
+    if (Check::NamesType(s, Arg(i), unit, t)) return true;
+    if (Val(i) != nullptr) ConstEval::Fail(s, c, Typer::NotAType(fn, i, false, "a value"));
+    return false;
+  }
+
   // A type argument, or the type of a value argument.
   bool TypeArg(std::size_t i, TypeNode** t) {
     if (Check::NamesType(s, Arg(i), unit, t)) return *t != nullptr;
@@ -686,9 +694,10 @@ const ConstValue* Call::OrdVal() {
   if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   if (fn == Builtin::Ord) return Ord(s, c, v->ord, Typer::OrdType(BaseOf(s, Arg(0), v)));
   TypeNode* t = nullptr;
-  if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs an ordinal type as its second argument");
   Range r;
-  if (t == nullptr || !Fits(1, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r)) return nullptr;
+  if (!NamedType(1, &t) || t == nullptr || !Fits(1, ArgumentOf(s, t), t) ||
+      !Check::Ordinal(s, t, &r))
+    return nullptr;
   if (r.base != nullptr && (v->ord < r.first || v->ord > r.last))
     return Fail("of " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
   return Ord(s, c, v->ord, t);
@@ -727,8 +736,7 @@ const ConstValue* Call::Float() {
   if (c->args.size() == 2) {
     TypeNode* t = nullptr;
     bool ok = false;
-    if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs a floating-point type as its second argument");
-    if (t == nullptr || !Fits(1, ArgumentOf(s, t), t)) return nullptr;
+    if (!NamedType(1, &t) || t == nullptr || !Fits(1, ArgumentOf(s, t), t)) return nullptr;
     kind = RealKindOf(t, &ok);
   }
   if (!Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
@@ -743,10 +751,11 @@ const ConstValue* Call::ToInteger() {
   TypeNode* type = Standard(Predef::Integer);
   // The second argument is INTEGER or LONGINT itself: a constant's type is
   // a base, never a subrange.
-  if (c->args.size() == 2 &&
-      (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
-       !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint))))
-    return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
+  if (c->args.size() == 2) {
+    if (!NamedType(1, &type) || type == nullptr) return nullptr;
+    if (!IsPredef(type, Predef::Integer) && !IsPredef(type, Predef::Longint))
+      return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
+  }
   std::int64_t r = 0;
   if (ValueOps::ToInteger(fn, v->real, &r) != ValueOps::Fault::None) return Overflow(s, c);
   return Ord(s, c, r, type);

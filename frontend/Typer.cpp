@@ -1,5 +1,7 @@
 #include "frontend/Typer.h"
 
+#include <iterator>
+
 #include "base/Internal.h"
 #include "frontend/Check.h"
 
@@ -230,22 +232,47 @@ Needs Lacks(Scope::Builtin fn, std::size_t i, const Argument& a) {
   return Needs::Nothing;
 }
 
-std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found) {
-  const char* want = "";
+namespace {
+
+// What a need asks for, after "needs ".
+const char* Wanted(Needs needs) {
   switch (needs) {
     case Needs::Nothing: Internal::Fail("a mismatch of an argument that fits");
-    case Needs::Ordinal: want = "an ordinal value"; break;
-    case Needs::Integer: want = "an integer"; break;
-    case Needs::Number: want = "a number"; break;
-    case Needs::Real: want = "a floating-point number"; break;
-    case Needs::OrdinalType: want = "an ordinal type"; break;
-    case Needs::RealType: want = "a floating-point type"; break;
-    case Needs::IntegerType: return Named(fn) + " needs INTEGER or LONGINT as its second argument";
-    case Needs::BoundedType: want = "an ordinal, array or floating-point type"; break;
-    case Needs::CountedType: want = "an ordinal or array type"; break;
+    case Needs::Ordinal: return "an ordinal value";
+    case Needs::Integer: return "an integer";
+    case Needs::Number: return "a number";
+    case Needs::Real: return "a floating-point number";
+    case Needs::OrdinalType: return "an ordinal type";
+    case Needs::RealType: return "a floating-point type";
+    case Needs::IntegerType: return "INTEGER or LONGINT";
+    case Needs::BoundedType: return "an ordinal, array or floating-point type";
+    case Needs::CountedType: return "an ordinal or array type";
   }
-  std::string message = Named(fn) + " needs " + want;
+  return "";
+}
+
+std::string Place(std::size_t i) {
+  static constexpr const char* kPlaces[] = {"first", "second", "third"};
+  return i < std::size(kPlaces) ? kPlaces[i] : std::to_string(i + 1) + "th";
+}
+
+}  // namespace
+
+std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found) {
+  // The type INTEGER or LONGINT is told as that, whatever was given.
+  if (needs == Needs::IntegerType)
+    return Named(fn) + " needs INTEGER or LONGINT as its second argument";
+  std::string message = Named(fn) + " needs " + Wanted(needs);
   return found == nullptr ? message : message + ", found " + Check::DescribeNamed(found);
+}
+
+std::string NotAType(Scope::Builtin fn, std::size_t i, bool valueToo, const char* found) {
+  // A need that no argument meets is the type the argument has to be.
+  Needs needs = Lacks(fn, i, Argument{});
+  std::string want = valueToo                  ? "a type or a value"
+                     : needs == Needs::Nothing ? "a type"
+                                               : Wanted(needs);
+  return Named(fn) + " needs " + want + " as its " + Place(i) + " argument, found " + found;
 }
 
 bool MinMaxFit(const Pair& p) { return p.ordinals || p.reals; }

@@ -103,6 +103,11 @@ Needs Lacks(Scope::Builtin fn, std::size_t i, const Argument& a);
 // "'ABS' needs a number, found TEXT"; found NIL: no type is told.
 std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found);
 
+// "'VAL' needs an ordinal type as its second argument, found a value": the
+// i-th argument of fn (from 0), where fn takes a type (valueToo: a type or a
+// value), is something else, found.
+std::string NotAType(Scope::Builtin fn, std::size_t i, bool valueToo, const char* found);
+
 // MIN and MAX take two ordinals of one base or two reals of one precision.
 bool MinMaxFit(const Pair& p);
 // "'MIN' needs two ordinals or two reals of one type, found X and Y".
