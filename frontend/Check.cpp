@@ -41,7 +41,7 @@ Scope::Binding QualifiedInInterface(State& s, Unit* unit, const QualId& q) {
   if (i.kind != Scope::Binding::Kind::Interface) {
     // An interface left out of the imports is one mistake, however often used.
     if (i.kind != Scope::Binding::Kind::None || s.undeclared.insert(q.intf.sym).second)
-      Error(s, q.intf.pos, Quoted(q.intf.sym) + " is not an imported interface");
+      Error(s, q.intf.pos, Scope::NotImported(q.intf.sym));
     return Scope::Binding{};
   }
   Scope::Binding b;
@@ -49,8 +49,7 @@ Scope::Binding QualifiedInInterface(State& s, Unit* unit, const QualId& q) {
   if (i.intf->mark == kBroken) return b;
   Decl* d = i.intf->scope.Find(q.item.sym);
   if (d == nullptr) {
-    Error(s, q.item.pos, Quoted(q.item.sym) + " is not declared in interface " +
-                             Quoted(i.intf->name.sym));
+    Error(s, q.item.pos, Scope::NotDeclared(q.item.sym, i.intf->name.sym));
     return b;
   }
   b.kind = Scope::Binding::Kind::Decl;

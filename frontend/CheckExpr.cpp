@@ -257,7 +257,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     // X.y with X unknown: most often an interface left out of the imports.
     if (Check::Find(c.s, c.unit, n->name.sym).kind == Scope::Binding::Kind::None) {
       if (c.s.undeclared.insert(n->name.sym).second)
-        c.Error(n->name.pos, Typer::NotImported(n->name.sym));
+        c.Error(n->name.pos, Scope::NotImported(n->name.sym));
       return {};
     }
   }
@@ -267,7 +267,7 @@ Meaning Dot(Ctx& c, DotExpr* d) {
     case Kind::Interface: {
       Decl* decl = base.intf->scope.Find(d->field.sym);
       if (decl == nullptr) {
-        c.Error(d->field.pos, Typer::NotDeclared(d->field.sym, base.intf));
+        c.Error(d->field.pos, Scope::NotDeclared(d->field.sym, base.intf->name.sym));
         return {};
       }
       d->selection = Selects::Interface;
@@ -409,26 +409,33 @@ Meaning Constructor(Ctx& c, ConstructorExpr* k) {
       if (e.upper != nullptr) ExpectAssignable(c, Value(c, e.upper), range, e.upper);
     }
   } else if (auto* rec = dyn_cast<RecordType>(u)) {
-    std::vector<FieldGroup*> fields;
-    std::vector<const Symbol*> names;
-    for (FieldGroup& g : rec->fields)
-      for (const Ident& id : g.names) {
-        fields.push_back(&g);
-        names.push_back(id.sym);
+    std::vector<Typer::Field> fields = Typer::Fields(rec);
+    // A name's group, found through the record's index, then the name's
+    // place within the group.
+    std::vector<std::size_t> first;
+    std::size_t count = 0;
+    for (FieldGroup& g : rec->fields) {
+      first.push_back(count);
+      count += g.names.size();
+    }
+    auto find = [&](const Symbol* name) {
+      FieldGroup* g = RecordField(c, rec, name);
+      if (g == nullptr) return -1;
+      std::size_t i = first[static_cast<std::size_t>(g - rec->fields.begin())];
+      for (const Ident& id : g->names) {
+        if (id.sym == name) return static_cast<int>(i);
+        ++i;
       }
-    std::size_t next = 0;
-    for (ConsElt& e : k->elts) {
-      FieldGroup* g = nullptr;
-      if (e.name.sym != nullptr) {
-        g = RecordField(c, rec, e.name.sym);
-        if (g == nullptr) c.Error(e.name.pos, Typer::NotAField(e.name.sym));
-      } else if (next < fields.size()) {
-        g = fields[next++];
-      } else {
-        c.Error(e.value->pos, Typer::TooManyValues(fields.size()));
-      }
-      TypeNode* v = Value(c, e.value);
-      if (g != nullptr) ExpectAssignable(c, v, TypeRelations::GroupType(*g), e.value);
+      return -1;
+    };
+    Typer::Binding binding = Typer::BindRecord(
+        k, fields, find, [&](Pos at, const std::string& message) { c.Error(at, message); });
+    for (std::size_t e = 0; e < k->elts.size(); ++e) {
+      Expr* value = k->elts[e].value;
+      TypeNode* v = Value(c, value);
+      std::size_t i = binding.field[e];
+      if (i != Typer::kUnbound)
+        ExpectAssignable(c, v, TypeRelations::GroupType(*fields[i].group), value);
     }
   } else if (auto* arr = dyn_cast<ArrayType>(u)) {
     TypeNode* element = Check::Resolved(arr->element);
@@ -459,7 +466,7 @@ struct Call {
   bool Arity(Scope::Builtin fn);
   bool Fits(Scope::Builtin fn, std::size_t i, TypeNode* t);
   bool NoNames(Scope::Builtin fn);
-  TypeNode* TypeArg(std::size_t i, bool valueToo);
+  TypeNode* TypeArg(Scope::Builtin fn, std::size_t i, bool valueToo);
   Meaning New();
   void Initialize(TypeNode* object, bool isObject, RecordType* record);
 };
@@ -507,12 +514,11 @@ bool Call::NoNames(Scope::Builtin fn) {
 }
 
 // A type, or (valueToo) the type of a value; NIL after an error.
-TypeNode* Call::TypeArg(std::size_t i, bool valueToo) {
+TypeNode* Call::TypeArg(Scope::Builtin fn, std::size_t i, bool valueToo) {
   Meaning m = Denote(c, Arg(i));
   if (m.kind == Kind::Type) return m.type;
   if (m.kind == Kind::Value && valueToo) return m.type;
-  if (m.kind != Kind::None)
-    c.Error(Arg(i)->pos, std::string("expected a type") + (valueToo ? " or a value" : "") + ", found " + KindWord(m));
+  if (m.kind != Kind::None) c.Error(Arg(i)->pos, Typer::NotAType(fn, i, valueToo, KindWord(m)));
   return nullptr;
 }
 
@@ -643,7 +649,7 @@ Meaning Call::New() {
     c.Error(call->pos, wrong);
     return ValueOf(nullptr);
   }
-  TypeNode* t = TypeArg(0, false);
+  TypeNode* t = TypeArg(Builtin::New, 0, false);
   TypeNode* u = Concrete(c, t);
   if (t == nullptr) {
     for (std::size_t i = 1; i < Count(); ++i) Denote(c, Arg(i));
@@ -744,7 +750,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       if (!Arity(fn)) return ValueOf(nullptr);
       Value(c, Arg(0));
       if (statement) break;
-      return ValueOf(TypeArg(1, false));
+      return ValueOf(TypeArg(fn, 1, false));
     default: break;
   }
   if (statement) {
@@ -756,7 +762,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::First:
     case Builtin::Last: {
       if (!Arity(fn)) return ValueOf(nullptr);
-      TypeNode* t = TypeArg(0, true);
+      TypeNode* t = TypeArg(fn, 0, true);
       if (!Fits(fn, 0, t) || t == nullptr) return ValueOf(nullptr);
       if (auto* a = dyn_cast<ArrayType>(Concrete(c, t)))
         return ValueOf(a->index == nullptr ? integer : Base(c, Check::Resolved(a->index)));
@@ -764,14 +770,14 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       return ValueOf(RealType(c, t));
     }
     case Builtin::Number: {
-      if (Arity(fn)) Fits(fn, 0, TypeArg(0, true));
+      if (Arity(fn)) Fits(fn, 0, TypeArg(fn, 0, true));
       return ValueOf(integer);
     }
     case Builtin::Bitsize:
     case Builtin::Bytesize:
     case Builtin::Adrsize:
     case Builtin::Typecode:
-      if (Arity(fn)) TypeArg(0, true);
+      if (Arity(fn)) TypeArg(fn, 0, true);
       return ValueOf(integer);
     case Builtin::Ord: {
       if (!Arity(fn)) return ValueOf(integer);
@@ -782,7 +788,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::Val: {
       if (!Arity(fn)) return ValueOf(nullptr);
       Fits(fn, 0, Value(c, Arg(0)));
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       if (!Fits(fn, 1, t)) return ValueOf(nullptr);
       return ValueOf(t);
     }
@@ -811,7 +817,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       if (!Arity(fn)) return ValueOf(Standard(Predef::Real));
       Fits(fn, 0, Value(c, Arg(0)));
       if (Count() == 1) return ValueOf(Standard(Predef::Real));
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       Fits(fn, 1, t);
       return ValueOf(RealType(c, t));
     }
@@ -822,7 +828,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
       if (!Arity(fn)) return ValueOf(integer);
       Fits(fn, 0, Value(c, Arg(0)));
       if (Count() == 1) return ValueOf(integer);
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       Fits(fn, 1, t);
       return ValueOf(t);
     }
@@ -830,7 +836,7 @@ Meaning Call::Builtin(Scope::Builtin fn) {
     case Builtin::Istype: {
       if (!Arity(fn)) return ValueOf(nullptr);
       TypeNode* v = Value(c, Arg(0));
-      TypeNode* t = TypeArg(1, false);
+      TypeNode* t = TypeArg(fn, 1, false);
       if (v != nullptr && !Check::IsReference(Concrete(c, v)))
         c.Error(Arg(0)->pos, Named(fn) + " needs a reference, found " + Describe(v));
       else if (v != nullptr && t != nullptr && !TypeRelations::Subtype(c.s, t, v, &c.visible))
@@ -954,13 +960,13 @@ ExceptionDecl* ExceptionNamed(Ctx& c, const QualId& name) {
   if (name.intf.sym != nullptr) {
     Scope::Binding i = Check::Find(c.s, c.unit, name.intf.sym);
     if (i.kind != Scope::Binding::Kind::Interface) {
-      c.Error(name.intf.pos, Typer::NotImported(name.intf.sym));
+      c.Error(name.intf.pos, Scope::NotImported(name.intf.sym));
       return nullptr;
     }
     if (i.intf->mark == Check::kBroken) return nullptr;
     d = i.intf->scope.Find(name.item.sym);
     if (d == nullptr) {
-      c.Error(name.item.pos, Typer::NotDeclared(name.item.sym, i.intf));
+      c.Error(name.item.pos, Scope::NotDeclared(name.item.sym, i.intf->name.sym));
       return nullptr;
     }
   } else {

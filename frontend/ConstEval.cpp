@@ -118,17 +118,8 @@ bool IsIntegerBase(const TypeNode* base) {
 
 bool IsInteger(State& s, const Expr* e, const ConstValue* v) { return IsIntegerBase(BaseOf(s, e, v)); }
 
-// The fields of a record in order, each with its group.
-struct Field {
-  const Symbol* name;
-  FieldGroup* group;
-};
-std::vector<Field> Fields(RecordType* r) {
-  std::vector<Field> fields;
-  for (FieldGroup& g : r->fields)
-    for (const Ident& id : g.names) fields.push_back({id.sym, &g});
-  return fields;
-}
+using Typer::Field;
+using Typer::Fields;
 
 const ConstValue* Eval(State& s, Expr* e, Unit* unit);
 
@@ -234,12 +225,12 @@ const ConstValue* Dot(State& s, DotExpr* d, Unit* unit) {
       if (i.intf->mark == Check::kBroken) return nullptr;
       Scope::Binding b;
       b.decl = i.intf->scope.Find(d->field.sym);
-      if (b.decl == nullptr) return Fail(s, d, Typer::NotDeclared(d->field.sym, i.intf));
+      if (b.decl == nullptr) return Fail(s, d, Scope::NotDeclared(d->field.sym, i.intf->name.sym));
       b.kind = Scope::Binding::Kind::Decl;
       b.name = d->field.sym;
       return Bound(s, d, b, d->field.pos);
     }
-    if (i.kind == Scope::Binding::Kind::None) return Fail(s, n, Typer::NotImported(n->name.sym));
+    if (i.kind == Scope::Binding::Kind::None) return Fail(s, n, Scope::NotImported(n->name.sym));
     // The name is looked up once: T.e and T.m are the common selections.
     TypeNode* t = nullptr;
     if (Check::BindsType(s, i, n->pos, &t)) return TypeMember(s, d, t);
@@ -456,42 +447,31 @@ const ConstValue* SetCons(State& s, ConstructorExpr* c, SetType* t, Unit* unit) 
 
 const ConstValue* RecordCons(State& s, ConstructorExpr* c, RecordType* t, Unit* unit) {
   std::vector<Field> fields = Fields(t);
+  Typer::Binding binding = Typer::BindRecord(
+      c, fields,
+      [&](const Symbol* name) {
+        return Check::MemberPosition(
+            s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; }, name);
+      },
+      [&](Pos at, const std::string& message) { s.diags.Error(at, message); });
+  if (!binding.ok) return nullptr;
   ConstValue* v = New(s, Kind::Record);
   std::vector<const ConstValue*> elements(fields.size());
-  std::vector<bool> given(fields.size(), false);
   bool ok = true;
-  std::size_t next = 0;
-  for (ConsElt& elt : c->elts) {
-    std::size_t i = next++;
-    if (elt.name.sym != nullptr) {
-      int k = Check::MemberPosition(s.members, t, fields.size(), [&](std::size_t j) { return fields[j].name; },
-                          elt.name.sym);
-      if (k < 0) {
-        ok = Fail(s, elt.value, Typer::NotAField(elt.name.sym)) != nullptr;
-        continue;
-      }
-      i = static_cast<std::size_t>(k);
-    }
-    if (i >= fields.size()) {
-      ok = Fail(s, elt.value, Typer::TooManyValues(fields.size())) != nullptr;
-      break;
-    }
-    if (given[i]) ok = Fail(s, elt.value, "field " + Quoted(fields[i].name) + " given twice") != nullptr;
-    given[i] = true;
-    const ConstValue* e = ConstEval::Value(s, elt.value, unit);
-    if (e == nullptr || (fields[i].group->derived != nullptr &&
-                         !Assignable(s, fields[i].group->derived, elt.value))) {
+  for (std::size_t e = 0; e < c->elts.size(); ++e) {
+    Expr* value = c->elts[e].value;
+    std::size_t i = binding.field[e];
+    const ConstValue* x = ConstEval::Value(s, value, unit);
+    if (x == nullptr ||
+        (fields[i].group->derived != nullptr && !Assignable(s, fields[i].group->derived, value))) {
       ok = false;
       continue;
     }
-    elements[i] = e;
+    elements[i] = x;
   }
   for (std::size_t i = 0; i < fields.size() && ok; ++i) {
-    if (given[i]) continue;
-    Expr* dflt = fields[i].group->dflt;
-    if (dflt == nullptr)
-      return Fail(s, c, "no value for field " + Quoted(fields[i].name));
-    elements[i] = ConstEval::Value(s, dflt, t->unit);
+    if (elements[i] != nullptr) continue;
+    elements[i] = ConstEval::Value(s, fields[i].group->dflt, t->unit);
     ok = elements[i] != nullptr;
   }
   if (!ok) return nullptr;
@@ -608,6 +588,14 @@ struct Call {
     return ConstEval::Fail(s, c, Typer::Named(fn) + " " + m);
   }
 
+  // Argument i, which has to name a type, as *t (NIL after an error in
+  // it); false, once reported, when it is a value.
+  bool NamedType(std::size_t i, TypeNode** t) {
+    if (Check::NamesType(s, Arg(i), unit, t)) return true;
+    if (Val(i) != nullptr) ConstEval::Fail(s, c, Typer::NotAType(fn, i, false, "a value"));
+    return false;
+  }
+
   // A type argument, or the type of a value argument.
   bool TypeArg(std::size_t i, TypeNode** t) {
     if (Check::NamesType(s, Arg(i), unit, t)) return *t != nullptr;
@@ -706,9 +694,10 @@ const ConstValue* Call::OrdVal() {
   if (v == nullptr || !Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
   if (fn == Builtin::Ord) return Ord(s, c, v->ord, Typer::OrdType(BaseOf(s, Arg(0), v)));
   TypeNode* t = nullptr;
-  if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs an ordinal type as its second argument");
   Range r;
-  if (t == nullptr || !Fits(1, ArgumentOf(s, t), t) || !Check::Ordinal(s, t, &r)) return nullptr;
+  if (!NamedType(1, &t) || t == nullptr || !Fits(1, ArgumentOf(s, t), t) ||
+      !Check::Ordinal(s, t, &r))
+    return nullptr;
   if (r.base != nullptr && (v->ord < r.first || v->ord > r.last))
     return Fail("of " + std::to_string(v->ord) + " is out of the range of " + Check::Describe(t));
   return Ord(s, c, v->ord, t);
@@ -747,8 +736,7 @@ const ConstValue* Call::Float() {
   if (c->args.size() == 2) {
     TypeNode* t = nullptr;
     bool ok = false;
-    if (!Check::NamesType(s, Arg(1), unit, &t)) return Fail("needs a floating-point type as its second argument");
-    if (t == nullptr || !Fits(1, ArgumentOf(s, t), t)) return nullptr;
+    if (!NamedType(1, &t) || t == nullptr || !Fits(1, ArgumentOf(s, t), t)) return nullptr;
     kind = RealKindOf(t, &ok);
   }
   if (!Fits(0, ArgumentOf(s, Arg(0), v), Arg(0)->type)) return nullptr;
@@ -763,10 +751,11 @@ const ConstValue* Call::ToInteger() {
   TypeNode* type = Standard(Predef::Integer);
   // The second argument is INTEGER or LONGINT itself: a constant's type is
   // a base, never a subrange.
-  if (c->args.size() == 2 &&
-      (!Check::NamesType(s, Arg(1), unit, &type) || type == nullptr ||
-       !(IsPredef(type, Predef::Integer) || IsPredef(type, Predef::Longint))))
-    return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
+  if (c->args.size() == 2) {
+    if (!NamedType(1, &type) || type == nullptr) return nullptr;
+    if (!IsPredef(type, Predef::Integer) && !IsPredef(type, Predef::Longint))
+      return ConstEval::Fail(s, c, Typer::Mismatch(fn, Typer::Needs::IntegerType, nullptr));
+  }
   std::int64_t r = 0;
   if (ValueOps::ToInteger(fn, v->real, &r) != ValueOps::Fault::None) return Overflow(s, c);
   return Ord(s, c, r, type);

@@ -141,11 +141,19 @@ void BindInterface(Unit* unit, Ident name, Unit* intf, Diagnostics& diags) {
   unit->importedUnits.push_back(intf);
 }
 
+std::string NotImported(const Symbol* name) {
+  return Quoted(name->text) + " is not an imported interface";
+}
+
+std::string NotDeclared(const Symbol* name, const Symbol* intf) {
+  return Quoted(name->text) + " is not declared in interface " + Quoted(intf->text);
+}
+
 void BindFromImport(Unit* unit, const FromImport& from, Unit* intf, Diagnostics& diags) {
   for (const Ident& name : from.names) {
     Decl* d = intf->scope.Find(name.sym);
     if (d == nullptr) {
-      diags.Error(name.pos, Quoted(name.sym->text) + " is not declared in interface " + Quoted(from.intf.sym->text));
+      diags.Error(name.pos, NotDeclared(name.sym, from.intf.sym));
       continue;
     }
     if (Decl* own = unit->scope.Find(name.sym)) {

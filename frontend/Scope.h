@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "frontend/Ast.h"
@@ -91,5 +92,9 @@ inline Binding Find(const Unit* unit, const Symbol* sym) {
 
 // A word for what a binding is, after "is " ("a constant", "a type", ...).
 const char* Describe(const Binding& b);
+
+// The errors of a qualified or imported name, worded once for every checker.
+std::string NotImported(const Symbol* name);
+std::string NotDeclared(const Symbol* name, const Symbol* intf);
 
 }  // namespace M3::Scope

@@ -1,5 +1,7 @@
 #include "frontend/Typer.h"
 
+#include <iterator>
+
 #include "base/Internal.h"
 #include "frontend/Check.h"
 
@@ -230,22 +232,47 @@ Needs Lacks(Scope::Builtin fn, std::size_t i, const Argument& a) {
   return Needs::Nothing;
 }
 
-std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found) {
-  const char* want = "";
+namespace {
+
+// What a need asks for, after "needs ".
+const char* Wanted(Needs needs) {
   switch (needs) {
     case Needs::Nothing: Internal::Fail("a mismatch of an argument that fits");
-    case Needs::Ordinal: want = "an ordinal value"; break;
-    case Needs::Integer: want = "an integer"; break;
-    case Needs::Number: want = "a number"; break;
-    case Needs::Real: want = "a floating-point number"; break;
-    case Needs::OrdinalType: want = "an ordinal type"; break;
-    case Needs::RealType: want = "a floating-point type"; break;
-    case Needs::IntegerType: return Named(fn) + " needs INTEGER or LONGINT as its second argument";
-    case Needs::BoundedType: want = "an ordinal, array or floating-point type"; break;
-    case Needs::CountedType: want = "an ordinal or array type"; break;
+    case Needs::Ordinal: return "an ordinal value";
+    case Needs::Integer: return "an integer";
+    case Needs::Number: return "a number";
+    case Needs::Real: return "a floating-point number";
+    case Needs::OrdinalType: return "an ordinal type";
+    case Needs::RealType: return "a floating-point type";
+    case Needs::IntegerType: return "INTEGER or LONGINT";
+    case Needs::BoundedType: return "an ordinal, array or floating-point type";
+    case Needs::CountedType: return "an ordinal or array type";
   }
-  std::string message = Named(fn) + " needs " + want;
+  return "";
+}
+
+std::string Place(std::size_t i) {
+  static constexpr const char* kPlaces[] = {"first", "second", "third"};
+  return i < std::size(kPlaces) ? kPlaces[i] : std::to_string(i + 1) + "th";
+}
+
+}  // namespace
+
+std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found) {
+  // The type INTEGER or LONGINT is told as that, whatever was given.
+  if (needs == Needs::IntegerType)
+    return Named(fn) + " needs INTEGER or LONGINT as its second argument";
+  std::string message = Named(fn) + " needs " + Wanted(needs);
   return found == nullptr ? message : message + ", found " + Check::DescribeNamed(found);
+}
+
+std::string NotAType(Scope::Builtin fn, std::size_t i, bool valueToo, const char* found) {
+  // A need that no argument meets is the type the argument has to be.
+  Needs needs = Lacks(fn, i, Argument{});
+  std::string want = valueToo                  ? "a type or a value"
+                     : needs == Needs::Nothing ? "a type"
+                                               : Wanted(needs);
+  return Named(fn) + " needs " + want + " as its " + Place(i) + " argument, found " + found;
 }
 
 bool MinMaxFit(const Pair& p) { return p.ordinals || p.reals; }
@@ -273,14 +300,6 @@ int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name) {
   return i < 0 ? kNoElement : i;
 }
 
-std::string NotImported(const Symbol* name) {
-  return Check::Quoted(name) + " is not an imported interface";
-}
-
-std::string NotDeclared(const Symbol* name, const Unit* intf) {
-  return Check::Quoted(name) + " is not declared in interface " + Check::Quoted(intf->name.sym);
-}
-
 std::string NotAnElement(const Symbol* name) {
   return Check::Quoted(name) + " is not an element of the enumeration";
 }
@@ -304,6 +323,63 @@ std::string NotConstructible(TypeNode* t) {
 std::string TooManyValues(std::size_t fields) {
   return "too many values for the record's " + std::to_string(fields) +
          (fields == 1 ? " field" : " fields");
+}
+
+std::vector<Field> Fields(RecordType* r) {
+  std::vector<Field> fields;
+  for (FieldGroup& g : r->fields)
+    for (const Ident& id : g.names) fields.push_back({id.sym, &g});
+  return fields;
+}
+
+Binding BindRecord(const ConstructorExpr* k, const std::vector<Field>& fields,
+                   const std::function<int(const Symbol*)>& find,
+                   const std::function<void(Pos, const std::string&)>& error) {
+  Binding b;
+  b.field.assign(k->elts.size(), kUnbound);
+  std::vector<bool> given(fields.size(), false);
+  auto fail = [&](Pos at, const std::string& message) {
+    error(at, message);
+    b.ok = false;
+  };
+  std::size_t next = 0;
+  bool named = false;
+  bool tooMany = false;
+  for (std::size_t e = 0; e < k->elts.size(); ++e) {
+    const ConsElt& elt = k->elts[e];
+    std::size_t i = 0;
+    if (elt.name.sym != nullptr) {
+      named = true;
+      int found = find(elt.name.sym);
+      if (found < 0) {
+        fail(elt.name.pos, NotAField(elt.name.sym));
+        continue;
+      }
+      i = static_cast<std::size_t>(found);
+    } else if (named) {
+      fail(elt.value->pos, "a value by position can't follow one by name");
+      continue;
+    } else if (next >= fields.size()) {
+      // Told once: every further value is as many too many.
+      if (!tooMany) fail(elt.value->pos, TooManyValues(fields.size()));
+      tooMany = true;
+      continue;
+    } else {
+      i = next++;
+    }
+    if (given[i]) {
+      fail(elt.value->pos, "field " + Check::Quoted(fields[i].name) + " given twice");
+      continue;
+    }
+    given[i] = true;
+    b.field[e] = i;
+  }
+  // A missing field is only told when the values themselves bind: after an
+  // unknown name it would likely be the field that was meant.
+  for (std::size_t i = 0; i < fields.size() && b.ok; ++i)
+    if (!given[i] && fields[i].group->dflt == nullptr)
+      fail(k->pos, "no value for field " + Check::Quoted(fields[i].name));
+  return b;
 }
 
 std::string NotIndexable(TypeNode* t) {

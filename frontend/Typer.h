@@ -7,8 +7,11 @@
 // fit. A constant's value then comes from ValueOps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/Ast.h"
 #include "frontend/Check.h"
@@ -100,6 +103,11 @@ Needs Lacks(Scope::Builtin fn, std::size_t i, const Argument& a);
 // "'ABS' needs a number, found TEXT"; found NIL: no type is told.
 std::string Mismatch(Scope::Builtin fn, Needs needs, TypeNode* found);
 
+// "'VAL' needs an ordinal type as its second argument, found a value": the
+// i-th argument of fn (from 0), where fn takes a type (valueToo: a type or a
+// value), is something else, found.
+std::string NotAType(Scope::Builtin fn, std::size_t i, bool valueToo, const char* found);
+
 // MIN and MAX take two ordinals of one base or two reals of one precision.
 bool MinMaxFit(const Pair& p);
 // "'MIN' needs two ordinals or two reals of one type, found X and Y".
@@ -117,9 +125,31 @@ constexpr int kNoElement = -1;
 constexpr int kNoEnumeration = -2;
 int Element(Check::MemberIndexes& members, TypeNode* t, const Symbol* name);
 
-// The errors of names, selections, constructors and indexes, worded once.
-std::string NotImported(const Symbol* name);
-std::string NotDeclared(const Symbol* name, const Unit* intf);
+// A record's fields in order, each with its group.
+struct Field {
+  const Symbol* name;
+  FieldGroup* group;
+};
+std::vector<Field> Fields(RecordType* r);
+
+// A record constructor's values bound to the fields: for each value the
+// position of its field, or kUnbound after an error in it; ok when there was
+// no error.
+constexpr std::size_t kUnbound = static_cast<std::size_t>(-1);
+struct Binding {
+  std::vector<std::size_t> field;
+  bool ok = true;
+};
+
+// Binds k's values to fields by position, then by name (find answers a
+// field's position or -1): a value by position after one by name, a field
+// given twice, an unknown field, too many values, and a field left without
+// a value that has no default go to error.
+Binding BindRecord(const ConstructorExpr* k, const std::vector<Field>& fields,
+                   const std::function<int(const Symbol*)>& find,
+                   const std::function<void(Pos, const std::string&)>& error);
+
+// The errors of selections, constructors and indexes, worded once.
 std::string NotAnElement(const Symbol* name);
 std::string NotAMethod(const Symbol* name, TypeNode* t);
 std::string NotAField(const Symbol* name);

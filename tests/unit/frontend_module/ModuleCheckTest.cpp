@@ -222,6 +222,25 @@ TEST(ModuleCheck, BrokenModules) {
   }
 }
 
+// A built-in's type argument that names something else is told by the
+// function and the place, as constant folding tells it.
+TEST(ModuleCheck, TypeArgumentsOfOtherKinds) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* error;
+  } cases[] = {
+      {"NEW(Acct.Ints, 3)", "NEW(3)",
+       "M.m3:35:45: 'NEW' needs a type as its first argument, found a value"},
+      {"VAR s := 0;", "VAR s := NUMBER(Log);",
+       "M.m3:29:19: 'NUMBER' needs a type or a value as its first argument, found an interface"},
+  };
+  for (const Case& k : cases) {
+    auto c = Compile(With(Changed(k.from, k.to)), {"M.m3"});
+    ExpectErrors(*c, {k.error});
+  }
+}
+
 // Broken text anywhere in a module gives errors, never a crash (the point
 // under the sanitizers): the module cut short at many places, and with a few
 // characters taken out at many others (which may leave it legal).

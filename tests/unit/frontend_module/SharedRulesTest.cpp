@@ -15,6 +15,7 @@ using CheckSupport::Compile;
 const std::string kTypes =
     "TYPE Color = {Red, Green}; Hue = SET OF Color; Rec = RECORD a: INTEGER END; Arr = ARRAY [0 .. "
     "2] OF INTEGER;\n"
+    "TYPE Pt = RECORD x, y: INTEGER; z := 3 END;\n"
     "CONST A = Arr{1, 2, 3};\n";
 
 // The one error of a compilation, without its place.
@@ -67,7 +68,12 @@ const Misuse kMisuses[] = {
     {"ORD(2.5)", "ORD(r)", "'ORD' needs an ordinal value, found REAL"},
     {"VAL(1.0, Color)", "VAL(r, C.Color)", "'VAL' needs an integer, found REAL"},
     {"VAL(1, REAL)", "VAL(i, REAL)", "'VAL' needs an ordinal type, found REAL"},
+    {"VAL(1, 2)", "VAL(i, i)", "'VAL' needs an ordinal type as its second argument, found a value"},
     {"FLOAT(TRUE)", "FLOAT(b)", "'FLOAT' needs a number, found BOOLEAN"},
+    {"FLOAT(1, 2.0)", "FLOAT(i, r)",
+     "'FLOAT' needs a floating-point type as its second argument, found a value"},
+    {"ROUND(1.0, 2)", "ROUND(r, i)",
+     "'ROUND' needs INTEGER or LONGINT as its second argument, found a value"},
     {"FLOAT(1, INTEGER)", "FLOAT(i, INTEGER)",
      "'FLOAT' needs a floating-point type, found INTEGER"},
     {"FLOOR(1)", "FLOOR(i)", "'FLOOR' needs a floating-point number, found INTEGER"},
@@ -85,10 +91,31 @@ const Misuse kMisuses[] = {
     {"INTEGER{1}", "INTEGER{1}", "a constructor needs an array, record or set type, found INTEGER"},
     {"Rec{1, 2}", "C.Rec{1, 2}", "too many values for the record's 1 field"},
     {"Rec{b := 1}", "C.Rec{b := 1}", "'b' is not a field of the record"},
+    {"Rec{}", "C.Rec{}", "no value for field 'a'"},
+    {"Pt{1}", "C.Pt{i}", "no value for field 'y'"},
+    {"Pt{1, x := 2}", "C.Pt{i, x := i}", "field 'x' given twice"},
+    {"Pt{y := 1, x := 2, y := 3}", "C.Pt{y := i, x := i, y := i}", "field 'y' given twice"},
+    {"Pt{x := 1, 2}", "C.Pt{x := i, i}", "a value by position can't follow one by name"},
+    {"Pt{1, 2, 3, 4, 5}", "C.Pt{i, i, i, i, i}", "too many values for the record's 3 fields"},
     {"A['a']", "a[ch]", "an index must be of the array's index type, found CHAR"},
     {"Hue{}[0]", "h[0]", "only an array can be indexed, found a set type 'C.Hue'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, SharedRule, testing::ValuesIn(kMisuses));
+
+// The fields left out of a record constructor take their defaults, and
+// values by name may come in any order after those by position.
+TEST(SharedRules, RecordConstructorsBindByPositionThenName) {
+  for (const char* cons : {"Pt{1, 2}", "Pt{y := 2, x := 1}", "Pt{1, z := 4, y := 2}"}) {
+    auto constant =
+        Compile({{"C.i3", "INTERFACE C;\n" + kTypes + "CONST X = " + cons + ";\nEND C.\n"}}, {"C"});
+    EXPECT_EQ(constant->messages, "") << cons;
+    std::string module = "MODULE M EXPORTS Main;\nIMPORT C;\nVAR p: C.Pt;\nBEGIN\n  p := C." +
+                         std::string(cons) + "\nEND M.\n";
+    auto checked =
+        Compile({{"C.i3", "INTERFACE C;\n" + kTypes + "END C.\n"}, {"M.m3", module}}, {"M.m3"});
+    EXPECT_EQ(checked->messages, "") << cons;
+  }
+}
 
 }  // namespace
