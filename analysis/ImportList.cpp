@@ -83,30 +83,12 @@ void ImportFromType(T& set, const Type::T* t) {
 // named or not: named references that cannot be REFANY, and fixed arrays'
 // index types.
 void ImportRefsFromPlan(T& set, const MarshalPlan::Node* plan) {
-  switch (plan->kind) {
-    case MarshalPlan::Kind::Integer:
-    case MarshalPlan::Kind::Cardinal:
-    case MarshalPlan::Kind::Boolean:
-    case MarshalPlan::Kind::Char:
-    case MarshalPlan::Kind::Real:
-    case MarshalPlan::Kind::Longreal:
-    case MarshalPlan::Kind::Extended:
-    case MarshalPlan::Kind::Enumeration:
-    case MarshalPlan::Kind::CharCode:
-    case MarshalPlan::Kind::Set:
-    case MarshalPlan::Kind::Refused: return;
-    case MarshalPlan::Kind::Ref:
-      if (!Type::MayBeRefAny(plan->type) && Type::NamedType(plan->type))
-        ImportFromType(set, plan->type);
-      return;
-    case MarshalPlan::Kind::Array:
-      ImportFromType(set, plan->over);
-      return ImportRefsFromPlan(set, plan->parts[1]);
-    case MarshalPlan::Kind::OpenArray: return ImportRefsFromPlan(set, plan->parts[0]);
-    case MarshalPlan::Kind::Record:
-      for (const MarshalPlan::Node* field : plan->parts) ImportRefsFromPlan(set, field);
-      return;
-  }
+  MarshalPlan::ForEachValue(plan, [&](const MarshalPlan::Node* value) {
+    if (value->kind == MarshalPlan::Kind::Array) ImportFromType(set, value->over);
+    if (value->kind == MarshalPlan::Kind::Ref && !Type::MayBeRefAny(value->type) &&
+        Type::NamedType(value->type))
+      ImportFromType(set, value->type);
+  });
 }
 
 // ---- the names the module's text writes
@@ -213,34 +195,30 @@ void NamesOfText(T& set, const Type::T* t) {
 // name index and set member types, the read statements enumeration and set
 // types and the copy of an open array.
 void NamesMarshalled(T& set, const MarshalPlan::Node* plan, bool write) {
-  switch (plan->kind) {
-    case MarshalPlan::Kind::Integer:
-    case MarshalPlan::Kind::Cardinal:
-    case MarshalPlan::Kind::Boolean:
-    case MarshalPlan::Kind::Char:
-    case MarshalPlan::Kind::Real:
-    case MarshalPlan::Kind::Longreal:
-    case MarshalPlan::Kind::Extended:
-    case MarshalPlan::Kind::Ref:
-    case MarshalPlan::Kind::Refused: return;
-    case MarshalPlan::Kind::Enumeration:
-    case MarshalPlan::Kind::CharCode:
-      if (!write) NamesOfText(set, plan->type);
-      return;
-    case MarshalPlan::Kind::Array:
-      NamesOfText(set, plan->over);
-      return NamesMarshalled(set, plan->parts[1], write);
-    case MarshalPlan::Kind::OpenArray:
-      if (!write) NamesOfText(set, plan->type);
-      return NamesMarshalled(set, plan->parts[0], write);
-    case MarshalPlan::Kind::Record:
-      for (const MarshalPlan::Node* field : plan->parts) NamesMarshalled(set, field, write);
-      return;
-    case MarshalPlan::Kind::Set:
-      NamesOfText(set, plan->over);
-      if (!write) NamesOfText(set, plan->type);
-      return;
-  }
+  MarshalPlan::ForEachValue(plan, [&](const MarshalPlan::Node* value) {
+    switch (value->kind) {
+      case MarshalPlan::Kind::Integer:
+      case MarshalPlan::Kind::Cardinal:
+      case MarshalPlan::Kind::Boolean:
+      case MarshalPlan::Kind::Char:
+      case MarshalPlan::Kind::Real:
+      case MarshalPlan::Kind::Longreal:
+      case MarshalPlan::Kind::Extended:
+      case MarshalPlan::Kind::Ref:
+      case MarshalPlan::Kind::Record:
+      case MarshalPlan::Kind::Refused: return;
+      case MarshalPlan::Kind::Enumeration:
+      case MarshalPlan::Kind::CharCode:
+      case MarshalPlan::Kind::OpenArray:
+        if (!write) NamesOfText(set, value->type);
+        return;
+      case MarshalPlan::Kind::Array: NamesOfText(set, value->over); return;
+      case MarshalPlan::Kind::Set:
+        NamesOfText(set, value->over);
+        if (!write) NamesOfText(set, value->type);
+        return;
+    }
+  });
 }
 
 }  // namespace

@@ -82,6 +82,33 @@ struct Node {
   std::vector<Atom::T> names;
 };
 
+// Calls visit on plan and then on every value it holds (an array's and an
+// open array's elements, a record's fields), depth first, in the order the
+// module writes them; an array's index and a set's member are no values.
+template <class Visit>
+void ForEachValue(const Node* plan, Visit&& visit) {
+  visit(plan);
+  switch (plan->kind) {
+    case Kind::Array: return ForEachValue(plan->parts[1], visit);
+    case Kind::OpenArray: return ForEachValue(plan->parts[0], visit);
+    case Kind::Record:
+      for (const Node* field : plan->parts) ForEachValue(field, visit);
+      return;
+    case Kind::Integer:
+    case Kind::Cardinal:
+    case Kind::Boolean:
+    case Kind::Char:
+    case Kind::Real:
+    case Kind::Longreal:
+    case Kind::Extended:
+    case Kind::Ref:
+    case Kind::Enumeration:
+    case Kind::CharCode:
+    case Kind::Set:
+    case Kind::Refused: return;
+  }
+}
+
 // The plans of one run's types, each type planned once: a type used at many
 // places, and a record whose fields share a type, cost one plan.
 class T {

@@ -320,10 +320,14 @@ std::string NotConstructible(TypeNode* t) {
   return "a constructor needs an array, record or set type, found " + Check::DescribeNamed(t);
 }
 
+namespace {
+
 std::string TooManyValues(std::size_t fields) {
   return "too many values for the record's " + std::to_string(fields) +
          (fields == 1 ? " field" : " fields");
 }
+
+}  // namespace
 
 std::vector<Field> Fields(RecordType* r) {
   std::vector<Field> fields;

@@ -155,7 +155,6 @@ std::string NotAMethod(const Symbol* name, TypeNode* t);
 std::string NotAField(const Symbol* name);
 std::string NotSelectable(const Symbol* name, TypeNode* t);
 std::string NotConstructible(TypeNode* t);
-std::string TooManyValues(std::size_t fields);
 std::string NotIndexable(TypeNode* t);
 std::string BadIndex(TypeNode* t);
 
